@@ -1,0 +1,108 @@
+// The services of the seam, shared by both backends: the cell buffer, the ticker, the files.
+#include "console/console.hpp"
+
+#include <cstdio>
+#include <utility>
+
+#include "console/fault.hpp"
+#include "console/text.hpp"
+
+namespace tlv {
+
+namespace {
+
+constexpr std::int64_t beep_ticks = 8;
+constexpr std::int64_t no_deadline = -1;
+
+std::string two_digits(int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", n % 100);
+    return text;
+}
+
+}  // namespace
+
+Console::Console(Platform& platform, FileServices files, std::vector<std::string> arguments)
+    : platform_(platform), files_(std::move(files)), arguments_(std::move(arguments)) {}
+
+void Console::set_80_columns() { platform_.set_80_columns(); }
+
+void Console::beep() {
+    platform_.beep();
+    // The tone holds the caller for 8 ticks; keys typed meanwhile stay queued.
+    const std::int64_t end = now_tick() + beep_ticks;
+    while (now_tick() < end) {
+        platform_.present(screen_);
+        platform_.wait(milliseconds_of_tick(end));
+    }
+}
+
+std::string Console::command_tail() const { return tlv::command_tail(arguments_); }
+
+std::string Console::today_text() {
+    const LocalTime t = platform_.local_time();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
+    return text;
+}
+
+std::string Console::now_text() {
+    const LocalTime t = platform_.local_time();
+    int seconds = t.hour * 3600 + t.minute * 60 + t.second + (t.hundredths >= 50 ? 1 : 0);
+    seconds %= 24 * 3600;
+    return two_digits(seconds / 3600) + ":" + two_digits(seconds / 60 % 60) + ":" +
+           two_digits(seconds % 60);
+}
+
+void Console::pause(double seconds) {
+    const std::int64_t end = now_tick() + seconds_to_ticks(seconds);
+    for (;;) {
+        step_boundary();
+        if (now_tick() >= end) return;
+        idle_until(end);
+    }
+}
+
+void Console::arm_ticker(double seconds, std::function<void()> routine) {
+    ticker_.arm(seconds_to_ticks(seconds), std::move(routine));
+}
+
+void Console::ticker_on() { ticker_.start(now_tick()); }
+
+void Console::step_boundary() { ticker_.step(now_tick()); }
+
+std::string Console::wait_key() {
+    for (;;) {
+        step_boundary();
+        std::string key = read_key();
+        if (!key.empty()) return key;
+        idle_until(no_deadline);
+    }
+}
+
+void Console::idle_until(std::int64_t tick) {
+    std::int64_t deadline = tick;
+    if (const auto due = ticker_.next_due_tick()) {
+        if (deadline < 0 || *due < deadline) deadline = *due;
+    }
+    platform_.present(screen_);
+    platform_.wait(deadline < 0 ? no_deadline : milliseconds_of_tick(deadline));
+}
+
+RecordFile& Console::open_record_file(std::string_view name, int record_length) {
+    return open_files_.emplace_back(files_.open_record_file(name, record_length));
+}
+
+void Console::close_all_files() {
+    int first_fault = 0;
+    for (RecordFile& file : open_files_) {
+        try {
+            file.close();
+        } catch (const Fault& failure) {
+            if (first_fault == 0) first_fault = failure.fault_code;
+        }
+    }
+    if (first_fault != 0) throw Fault(first_fault);
+}
+
+}  // namespace tlv

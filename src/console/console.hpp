@@ -1,0 +1,76 @@
+// The seam the program is written against: screen, keyboard, timing and file services.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/platform.hpp"
+#include "console/record_file.hpp"
+#include "console/screen_buffer.hpp"
+#include "console/ticker.hpp"
+
+namespace tlv {
+
+class Console {
+public:
+    Console(Platform& platform, FileServices files, std::vector<std::string> arguments = {});
+
+    // Screen and keyboard.
+    void set_80_columns();
+    void clear_screen() { screen_.clear_screen(); }
+    void move_cursor(int row, int column) { screen_.move_cursor(row, column); }
+    void show_cursor() { screen_.show_cursor(); }
+    void set_colour(int foreground) { screen_.set_colour(foreground); }
+    void set_colour(int foreground, int background) { screen_.set_colour(foreground, background); }
+    void show_text(std::string_view text) { screen_.show_text(text); }
+    void end_line() { screen_.end_line(); }
+    int cursor_column() const { return screen_.cursor_column(); }
+    void write_cell(int row, int column, int character, int attribute) {
+        screen_.write_cell(row, column, character, attribute);
+    }
+    // Never waits: "" when no key is waiting.
+    std::string read_key() { return platform_.take_key(); }
+    void beep();
+    std::string command_tail() const;
+
+    // Timing.
+    std::string today_text();
+    std::string now_text();
+    void pause(double seconds);
+    void arm_ticker(double seconds, std::function<void()> routine);
+    void ticker_on();
+    // A point between the program's steps, where a due ticker routine runs.
+    void step_boundary();
+    // The waiting loop every key wait uses: a step boundary at each poll of read_key, and
+    // between polls a block until a key arrives or the ticker is due.
+    std::string wait_key();
+
+    // Record files in the program's directory.
+    std::string find_file(std::string_view name) const { return files_.find_file(name); }
+    void delete_file(std::string_view name) const { files_.delete_file(name); }
+    RecordFile& open_record_file(std::string_view name, int record_length);
+    void close_all_files();
+
+    const ScreenBuffer& screen() const { return screen_; }
+    const FileServices& files() const { return files_; }
+    // Brings the user's view up to date now.
+    void present() { platform_.present(screen_); }
+
+private:
+    std::int64_t now_tick() { return ticks_at(platform_.monotonic_ms()); }
+    // Blocks until input, the given tick or the ticker's next due tick, whichever is first.
+    void idle_until(std::int64_t tick);
+
+    Platform& platform_;
+    FileServices files_;
+    std::vector<std::string> arguments_;
+    ScreenBuffer screen_;
+    Ticker ticker_;
+    std::list<RecordFile> open_files_;
+};
+
+}  // namespace tlv

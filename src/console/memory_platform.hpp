@@ -1,0 +1,72 @@
+// The memory backend: a scripted key queue and a clock that its owner moves, for tests.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "console/platform.hpp"
+
+namespace tlv {
+
+// Raised when the program waits for a key and the script has none left.
+class ScriptExhausted : public std::runtime_error {
+public:
+    ScriptExhausted() : std::runtime_error("the key script ran out") {}
+};
+
+// Key texts of extended keys: code 0 and the scan code.
+namespace key {
+inline std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
+inline const std::string up = extended(72);
+inline const std::string down = extended(80);
+inline const std::string left = extended(75);
+inline const std::string right = extended(77);
+inline const std::string home = extended(71);
+inline const std::string del = extended(83);
+inline const std::string f1 = extended(59);
+inline const std::string enter = "\r";
+inline const std::string esc = "\x1b";
+inline const std::string backspace = "\b";
+}  // namespace key
+
+class MemoryPlatform : public Platform {
+public:
+    explicit MemoryPlatform(LocalTime start = {2025, 3, 7, 12, 0, 0, 0});
+
+    // Queues each byte of the text as one key.
+    void type(std::string_view keys);
+    // Queues one key text, delivered delay_ms after the key before it was taken.
+    void press(std::string key_text, std::int64_t delay_ms = 0);
+    // Moves the clock on now.
+    void advance(std::int64_t milliseconds) { now_ms_ += milliseconds; }
+    bool script_empty() const { return script_.empty(); }
+
+    int beeps() const { return beeps_; }
+    int frames() const { return frames_; }
+
+    std::string take_key() override;
+    void wait(std::int64_t deadline_ms) override;
+    std::int64_t monotonic_ms() override { return now_ms_; }
+    LocalTime local_time() override;
+    void beep() override { ++beeps_; }
+    void present(const ScreenBuffer&) override { ++frames_; }
+
+private:
+    struct Scripted {
+        std::string key_text;
+        std::int64_t delay_ms;
+    };
+    std::int64_t ready_at() const { return last_taken_ms_ + script_.front().delay_ms; }
+
+    LocalTime start_;
+    std::deque<Scripted> script_;
+    std::int64_t now_ms_ = 0;
+    std::int64_t last_taken_ms_ = 0;
+    int beeps_ = 0;
+    int frames_ = 0;
+};
+
+}  // namespace tlv

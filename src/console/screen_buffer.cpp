@@ -1,0 +1,106 @@
+// The cell buffer's rules: wrapping after column 80, the next-row rule, scrolling off row 25.
+#include "console/screen_buffer.hpp"
+
+#include <algorithm>
+
+#include "console/fault.hpp"
+
+namespace tlv {
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) throw Fault(fault::illegal_function_call);
+}
+
+bool on_screen(int row, int column) {
+    return row >= 1 && row <= ScreenBuffer::rows && column >= 1 && column <= ScreenBuffer::columns;
+}
+
+}  // namespace
+
+std::uint8_t attribute_of(int foreground, int background) {
+    const int blink = foreground >= 16 ? 128 : 0;
+    return static_cast<std::uint8_t>((background % 8) * 16 + foreground % 16 + blink);
+}
+
+void ScreenBuffer::clear_screen() {
+    cells_.fill(Cell{' ', attribute_of(foreground_, background_)});
+    row_ = 1;
+    column_ = 1;
+}
+
+void ScreenBuffer::move_cursor(int row, int column) {
+    require(on_screen(row, column));
+    row_ = row;
+    column_ = column;
+}
+
+void ScreenBuffer::set_colour(int foreground) {
+    require(foreground >= 0 && foreground <= 31);
+    foreground_ = foreground;
+}
+
+void ScreenBuffer::set_colour(int foreground, int background) {
+    require(foreground >= 0 && foreground <= 31 && background >= 0 && background <= 15);
+    foreground_ = foreground;
+    background_ = background;
+}
+
+void ScreenBuffer::show_text(std::string_view text) {
+    if (!text.empty() && text.size() <= columns &&
+        column_ + static_cast<int>(text.size()) - 1 > columns) {
+        next_row();
+    }
+    for (char c : text) put(static_cast<std::uint8_t>(c));
+}
+
+void ScreenBuffer::end_line() { next_row(); }
+
+void ScreenBuffer::write_cell(int row, int column, int character, int attribute) {
+    require(on_screen(row, column) && character >= 0 && character <= 255 && attribute >= 0 &&
+            attribute <= 255);
+    cells_[(row - 1) * columns + (column - 1)] =
+        Cell{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(attribute)};
+}
+
+const Cell& ScreenBuffer::cell(int row, int column) const {
+    require(on_screen(row, column));
+    return cells_[(row - 1) * columns + (column - 1)];
+}
+
+std::string ScreenBuffer::row_text(int row) const {
+    std::string text;
+    for (int column = 1; column <= columns; ++column) {
+        text += static_cast<char>(cell(row, column).character);
+    }
+    return text;
+}
+
+int ScreenBuffer::current_attribute() const { return attribute_of(foreground_, background_); }
+
+void ScreenBuffer::put(std::uint8_t character) {
+    cells_[(row_ - 1) * columns + (column_ - 1)] =
+        Cell{character, attribute_of(foreground_, background_)};
+    if (column_ < columns) {
+        ++column_;
+    } else {
+        next_row();
+    }
+}
+
+void ScreenBuffer::next_row() {
+    column_ = 1;
+    if (row_ < rows) {
+        ++row_;
+    } else {
+        scroll_up();
+    }
+}
+
+void ScreenBuffer::scroll_up() {
+    std::copy(cells_.begin() + columns, cells_.end(), cells_.begin());
+    std::fill(cells_.end() - columns, cells_.end(), Cell{' ', attribute_of(foreground_, background_)});
+}
+
+}  // namespace tlv

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian machine lacks to build and test tlvconfig, or names it.
+set -euo pipefail
+
+need_packages=()
+command -v c++ >/dev/null 2>&1 || need_packages+=(g++)
+command -v cmake >/dev/null 2>&1 || need_packages+=(cmake)
+command -v ninja >/dev/null 2>&1 || need_packages+=(ninja-build)
+[ -f /usr/include/gtest/gtest.h ] || need_packages+=(libgtest-dev)
+if [ "${1:-}" = "--tests" ]; then
+  command -v tmux >/dev/null 2>&1 || need_packages+=(tmux)
+fi
+
+[ ${#need_packages[@]} -eq 0 ] && exit 0
+
+echo "tlvconfig needs these Debian packages: ${need_packages[*]}" >&2
+if [ "$(id -u)" -eq 0 ]; then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need_packages[@]}"
+elif command -v sudo >/dev/null 2>&1; then
+  sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need_packages[@]}"
+else
+  echo "install them (apt-get install ${need_packages[*]}) and run this again" >&2
+  exit 1
+fi

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds and runs every test: once as released, once with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$source_dir"
+tools/ensure-deps.sh --tests
+jobs="$(nproc 2>/dev/null || echo 2)"
+for preset in default sanitize; do
+  echo "== $preset build and tests"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done

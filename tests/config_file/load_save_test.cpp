@@ -1,0 +1,306 @@
+// Load and save on real files: the layout byte by byte, round trips, refusals and faults.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <fcntl.h>
+#include <functional>
+
+#include "config_file/load_save.hpp"
+#include "config_file/password_scrambling.hpp"
+#include "console/fault.hpp"
+#include "console/memory_platform.hpp"
+#include "console/text.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tlv {
+namespace {
+
+using testing::TempDir;
+
+int fault_of(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Fault& f) {
+        return f.fault_code;
+    }
+    return 0;
+}
+
+ParameterTexts default_texts() {
+    ParameterTexts texts;
+    for (int p = 1; p <= parameter_count; ++p) texts[p] = parameter(p).default_text;
+    return texts;
+}
+
+struct Session {
+    explicit Session(const TempDir& dir) : console(platform, FileServices{dir.path()}) {}
+    void load() {
+        open_configuration(console, state);
+        fill_value_texts(state);
+    }
+    MemoryPlatform platform;
+    Console console;
+    ProgramState state;
+};
+
+struct LoadSaveTest : ::testing::Test {
+    TempDir dir;
+    std::string saved() const { return dir.read("config.tlv"); }
+};
+
+TEST_F(LoadSaveTest, NewFileTakesTheDefaultsAndSavesThirtySixBytes) {
+    Session run(dir);
+    run.load();
+    EXPECT_TRUE(run.state.new_file);
+    EXPECT_TRUE(dir.exists("config.tlv"));
+    EXPECT_EQ(saved(), "");
+    EXPECT_EQ(run.state.value_text, default_texts());
+    save_configuration(run.console, run.state);
+
+    std::string password = "PLOVER";
+    scramble_password(password);
+    const std::string expected = password + std::string("\0\0\0\0\x3C\0\x05\0\x09\0\x67\0\x3C\0\x01\0\x01\0"
+                                                        "\x32\0\x32\0\x3C\0\x3C\0\0\0\x01\0", 30);
+    EXPECT_EQ(saved(), expected);
+
+    Session again(dir);
+    again.load();
+    EXPECT_FALSE(again.state.new_file);
+    EXPECT_EQ(again.state.value_text, default_texts());
+}
+
+TEST_F(LoadSaveTest, EmptyExistingFileIsTheZeroRecord) {
+    dir.write("config.tlv", "");
+    Session run(dir);
+    run.load();
+    EXPECT_FALSE(run.state.new_file);
+    const auto& v = run.state.value_text;
+    for (int p : {2, 3, 5}) EXPECT_EQ(v[p], "0") << p;
+    for (int p : {6, 7, 8, 10, 11}) EXPECT_EQ(v[p], " 0") << p;
+    for (int p : {4, 9, 12, 13, 14, 15}) EXPECT_EQ(v[p], "  0") << p;
+    EXPECT_EQ(v[16], "0000");
+    std::string zeros(6, '\0');
+    unscramble_password(zeros);
+    EXPECT_EQ(v[1], zeros);
+    EXPECT_EQ(saved(), "") << "loading never lengthens the file";
+}
+
+TEST_F(LoadSaveTest, ShortFileReadsZerosFromItsEnd) {
+    std::string bytes(21, '\0');
+    bytes[20] = 7;  // low byte of nv
+    dir.write("config.tlv", bytes);
+    Session run(dir);
+    run.load();
+    EXPECT_EQ(run.state.value_text[10], " 7");
+    EXPECT_EQ(run.state.value_text[11], " 0");
+    EXPECT_EQ(run.state.value_text[5], "0");
+}
+
+TEST_F(LoadSaveTest, FieldsSitAtTheirOffsets) {
+    // Each integer field holds a distinct in-bounds value; the serial port is last.
+    std::string record(36, '\0');
+    auto put = [&](int offset, int value) { record.replace(offset, 2, int16_bytes(static_cast<std::int16_t>(value))); };
+    put(6, 7); put(8, 1); put(10, 254); put(12, 15); put(14, 30); put(16, 1236); put(18, 120);
+    put(20, 2); put(22, 3); put(24, 11); put(26, 12); put(28, 13); put(30, 14); put(32, 0x7FFF);
+    put(34, 3);
+    dir.write("config.tlv", record);
+    Session run(dir);
+    run.load();
+    const ParameterTexts expected{"", run.state.value_text[1], "7", "1", "254", "3", "15", "30", "1236",
+                                  "120", " 2", " 3", " 11", " 12", " 13", " 14", "7FFF"};
+    EXPECT_EQ(run.state.value_text, expected);
+}
+
+TEST_F(LoadSaveTest, SerialPortIsStoredLast) {
+    Session run(dir);
+    run.load();
+    run.state.value_text[5] = "3";
+    run.state.value_text[6] = " 1";
+    save_configuration(run.console, run.state);
+    const std::string bytes = saved();
+    EXPECT_EQ(bytes.substr(34, 2), std::string("\x03\0", 2));
+    EXPECT_EQ(bytes.substr(12, 2), std::string("\x01\0", 2));
+}
+
+TEST_F(LoadSaveTest, InfoRoundTripsItsSixteenBitPattern) {
+    std::string record(36, '\0');
+    record[32] = 0x00;
+    record[33] = static_cast<char>(0x80);
+    dir.write("config.tlv", record);
+    Session run(dir);
+    run.load();
+    EXPECT_EQ(run.state.value_text[16], "8000");
+    run.state.value_text[1] = "ABCDEF";
+    save_configuration(run.console, run.state);
+    EXPECT_EQ(saved().substr(32, 2), std::string("\0\x80", 2));
+}
+
+TEST_F(LoadSaveTest, SavingLeavesBytesPastTheRecordAndTheFileItself) {
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) bytes += static_cast<char>(200 - i);
+    dir.write("config.tlv", bytes);
+    ::chmod((dir / "config.tlv").c_str(), 0604);
+    struct stat before {};
+    ::stat((dir / "config.tlv").c_str(), &before);
+    Session run(dir);
+    run.load();
+    run.state.value_text = default_texts();
+    save_configuration(run.console, run.state);
+    const std::string after_bytes = saved();
+    ASSERT_EQ(after_bytes.size(), 100u);
+    EXPECT_EQ(after_bytes.substr(36), bytes.substr(36));
+    struct stat after {};
+    ::stat((dir / "config.tlv").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+TEST_F(LoadSaveTest, EveryValueWithinItsBoundsSurvivesSaveAndLoad) {
+    for (int pick = 0; pick < 3; ++pick) {
+        Session run(dir);
+        run.load();
+        for (int p = 2; p <= parameter_count; ++p) {
+            const Parameter& row = parameter(p);
+            const int low = row.kind == Kind::hexadecimal ? 0 : row.minimum;
+            const int value = pick == 0 ? low : pick == 1 ? row.maximum : (low + row.maximum) / 2;
+            run.state.value_text[p] = value_text_of(p, static_cast<std::int16_t>(value));
+        }
+        run.state.value_text[1] = std::string("P\x81Z!#") + static_cast<char>(0xFE);
+        const ParameterTexts written = run.state.value_text;
+        save_configuration(run.console, run.state);
+
+        Session again(dir);
+        again.load();
+        EXPECT_EQ(again.state.value_text, written) << "pick " << pick;
+        close_configuration(again.console);
+    }
+}
+
+TEST_F(LoadSaveTest, UnchangedExistingFileSavedAgainGivesTheSameBytes) {
+    Session first(dir);
+    first.load();
+    first.state.value_text[4] = "255";
+    first.state.value_text[16] = "00FF";
+    save_configuration(first.console, first.state);
+    const std::string bytes = saved();
+
+    Session second(dir);
+    second.load();
+    save_configuration(second.console, second.state);
+    EXPECT_EQ(saved(), bytes);
+}
+
+TEST_F(LoadSaveTest, OutOfBoundsValuesShowTheirLastCharacters) {
+    std::string record(36, '\0');
+    record.replace(6, 2, int16_bytes(-3));    // Language
+    record.replace(10, 2, int16_bytes(-5));   // Emergency Call Timer
+    record.replace(12, 2, int16_bytes(100));  // TGI
+    record.replace(16, 2, int16_bytes(-32768));
+    dir.write("config.tlv", record);
+    Session run(dir);
+    run.load();
+    EXPECT_EQ(run.state.value_text[2], "3");
+    EXPECT_EQ(run.state.value_text[4], " -5");
+    EXPECT_EQ(run.state.value_text[6], "00");
+    EXPECT_EQ(run.state.value_text[8], "2768");
+    run.state.value_text[1] = "ABCDEF";
+    save_configuration(run.console, run.state);
+    const std::string bytes = saved();
+    EXPECT_EQ(bytes_int16(bytes.substr(6, 2)), 3);
+    EXPECT_EQ(bytes_int16(bytes.substr(10, 2)), -5);
+    EXPECT_EQ(bytes_int16(bytes.substr(12, 2)), 0);
+}
+
+TEST_F(LoadSaveTest, DefaultPasswordSettingGivesTheNewFilesPassword) {
+    Session run(dir);
+    run.state.default_password = "SECRET";
+    run.load();
+    EXPECT_EQ(run.state.value_text[1], "SECRET");
+}
+
+TEST_F(LoadSaveTest, RefusalRemovesANewFileAndKeepsAnExistingOne) {
+    {
+        Session run(dir);
+        run.load();
+        discard_configuration(run.console, run.state);
+        EXPECT_FALSE(dir.exists("config.tlv"));
+    }
+    const std::string bytes = std::string(36, 'k') + "tail";
+    dir.write("config.tlv", bytes);
+    Session run(dir);
+    run.load();
+    run.state.value_text[2] = "5";
+    discard_configuration(run.console, run.state);
+    EXPECT_EQ(saved(), bytes);
+}
+
+TEST_F(LoadSaveTest, DeletingANewFileThatVanishedIsFault53) {
+    Session run(dir);
+    run.load();
+    std::filesystem::remove(dir / "config.tlv");
+    EXPECT_EQ(fault_of([&] { discard_configuration(run.console, run.state); }), 53);
+}
+
+TEST_F(LoadSaveTest, ReadOnlyFileLoadsButItsSaveIsFault75) {
+    std::string record(36, '\0');
+    record.replace(6, 2, int16_bytes(4));
+    dir.write("config.tlv", record);
+    ::chmod((dir / "config.tlv").c_str(), 0444);
+    EXPECT_TRUE(testing::as_unprivileged_user([&] {
+        Session run(dir);
+        run.load();
+        if (run.state.value_text[2] != "4") return false;
+        run.state.value_text[1] = "ABCDEF";
+        return fault_of([&] { save_configuration(run.console, run.state); }) == 75;
+    }));
+    EXPECT_EQ(saved(), record);
+}
+
+TEST_F(LoadSaveTest, FileThatCannotBeOpenedLeavesEmptyValueTexts) {
+    dir.write("config.tlv", std::string(36, 'x'));
+    ::chmod((dir / "config.tlv").c_str(), 0000);
+    EXPECT_TRUE(testing::as_unprivileged_user([&] {
+        Session run(dir);
+        if (fault_of([&] { open_configuration(run.console, run.state); }) != 75) return false;
+        fill_value_texts(run.state);
+        return run.state.value_text == ParameterTexts{};
+    }));
+}
+
+TEST_F(LoadSaveTest, NewFileThatCannotBeCreatedTakesTheDefaultsAndCannotBeSaved) {
+    std::filesystem::create_directory(dir / "config.tlv");
+    Session run(dir);
+    EXPECT_EQ(fault_of([&] { open_configuration(run.console, run.state); }), 75);
+    fill_value_texts(run.state);
+    EXPECT_EQ(run.state.value_text, default_texts());
+    EXPECT_NE(fault_of([&] { save_configuration(run.console, run.state); }), 0);
+}
+
+TEST_F(LoadSaveTest, FullDeviceIsFault61AndTheSaveCanBeRepeated) {
+    if (::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "mounting a small file system needs root";
+    }
+    {
+        Session run(dir);
+        run.load();
+        {
+            UniqueFd filler(::open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0644));
+            const std::string block(4096, 'f');
+            while (::write(filler.get(), block.data(), block.size()) > 0) {
+            }
+        }
+        EXPECT_EQ(fault_of([&] { save_configuration(run.console, run.state); }), 61);
+        EXPECT_EQ(saved(), "");
+        // The file stays open and the record holds the scrambled password being saved.
+        fill_value_texts(run.state);
+        EXPECT_EQ(run.state.value_text[1], "PLOVER");
+        std::filesystem::remove(dir / "filler");
+        save_configuration(run.console, run.state);
+        EXPECT_EQ(saved().size(), 36u);
+    }
+    ::umount(dir.path().c_str());
+}
+
+}  // namespace
+}  // namespace tlv

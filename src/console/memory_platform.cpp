@@ -36,7 +36,9 @@ void MemoryPlatform::wait(std::int64_t deadline_ms) {
         if (deadline_ms > now_ms_) now_ms_ = deadline_ms;
         return;
     }
+    // A key that is already waiting is no new input: only a later one ends the wait early.
     std::int64_t target = ready_at();
+    if (target <= now_ms_) target = deadline_ms;
     if (deadline_ms >= 0 && deadline_ms < target) target = deadline_ms;
     if (target > now_ms_) now_ms_ = target;
 }

@@ -1,0 +1,20 @@
+// The clock refresh that the ticker runs once a second.
+#include "screen/clock.hpp"
+
+namespace tlv {
+
+void put_screen_text(Console& console, int row, int column, std::string_view text, int foreground,
+                     int background) {
+    const int attribute = background * 16 + foreground;
+    for (char c : text) {
+        console.write_cell(row, column, static_cast<unsigned char>(c), attribute);
+        if (++column > 80) {
+            column = 1;
+            ++row;
+        }
+    }
+}
+
+void show_clock(Console& console) { put_screen_text(console, 1, 69, console.now_text(), 7, 0); }
+
+}  // namespace tlv

@@ -1,0 +1,17 @@
+// The running clock on row 1, written straight into the cells.
+#pragma once
+
+#include <string_view>
+
+#include "console/console.hpp"
+
+namespace tlv {
+
+// Writes the text into consecutive cells without moving the cursor or changing the colours.
+void put_screen_text(Console& console, int row, int column, std::string_view text, int foreground,
+                     int background);
+
+// The time of day at row 1, columns 69 to 76, light grey on black.
+void show_clock(Console& console);
+
+}  // namespace tlv

@@ -1,0 +1,97 @@
+// The field editor's key handling.
+#include "screen/field_editor.hpp"
+
+#include <array>
+#include <utility>
+
+#include "console/text.hpp"
+
+namespace tlv {
+
+namespace {
+
+constexpr int code_backspace = 8;
+constexpr int code_enter = 13;
+constexpr int code_esc = 27;
+constexpr int code_delete = 127;
+
+// Extended keys that act as control keys: scan code -> the code they stand for.
+constexpr std::array<std::pair<int, int>, 4> extended_key_codes{{
+    {80, code_enter},      // down arrow
+    {72, code_esc},        // up arrow
+    {83, code_delete},     // Delete
+    {75, code_backspace},  // left arrow
+}};
+
+int code_of(const std::string& key) {
+    if (key.size() < 2) return static_cast<unsigned char>(key[0]);
+    const int scan_code = static_cast<unsigned char>(key[1]);
+    for (const auto& [scan, code] : extended_key_codes) {
+        if (scan == scan_code) return code;
+    }
+    return 0;
+}
+
+bool is_digit(int code) { return code >= '0' && code <= '9'; }
+
+bool accepted_by_kind(Kind kind, int code) {
+    switch (kind) {
+        case Kind::decimal: return is_digit(code);
+        case Kind::hexadecimal: return is_digit(code) || (code >= 'A' && code <= 'F');
+        case Kind::text: return true;
+    }
+    return true;
+}
+
+void draw_prompt_line(Console& console, std::string_view prompt, int width) {
+    console.move_cursor(prompt_row, 1);
+    console.show_text(std::string(80, ' '));
+    console.move_cursor(prompt_row, 2);
+    console.show_text(prompt);
+    console.show_text(" [");
+    console.show_text(std::string(static_cast<std::size_t>(width), ' '));
+    console.show_text("]");
+    console.move_cursor(prompt_row, static_cast<int>(prompt.size()) + 4);
+    console.show_cursor();
+}
+
+}  // namespace
+
+std::string edit_field(Console& console, std::string_view prompt, int width, Kind kind) {
+    const auto full = static_cast<std::size_t>(width);
+    for (;;) {  // Delete starts over here
+        std::string answer;
+        draw_prompt_line(console, prompt, width);
+        bool restart = false;
+        while (!restart) {
+            std::string key = console.wait_key();
+            if (kind != Kind::decimal && key.size() == 1) key = upper_text(key);
+            const int code = code_of(key);
+
+            if (code == code_delete) {
+                restart = true;
+            } else if (code >= 32 && key.size() == 1) {
+                if (!accepted_by_kind(kind, code)) continue;
+                if (answer.size() == full) {
+                    console.beep();
+                    continue;
+                }
+                answer += key;
+                console.show_text(key);
+                if (full == 1) return answer;
+            } else if (code == code_enter) {
+                return answer;
+            } else if (code == code_esc) {
+                return std::string(back_request);
+            } else if (code == code_backspace && !answer.empty()) {
+                answer.pop_back();
+                const int column = console.cursor_column() - 1;
+                console.move_cursor(prompt_row, column);
+                console.show_text(" ");
+                console.move_cursor(prompt_row, column);
+            }
+        }
+    }
+}
+
+}  // namespace tlv

@@ -1,0 +1,34 @@
+// Where everything stands on the screen, and the operations that draw the fixed parts.
+#pragma once
+
+#include <string_view>
+
+#include "console/console.hpp"
+#include "core/catalogue.hpp"
+#include "core/program_state.hpp"
+
+namespace tlv {
+
+inline constexpr std::string_view heading_text =
+    "   **** TELVANO CONFIGURATION PROGRAM  ****  Time :";
+
+struct ListPosition {
+    int row;
+    int label_column;
+    int bracket_column;  // "["; the value starts one column further
+};
+
+// The list line of parameter p: parameters 1 to 8 on the left, 9 to 16 on the right.
+ListPosition list_position(int p);
+
+void draw_header(Console& console, const ProgramState& state);
+void draw_boxes(Console& console);
+void show_labels(Console& console, const ProgramState& state);
+void show_values(Console& console, const ProgramState& state);
+void show_save_help(Console& console, int foreground, const HelpLines& lines);
+
+// Shows a value text between its brackets in the current colours. A text shorter than the
+// field (a password being typed) is followed by blanks, so nothing of an older value shows.
+void show_value(Console& console, int p, std::string_view text);
+
+}  // namespace tlv

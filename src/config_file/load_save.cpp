@@ -81,4 +81,11 @@ void discard_configuration(Console& console, ProgramState& state) {
     remove_new_configuration(console, state);
 }
 
+void abandon_configuration(Console& console, const ProgramState& state) {
+    console.close_all_files_quietly();
+    if (state.configuration != nullptr && state.configuration->created() && !state.record_written) {
+        console.files().remove_quietly(state.configuration->name());
+    }
+}
+
 }  // namespace tlv

@@ -23,5 +23,8 @@ void save_configuration(Console& console, ProgramState& state);
 void close_configuration(Console& console);
 void remove_new_configuration(Console& console, const ProgramState& state);
 void discard_configuration(Console& console, ProgramState& state);
+// For a run that ends without either ending: closes the file and removes it when this run
+// created it and wrote nothing to it, so that no empty file is left behind.
+void abandon_configuration(Console& console, const ProgramState& state);
 
 }  // namespace tlv

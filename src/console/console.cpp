@@ -105,4 +105,13 @@ void Console::close_all_files() {
     if (first_fault != 0) throw Fault(first_fault);
 }
 
+void Console::close_all_files_quietly() {
+    for (RecordFile& file : open_files_) {
+        try {
+            file.close();
+        } catch (const Fault&) {
+        }
+    }
+}
+
 }  // namespace tlv

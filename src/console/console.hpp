@@ -54,6 +54,8 @@ public:
     void delete_file(std::string_view name) const { files_.delete_file(name); }
     RecordFile& open_record_file(std::string_view name, int record_length);
     void close_all_files();
+    // Closes every file, ignoring faults: for ways out that cannot report them.
+    void close_all_files_quietly();
 
     const ScreenBuffer& screen() const { return screen_; }
     const FileServices& files() const { return files_; }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ public:
     void advance(std::int64_t milliseconds) { now_ms_ += milliseconds; }
     bool script_empty() const { return script_.empty(); }
 
+    // Called with the cells each time the program brings the view up to date.
+    std::function<void(const ScreenBuffer&)> on_present;
+
     int beeps() const { return beeps_; }
     int frames() const { return frames_; }
 
@@ -52,7 +56,10 @@ public:
     std::int64_t monotonic_ms() override { return now_ms_; }
     LocalTime local_time() override;
     void beep() override { ++beeps_; }
-    void present(const ScreenBuffer&) override { ++frames_; }
+    void present(const ScreenBuffer& screen) override {
+        ++frames_;
+        if (on_present) on_present(screen);
+    }
 
 private:
     struct Scripted {

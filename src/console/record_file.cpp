@@ -163,6 +163,10 @@ void FileServices::delete_file(std::string_view name) const {
     }
 }
 
+void FileServices::remove_quietly(std::string_view stored_name) const {
+    ::unlink((directory_ / std::string(stored_name)).c_str());
+}
+
 RecordFile FileServices::open_record_file(std::string_view name, int record_length) const {
     if (record_length < 1) throw Fault(fault::illegal_function_call);
     std::string stored = find_file(name);

@@ -67,6 +67,8 @@ public:
     // Opens (creating it empty when missing) for reading and writing, else writing only, else
     // reading only, and takes an exclusive lock on it.
     RecordFile open_record_file(std::string_view name, int record_length) const;
+    // Removes exactly the named file, if it is there; never a fault.
+    void remove_quietly(std::string_view stored_name) const;
 
 private:
     std::vector<std::string> matching_files(std::string_view name) const;

@@ -1,0 +1,40 @@
+// Reporting a fault and deciding whether the run can go on.
+#include "core/error_trap.hpp"
+
+#include "console/text.hpp"
+#include "screen/frames.hpp"
+
+namespace tlv {
+
+std::string fault_message(int fault_code) {
+    constexpr int fault_line = 0;  // no location numbers are kept
+    return "An error No " + number_text(fault_code) + "/" + number_text(fault_line);
+}
+
+std::string fault_report(int fault_code, const ProgramState& state) {
+    return "tlvconfig: config.tlv: fault " + std::to_string(fault_code) + " (" + fault_meaning(fault_code) +
+           "); " + (state.record_written ? "the configuration was written" : "nothing was saved");
+}
+
+std::optional<std::string> error_trap(Console& console, ProgramState& state, TrapState& trap,
+                                      const Fault& failure) {
+    // The same ending failing twice in a row the same way would fail on every pass.
+    const bool recurring = trap.ending != Ending::none && trap.ending == trap.last_ending &&
+                           failure.fault_code == trap.last_fault;
+    trap.last_ending = trap.ending;
+    trap.last_fault = failure.fault_code;
+    trap.ending = Ending::none;
+
+    trap.handling = true;
+    try {
+        state.message_text = fault_message(failure.fault_code);
+        show_message_line(console, state);
+    } catch (const Fault& second) {
+        return fault_report(second.fault_code, state);
+    }
+    trap.handling = false;
+    if (recurring) return fault_report(failure.fault_code, state);
+    return std::nullopt;
+}
+
+}  // namespace tlv

@@ -1,0 +1,35 @@
+// The error trap: a fault is reported on the message line and the run resumes at the
+// screen set-up; a fault that recurs with no way out ends the run instead.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/console.hpp"
+#include "console/fault.hpp"
+#include "core/program_state.hpp"
+
+namespace tlv {
+
+// The endings of a run, which a recurring fault can block.
+enum class Ending { none, save, refusal };
+
+struct TrapState {
+    bool handling = false;
+    Ending ending = Ending::none;  // the ending under way, if any
+    Ending last_ending = Ending::none;
+    int last_fault = 0;
+};
+
+// "An error No " + number_text(code) + "/" + number_text(0).
+std::string fault_message(int fault_code);
+
+// The report on stderr with which a run ends on a fault.
+std::string fault_report(int fault_code, const ProgramState& state);
+
+// Handles one fault. Returns nothing when the run resumes at the screen set-up, or the
+// report with which the run must end.
+std::optional<std::string> error_trap(Console& console, ProgramState& state, TrapState& trap,
+                                      const Fault& failure);
+
+}  // namespace tlv

@@ -1,0 +1,30 @@
+// The fixed order of one run: start-up, screen set-up, the editing cycle, the save question,
+// saving or refusing, the end.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/console.hpp"
+#include "core/program_state.hpp"
+
+namespace tlv {
+
+inline constexpr std::string_view version = "1.03";
+inline constexpr std::string_view title = " ----TELVANO MPT1327 TRUNKED MOBILE/PORTABLE----    Ver ";
+inline constexpr std::string_view save_prompt = "Do you wish to save this configuration Y/N ";
+inline constexpr std::string_view refusal_text = "I THOUGHT SO";
+
+struct RunOutcome {
+    int exit_status;     // 0 after a save or a refusal, 1 after a fault ended the run
+    std::string report;  // for stderr, once the terminal is restored; "" when none
+};
+
+// 16 for exactly "/E" or "/e", else 5.
+int listed_count_of(std::string_view command_tail);
+
+// The whole run. A signal that ends the run (Interrupted) leaves no file that this run
+// created and did not write.
+RunOutcome main_sequence(Console& console, ProgramState& state);
+
+}  // namespace tlv

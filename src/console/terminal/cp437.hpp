@@ -1,0 +1,23 @@
+// Code page 437 and Unicode: the glyph of every byte, and the byte of a typed character.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tlv {
+
+// The Unicode character of a code page 437 byte (0 stays 0; 1-31 and 127 are the VGA glyphs).
+char32_t cp437_to_unicode(std::uint8_t code);
+
+// The code page 437 byte of a Unicode character, if it has one.
+std::optional<std::uint8_t> unicode_to_cp437(char32_t character);
+
+// UTF-8 bytes of a Unicode character.
+std::string utf8_of(char32_t character);
+
+// A stand-in for terminals without UTF-8: ASCII as itself, line and block characters from the
+// terminal's line-drawing set (returned as its letter, with `line_drawing` set), else "?".
+char ascii_stand_in(std::uint8_t code, bool& line_drawing);
+
+}  // namespace tlv

@@ -1,0 +1,337 @@
+// The key tables and the decoding of escape sequences, UTF-8 and control bytes.
+#include "console/terminal/key_decoder.hpp"
+
+#include <array>
+#include <vector>
+
+#include "console/terminal/cp437.hpp"
+
+namespace tlv {
+
+namespace {
+
+constexpr char esc = '\x1b';
+constexpr std::size_t longest_sequence = 64;
+
+// PC scan codes of one key: alone, with Shift, with Ctrl, with Alt (0: none).
+struct ScanCodes {
+    int plain, shift, ctrl, alt;
+};
+
+constexpr ScanCodes up{72, 72, 141, 152}, down{80, 80, 145, 160}, left{75, 75, 115, 155},
+    right{77, 77, 116, 157}, home{71, 71, 119, 151}, end{79, 79, 117, 159},
+    page_up{73, 73, 132, 153}, page_down{81, 81, 118, 161}, insert{82, 82, 146, 162},
+    del{83, 83, 147, 163}, centre{76, 76, 143, 0}, shift_tab{15, 15, 0, 0};
+
+constexpr ScanCodes function_key(int n) {
+    if (n <= 10) return {58 + n, 83 + n, 93 + n, 103 + n};
+    if (n == 11) return {133, 135, 137, 139};
+    return {134, 136, 138, 140};
+}
+
+// Final letters of CSI and SS3 sequences.
+struct LetterKey {
+    char final;
+    ScanCodes codes;
+};
+constexpr std::array<LetterKey, 11> letter_keys{{
+    {'A', up}, {'B', down}, {'C', right}, {'D', left}, {'H', home}, {'F', end}, {'E', centre},
+    {'P', function_key(1)}, {'Q', function_key(2)}, {'R', function_key(3)}, {'S', function_key(4)},
+}};
+
+// "CSI n ~" keys (xterm, VT220, rxvt, PuTTY, the Linux console).
+struct TildeKey {
+    int number;
+    ScanCodes codes;
+};
+constexpr std::array<TildeKey, 20> tilde_keys{{
+    {1, home}, {2, insert}, {3, del}, {4, end}, {5, page_up}, {6, page_down}, {7, home}, {8, end},
+    {11, function_key(1)}, {12, function_key(2)}, {13, function_key(3)}, {14, function_key(4)},
+    {15, function_key(5)}, {17, function_key(6)}, {18, function_key(7)}, {19, function_key(8)},
+    {20, function_key(9)}, {21, function_key(10)}, {23, function_key(11)}, {24, function_key(12)},
+}};
+
+// Keypad keys in application mode (SS3) that stand for characters.
+constexpr std::string_view keypad_finals = "jklmnopqrstuvwxyX";
+constexpr std::string_view keypad_characters = "*+,-./0123456789=";
+
+// Alt with a character: the PC scan code, by character.
+struct AltKey {
+    char character;
+    int scan_code;
+};
+constexpr std::array<AltKey, 50> alt_keys{{
+    {'q', 16}, {'w', 17}, {'e', 18}, {'r', 19}, {'t', 20}, {'y', 21}, {'u', 22}, {'i', 23},
+    {'o', 24}, {'p', 25}, {'a', 30}, {'s', 31}, {'d', 32}, {'f', 33}, {'g', 34}, {'h', 35},
+    {'j', 36}, {'k', 37}, {'l', 38}, {'z', 44}, {'x', 45}, {'c', 46}, {'v', 47}, {'b', 48},
+    {'n', 49}, {'m', 50}, {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123}, {'5', 124},
+    {'6', 125}, {'7', 126}, {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130}, {'=', 131},
+    {'[', 26}, {']', 27}, {';', 39}, {'\'', 40}, {'`', 41}, {'\\', 43}, {',', 51}, {'.', 52},
+    {'/', 53}, {'\x7f', 14}, {'\b', 14}, {'\t', 165},
+}};
+
+std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
+
+// The modifier of an xterm parameter (1 + shift 1, alt 2, ctrl 4), chosen as a PC keyboard would.
+int scan_code_with(const ScanCodes& codes, int modifier, bool alt_prefix) {
+    const int bits = modifier > 1 ? modifier - 1 : 0;
+    if ((bits & 4) && codes.ctrl) return codes.ctrl;
+    if (((bits & 2) || alt_prefix) && codes.alt) return codes.alt;
+    if ((bits & 2) || alt_prefix || (bits & 4)) return 0;
+    return codes.plain;
+}
+
+int alt_scan_code(char c) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c == '\r' || c == '\n') return 28;
+    if (c == esc) return 1;
+    for (const auto& k : alt_keys) {
+        if (k.character == c) return k.scan_code;
+    }
+    return 0;
+}
+
+std::vector<int> parameters_of(std::string_view text) {
+    std::vector<int> numbers{0};
+    for (char c : text) {
+        if (c == ';' || c == ':') {
+            numbers.push_back(0);
+        } else if (c >= '0' && c <= '9' && numbers.back() < 100000) {
+            numbers.back() = numbers.back() * 10 + (c - '0');
+        }
+    }
+    return numbers;
+}
+
+// Bytes in a UTF-8 sequence by its first byte; 0 for a byte that cannot start one.
+std::size_t utf8_length(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
+    if (bytes.empty()) return;
+    const std::size_t old_pending = pending_.size();
+    if (old_pending == 0) pending_since_ = now_ms;
+    pending_ += bytes;
+    const std::size_t before = pending_.size();
+    decode(false);
+    // What waits now began in these bytes: its delay counts from now.
+    if (!pending_.empty() && before - pending_.size() >= old_pending) pending_since_ = now_ms;
+}
+
+std::string KeyDecoder::next_key(std::int64_t now_ms) {
+    if (keys_.empty() && !pending_.empty() && now_ms - pending_since_ >= options_.esc_delay_ms) {
+        decode(true);
+    }
+    if (keys_.empty()) return "";
+    std::string key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+std::optional<std::int64_t> KeyDecoder::deadline() const {
+    if (pending_.empty()) return std::nullopt;
+    return pending_since_ + options_.esc_delay_ms;
+}
+
+void KeyDecoder::decode(bool timed_out) {
+    while (!pending_.empty()) {
+        const auto byte = static_cast<unsigned char>(pending_[0]);
+        if (discarding_) {
+            if (byte >= 0x20 && byte <= 0x3F) {
+                drop(1);
+                continue;
+            }
+            discarding_ = false;
+            if (byte >= 0x40 && byte <= 0x7E) {
+                drop(1);
+                continue;
+            }
+        }
+        const bool was_after_cr = after_cr_;
+        after_cr_ = false;
+        if (byte == esc) {
+            if (!decode_escape(timed_out)) return;
+        } else if (byte >= 0x80) {
+            if (!decode_character(timed_out)) return;
+        } else {
+            drop(1);
+            if (byte == '\r') {
+                after_cr_ = true;
+                emit("\r");
+            } else if (byte == '\n') {
+                if (!was_after_cr) emit("\r");
+            } else if (byte == 0x7F || byte == 0x08) {
+                emit("\b");
+            } else if (byte != 0) {
+                emit(std::string(1, static_cast<char>(byte)));
+            }
+        }
+        timed_out = false;  // only the sequence that waited is settled by the time-out
+    }
+}
+
+bool KeyDecoder::decode_escape(bool timed_out) {
+    bool alt = false;
+    std::size_t start = 1;
+    if (pending_.size() > 1 && pending_[1] == esc) {
+        alt = true;  // Esc before a sequence: Alt with that key
+        start = 2;
+    }
+    if (pending_.size() <= start) {
+        if (!timed_out) return false;
+        emit(alt ? extended(1) : std::string(1, esc));  // Alt+Esc, or Esc alone
+        drop(start);
+        return true;
+    }
+    const char next = pending_[start];
+    if (next == '[') return decode_csi(start + 1, alt, timed_out);
+    if (next == 'O') return decode_ss3(start + 1, alt, timed_out);
+    if (static_cast<unsigned char>(next) >= 0x80) {
+        // Alt with a non-ASCII character: no PC key; the character is dropped whole.
+        const std::size_t length = utf8_length(static_cast<unsigned char>(next));
+        if (options_.utf8 && length > 0 && pending_.size() < start + length && !timed_out) return false;
+        drop(std::min(pending_.size(), start + (options_.utf8 && length > 0 ? length : 1)));
+        return true;
+    }
+    if (const int code = alt_scan_code(next)) emit(extended(code));
+    drop(start + 1);
+    return true;
+}
+
+bool KeyDecoder::decode_csi(std::size_t start, bool alt, bool timed_out) {
+    // The Linux console's F1 to F5: ESC [ [ A to E.
+    if (pending_.size() > start && pending_[start] == '[') {
+        if (pending_.size() <= start + 1) {
+            if (!timed_out) return false;
+            drop(pending_.size());
+            return true;
+        }
+        const char letter = pending_[start + 1];
+        if (letter >= 'A' && letter <= 'E') {
+            if (const int code = scan_code_with(function_key(letter - 'A' + 1), 1, alt)) emit(extended(code));
+        }
+        drop(start + 2);
+        return true;
+    }
+    std::size_t i = start;
+    while (i < pending_.size()) {
+        const auto byte = static_cast<unsigned char>(pending_[i]);
+        if (byte >= 0x20 && byte <= 0x3F) {
+            ++i;
+            continue;
+        }
+        if (byte >= 0x40 && byte <= 0x7E) break;
+        // Not part of a sequence: what came before it is dropped, it is read afresh.
+        drop(i);
+        return true;
+    }
+    if (i >= pending_.size()) {
+        if (pending_.size() > longest_sequence) {
+            drop(pending_.size());
+            discarding_ = true;
+            return true;
+        }
+        if (!timed_out) return false;
+        // "ESC [" alone is Alt with "[", which no PC key gives; anything longer is cut off.
+        if (pending_.size() == start && !alt) emit(extended(26));
+        drop(pending_.size());
+        return true;
+    }
+
+    const char final = pending_[i];
+    const std::string_view body(pending_.data() + start, i - start);
+    drop(i + 1);
+    if (!body.empty() && (body[0] < '0' || body[0] > ';')) return true;  // private or unknown
+    for (char c : body) {
+        if (c < '0' || c > ';') return true;  // intermediate bytes: not a key
+    }
+    const std::vector<int> p = parameters_of(body);
+    const int modifier = p.size() > 1 ? p[1] : 1;
+    if (final == '~') {
+        for (const auto& k : tilde_keys) {
+            if (k.number == p[0]) {
+                if (const int code = scan_code_with(k.codes, modifier, alt)) emit(extended(code));
+            }
+        }
+        return true;  // bracketed paste markers (200, 201) and unknown numbers: nothing
+    }
+    if (final == 'Z') {
+        emit(extended(shift_tab.plain));
+        return true;
+    }
+    for (const auto& k : letter_keys) {
+        if (k.final == final) {
+            if (const int code = scan_code_with(k.codes, modifier, alt)) emit(extended(code));
+        }
+    }
+    return true;
+}
+
+bool KeyDecoder::decode_ss3(std::size_t start, bool alt, bool timed_out) {
+    std::size_t i = start;
+    while (i < pending_.size() && pending_[i] >= '0' && pending_[i] <= '9') ++i;
+    if (i >= pending_.size()) {
+        if (!timed_out) return false;
+        if (pending_.size() == start && !alt) emit(extended(24));  // Alt+O
+        drop(pending_.size());
+        return true;
+    }
+    const char final = pending_[i];
+    const int modifier = i > start ? parameters_of(std::string_view(pending_.data() + start, i - start))[0] : 1;
+    drop(i + 1);
+    if (final == 'M') {
+        emit("\r");
+        return true;
+    }
+    if (const auto k = keypad_finals.find(final); k != std::string_view::npos) {
+        emit(std::string(1, keypad_characters[k]));
+        return true;
+    }
+    for (const auto& key : letter_keys) {
+        if (key.final == final) {
+            if (const int code = scan_code_with(key.codes, modifier, alt)) emit(extended(code));
+        }
+    }
+    return true;
+}
+
+bool KeyDecoder::decode_character(bool timed_out) {
+    const auto lead = static_cast<unsigned char>(pending_[0]);
+    char32_t character = lead;
+    std::size_t length = 1;
+    if (options_.utf8) {
+        length = utf8_length(lead);
+        if (length == 0) {
+            drop(1);
+            return true;
+        }
+        if (pending_.size() < length) {
+            if (!timed_out) return false;
+            drop(pending_.size());
+            return true;
+        }
+        character = lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(pending_[k]);
+            if ((next & 0xC0) != 0x80) {
+                drop(k);  // broken sequence: the bytes so far are dropped
+                return true;
+            }
+            character = (character << 6) | (next & 0x3F);
+        }
+    }
+    drop(length);
+    // Typed characters only: the glyphs of control codes do not become control keys.
+    if (const auto code = unicode_to_cp437(character); code && *code >= 0x80) {
+        emit(std::string(1, static_cast<char>(*code)));
+    }
+    return true;
+}
+
+}  // namespace tlv

@@ -1,0 +1,171 @@
+// Waiting, reading, presenting and the clock on a real terminal.
+#include "console/terminal/terminal_platform.hpp"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "console/interruption.hpp"
+
+namespace tlv {
+
+namespace {
+
+constexpr int default_esc_delay_ms = 25;
+constexpr int longest_esc_delay_ms = 10'000;
+
+std::int64_t monotonic_ns() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+bool utf8_locale() {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = ::nl_langinfo(CODESET);
+    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+int esc_delay() {
+    const char* value = std::getenv("ESCDELAY");
+    if (value == nullptr) return default_esc_delay_ms;
+    const int ms = std::atoi(value);
+    if (ms <= 0) return default_esc_delay_ms;
+    return ms > longest_esc_delay_ms ? longest_esc_delay_ms : ms;
+}
+
+bool linux_console() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && std::strcmp(term, "linux") == 0;
+}
+
+// The notice a terminal too small for the screen gets, centred.
+std::string size_notice(const TerminalSize& size) {
+    const std::string lines[] = {
+        "tlvconfig needs a terminal of 80 x 25",
+        "this one is " + std::to_string(size.columns) + " x " + std::to_string(size.rows),
+    };
+    std::string out = "\x1b[0m\x1b[H\x1b[2J";
+    const int first_row = size.rows / 2;
+    for (int i = 0; i < 2; ++i) {
+        const std::string line = lines[i].substr(0, static_cast<std::size_t>(size.columns));
+        const int row = first_row + i;
+        if (row < 1 || row > size.rows) continue;
+        const int column = (size.columns - static_cast<int>(line.size())) / 2 + 1;
+        out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H" + line;
+    }
+    return out;
+}
+
+}  // namespace
+
+TerminalPlatform::TerminalPlatform()
+    : decoder_(KeyDecoder::Options{esc_delay(), utf8_locale()}), start_ns_(monotonic_ns()) {
+    options_.utf8 = utf8_locale();
+    options_.linux_console = linux_console();
+    fit_to_size();
+}
+
+std::string TerminalPlatform::take_key() { return decoder_.next_key(monotonic_ms()); }
+
+std::int64_t TerminalPlatform::monotonic_ms() { return (monotonic_ns() - start_ns_) / 1'000'000; }
+
+LocalTime TerminalPlatform::local_time() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::tm parts{};
+    ::localtime_r(&now.tv_sec, &parts);
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+            parts.tm_min,         parts.tm_sec,     static_cast<int>(now.tv_nsec / 10'000'000)};
+}
+
+void TerminalPlatform::beep() {
+    tty_.write_all("\a");
+    check_interrupted();
+}
+
+void TerminalPlatform::present(const ScreenBuffer& screen) {
+    last_screen_ = &screen;
+    if (too_small_ || tty_.hung_up()) return;
+    tty_.write_all(renderer_.frame(screen));
+    check_interrupted();
+}
+
+void TerminalPlatform::wait(std::int64_t deadline_ms) {
+    std::int64_t deadline = deadline_ms;
+    if (const auto esc_deadline = decoder_.deadline()) {
+        if (deadline < 0 || *esc_deadline < deadline) deadline = *esc_deadline;
+    }
+    int timeout = -1;
+    if (deadline >= 0) {
+        const std::int64_t left = deadline - monotonic_ms();
+        timeout = left <= 0 ? 0 : static_cast<int>(left < 3'600'000 ? left + 1 : 3'600'000);
+    }
+    pollfd fds[2] = {{tty_.input_fd(), POLLIN, 0}, {tty_.signal_fd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, timeout);
+    if (ready < 0) return;  // EINTR: the signal is in the pipe for the next wait
+    if (fds[1].revents & POLLIN) {
+        while (const int signal_number = tty_.take_signal()) handle_signal(signal_number);
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_input();
+}
+
+void TerminalPlatform::read_input() {
+    char bytes[4096];
+    const ssize_t n = ::read(tty_.input_fd(), bytes, sizeof bytes);
+    if (n > 0) {
+        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), monotonic_ms());
+        return;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    // End of input or an I/O error: the terminal has hung up.
+    tty_.hang_up();
+    throw Interrupted(SIGHUP);
+}
+
+void TerminalPlatform::handle_signal(int signal_number) {
+    if (signal_number == SIGWINCH) {
+        fit_to_size();
+        if (last_screen_ != nullptr) present(*last_screen_);
+        return;
+    }
+    if (signal_number == SIGTSTP || signal_number == SIGCONT) {
+        if (signal_number == SIGTSTP) {
+            tty_.suspend();
+        } else if (!tty_.resume()) {
+            return;  // the continue that follows our own stop: already taken over again
+        }
+        fit_to_size();
+        if (last_screen_ != nullptr) present(*last_screen_);
+        return;
+    }
+    if (ends_the_run(signal_number)) {
+        if (signal_number == SIGHUP) tty_.hang_up();
+        throw Interrupted(signal_number);
+    }
+}
+
+void TerminalPlatform::fit_to_size() {
+    const TerminalSize size = tty_.size();
+    too_small_ = size.rows < ScreenBuffer::rows || size.columns < ScreenBuffer::columns;
+    if (too_small_) {
+        tty_.write_all(size_notice(size));
+        return;
+    }
+    options_.row_offset = (size.rows - ScreenBuffer::rows) / 2;
+    options_.column_offset = (size.columns - ScreenBuffer::columns) / 2;
+    renderer_.set_options(options_);
+}
+
+void TerminalPlatform::check_interrupted() const {
+    if (const int signal_number = tty_.interrupting_signal()) throw Interrupted(signal_number);
+}
+
+}  // namespace tlv

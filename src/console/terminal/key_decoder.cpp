@@ -78,7 +78,7 @@ int scan_code_with(const ScanCodes& codes, int modifier, bool alt_prefix) {
     if ((bits & 4) && codes.ctrl) return codes.ctrl;
     if (((bits & 2) || alt_prefix) && codes.alt) return codes.alt;
     if ((bits & 2) || alt_prefix || (bits & 4)) return 0;
-    return codes.plain;
+    return (bits & 1) ? codes.shift : codes.plain;
 }
 
 int alt_scan_code(char c) {
@@ -115,13 +115,10 @@ std::size_t utf8_length(unsigned char lead) {
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
     if (bytes.empty()) return;
-    const std::size_t old_pending = pending_.size();
-    if (old_pending == 0) pending_since_ = now_ms;
     pending_ += bytes;
-    const std::size_t before = pending_.size();
     decode(false);
-    // What waits now began in these bytes: its delay counts from now.
-    if (!pending_.empty() && before - pending_.size() >= old_pending) pending_since_ = now_ms;
+    // The delay runs from the last byte received, so a sequence split across reads is one key.
+    pending_since_ = now_ms;
 }
 
 std::string KeyDecoder::next_key(std::int64_t now_ms) {
@@ -245,7 +242,7 @@ bool KeyDecoder::decode_csi(std::size_t start, bool alt, bool timed_out) {
     }
 
     const char final = pending_[i];
-    const std::string_view body(pending_.data() + start, i - start);
+    const std::string body = pending_.substr(start, i - start);
     drop(i + 1);
     if (!body.empty() && (body[0] < '0' || body[0] > ';')) return true;  // private or unknown
     for (char c : body) {

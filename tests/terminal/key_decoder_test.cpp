@@ -1,0 +1,146 @@
+// The key decoder as one table of terminal bytes and key texts, whole and byte by byte.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/terminal/key_decoder.hpp"
+
+namespace tlv {
+namespace {
+
+std::string ext(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
+
+std::vector<std::string> decode(const std::string& bytes, bool byte_by_byte, std::int64_t settle_ms = 1000) {
+    KeyDecoder decoder;
+    std::vector<std::string> keys;
+    std::int64_t now = 0;
+    auto collect = [&] {
+        for (std::string k = decoder.next_key(now); !k.empty(); k = decoder.next_key(now)) keys.push_back(k);
+    };
+    if (byte_by_byte) {
+        for (char c : bytes) {
+            decoder.feed(std::string(1, c), now);
+            collect();
+            now += 1;  // well inside the Esc delay
+        }
+    } else {
+        decoder.feed(bytes, now);
+        collect();
+    }
+    now += settle_ms;
+    collect();
+    return keys;
+}
+
+struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> keys;
+};
+
+std::string s(const char* bytes, std::size_t n) { return std::string(bytes, n); }
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> table = {
+        {"printable", "aZ9 ~", {"a", "Z", "9", " ", "~"}},
+        {"Enter as CR", "\r", {"\r"}},
+        {"Enter as LF", "\n", {"\r"}},
+        {"CR LF is one Enter", "\r\n", {"\r"}},
+        {"two Enters", "\r\r", {"\r", "\r"}},
+        {"Backspace as DEL", "\x7f", {"\b"}},
+        {"Backspace as BS", "\x08", {"\b"}},
+        {"Tab and control keys as themselves", "\t\x01", {"\t", "\x01"}},
+        {"NUL dropped", s("\0x", 2), {"x"}},
+        {"CSI arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {ext(72), ext(80), ext(77), ext(75)}},
+        {"SS3 arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", {ext(72), ext(80), ext(77), ext(75)}},
+        {"Home and End, CSI and SS3", "\x1b[H\x1b[F\x1bOH\x1bOF", {ext(71), ext(79), ext(71), ext(79)}},
+        {"CSI n ~ keys", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {ext(82), ext(83), ext(73), ext(81)}},
+        {"Linux console and PuTTY Home, End", "\x1b[1~\x1b[4~", {ext(71), ext(79)}},
+        {"rxvt Home, End", "\x1b[7~\x1b[8~", {ext(71), ext(79)}},
+        {"F1 to F4 as SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {ext(59), ext(60), ext(61), ext(62)}},
+        {"F1 to F5 as CSI n ~", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {ext(59), ext(60), ext(61), ext(62), ext(63)}},
+        {"F6 to F12", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+         {ext(64), ext(65), ext(66), ext(67), ext(68), ext(133), ext(134)}},
+        {"Linux console F1 to F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {ext(59), ext(60), ext(61), ext(62), ext(63)}},
+        {"Shift+arrow is the arrow", "\x1b[1;2A", {ext(72)}},
+        {"Ctrl+arrows", "\x1b[1;5A\x1b[1;5B\x1b[1;5C\x1b[1;5D", {ext(141), ext(145), ext(116), ext(115)}},
+        {"Alt+arrows", "\x1b[1;3A\x1b[1;3D", {ext(152), ext(155)}},
+        {"Ctrl+Delete, Ctrl+Home", "\x1b[3;5~\x1b[1;5H", {ext(147), ext(119)}},
+        {"modified F-keys", "\x1b[1;2P\x1b[15;5~\x1b[24;3~", {ext(84), ext(98), ext(140)}},
+        {"Esc before a sequence is Alt", "\x1b\x1b[A", {ext(152)}},
+        {"Shift+Tab", "\x1b[Z", {ext(15)}},
+        {"keypad in application mode", "\x1bOp\x1bOy\x1bOk\x1bOM", {"0", "9", "+", "\r"}},
+        {"keypad centre", "\x1b[E", {ext(76)}},
+        {"Alt+letters", "\x1b" "x\x1b" "A\x1b" "q", {ext(45), ext(30), ext(16)}},
+        {"Alt+digit, Alt+Backspace", "\x1b" "1\x1b\x7f", {ext(120), ext(14)}},
+        {"Alt with no PC key dropped", "\x1b" "!x", {"x"}},
+        {"lone Esc", "\x1b", {"\x1b"}},
+        {"Esc then Esc", "\x1b\x1b", {ext(1)}},
+        {"bracketed paste markers dropped, text kept", "\x1b[200~12\x1b[201~", {"1", "2"}},
+        {"unknown CSI dropped whole", "\x1b[99~\x1b[?1;2c\x1b[5;5;5x\x1b[1 qA", {"A"}},
+        {"private and intermediate sequences dropped", "\x1b[>0;1;2c\x1b[!p", {}},
+        {"unknown SS3 dropped", "\x1bOz5", {"5"}},
+        {"control byte breaks a sequence", "\x1b[1\x03", {"\x03"}},
+        {"over-long sequence dropped to its final byte", "\x1b[" + std::string(100, '1') + "~z", {"z"}},
+        {"UTF-8 with a code page 437 form", "\xc3\xa9\xc3\x84\xc2\xa3", {"\x82", "\x8E", "\x9C"}},
+        {"UTF-8 box character", "\xe2\x94\x80", {"\xC4"}},
+        {"UTF-8 without a form dropped", "\xe2\x82\xac" "a\xf0\x9f\x98\x80" "b", {"a", "b"}},
+        {"UTF-8 glyph of a control code dropped", "\xe2\x98\xba", {}},
+        {"broken UTF-8 dropped", "\xc3" "a\xff" "b\x80", {"a", "b"}},
+        {"Alt with UTF-8 dropped whole", "\x1b\xc3\xa9z", {"z"}},
+    };
+    return table;
+}
+
+TEST(KeyDecoder, TableWholeAndByteByByte) {
+    for (const Case& c : cases()) {
+        EXPECT_EQ(decode(c.bytes, false), c.keys) << c.what << " (whole)";
+        EXPECT_EQ(decode(c.bytes, true), c.keys) << c.what << " (byte by byte)";
+    }
+}
+
+TEST(KeyDecoder, LoneEscOnlyAfterItsDelay) {
+    KeyDecoder decoder(KeyDecoder::Options{25, true});
+    decoder.feed("\x1b", 100);
+    EXPECT_EQ(decoder.next_key(100), "");
+    EXPECT_EQ(decoder.deadline(), 125);
+    EXPECT_EQ(decoder.next_key(124), "");
+    EXPECT_EQ(decoder.next_key(125), "\x1b");
+    EXPECT_FALSE(decoder.deadline().has_value());
+}
+
+TEST(KeyDecoder, EscFollowedInTimeIsOneKey) {
+    KeyDecoder decoder(KeyDecoder::Options{25, true});
+    decoder.feed("\x1b", 100);
+    EXPECT_EQ(decoder.next_key(110), "");
+    decoder.feed("[", 110);
+    decoder.feed("B", 120);
+    EXPECT_EQ(decoder.next_key(120), ext(80));
+}
+
+TEST(KeyDecoder, LongerDelayFromTheSetting) {
+    KeyDecoder decoder(KeyDecoder::Options{300, true});
+    decoder.feed("\x1b", 0);
+    EXPECT_EQ(decoder.next_key(299), "");
+    EXPECT_EQ(decoder.next_key(300), "\x1b");
+}
+
+TEST(KeyDecoder, IncompleteSequenceSettledByTheDelay) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"\x1b[", {ext(26)}},   // Alt+[
+        {"\x1bO", {ext(24)}},   // Alt+O
+        {"\x1b[1;5", {}},       // cut off: dropped
+        {"\xc3", {}},           // half a character
+    };
+    for (const auto& [bytes, keys] : cases) EXPECT_EQ(decode(bytes, false), keys) << bytes.size();
+}
+
+TEST(KeyDecoder, Latin1WithoutUtf8) {
+    KeyDecoder decoder(KeyDecoder::Options{25, false});
+    decoder.feed("\xe9\xc4", 0);
+    EXPECT_EQ(decoder.next_key(0), "\x82");
+    EXPECT_EQ(decoder.next_key(0), "\x8E");
+}
+
+}  // namespace
+}  // namespace tlv

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The built program in a real terminal: a new file edited and saved, read again, refused,
+# and a run ended by SIGTERM that leaves no file behind and the terminal restored.
+source "$(dirname "$0")/../support/tmux.sh"
+built="$1"
+
+dir="$WORK/radio"
+mkdir -p "$dir"
+cp "$built" "$dir/tlvconfig"
+
+run() {  # the program in the window, then its exit status and the terminal's settings
+  rm -f "$dir/exit.txt" "$dir/stty.txt"
+  start_terminal "cd $dir && ./tlvconfig $*; echo \$? > exit.txt; stty -a > stty.txt; sleep 600"
+}
+finish() {
+  wait_for_file "$dir/stty.txt"
+  tmx kill-server
+}
+hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
+
+# 1. No file: change the Emergency Call Timer (decimal) and Info in RQR (hexadecimal), save.
+run /E
+wait_for "Enter SYSTEM password"
+keys Enter Enter Enter
+wait_for "Enter Emergency Call Timer"
+keys 1 2 0 Enter
+for _ in $(seq 5 15); do keys Enter; done
+wait_for "Enter Info in RQR (hex)"
+keys 1 f Enter
+wait_for "Do you wish to save this configuration Y/N"
+keys y
+finish
+[ "$(cat "$dir/exit.txt")" = 0 ] || fail "exit status $(cat "$dir/exit.txt") after a save"
+check_restored_stty "$dir/stty.txt"
+# PLOVER scrambled, then lang 0, sync 0, timer 120, TGI 5, TGG 9, NT 103, TA 60, NV 1,
+# NV time share 1, NX1 50, NX2 50, NC1 60, NC2 60, info 001F, com port 1.
+expected="e5d288f59cde""0000""0000""7800""0500""0900""6700""3c00""0100""0100""3200""3200""3c00""3c00""1f00""0100"
+[ "$(hex "$dir/config.tlv")" = "$expected" ] || fail "config.tlv holds $(hex "$dir/config.tlv")"
+
+# 2. Again: the saved values show; refuse, and the file stays as it was.
+before="$(hex "$dir/config.tlv")"
+run /E
+wait_for "Enter SYSTEM password"
+screen="$(screen_text)"
+grep -qF "Emergency Call Timer     [120]" <<<"$screen" || fail "the saved timer is not shown"
+grep -qF "Info in RQR (hex)        [001F]" <<<"$screen" || fail "the saved info is not shown"
+keys 9 9 9 9 9 9 Enter   # a new password, then refused
+for _ in $(seq 2 16); do keys Enter; done
+wait_for "Do you wish to save this configuration Y/N"
+keys n
+wait_for "I THOUGHT SO"
+finish
+[ "$(cat "$dir/exit.txt")" = 0 ] || fail "exit status $(cat "$dir/exit.txt") after a refusal"
+[ "$(hex "$dir/config.tlv")" = "$before" ] || fail "a refusal changed config.tlv"
+screen_after_end="$(cat "$dir/stty.txt")"
+[ -n "$screen_after_end" ] || fail "no terminal settings after the run"
+
+# 3. SIGTERM in the middle of the walk with no file at the start: none is left behind.
+rm -f "$dir/config.tlv"
+run
+wait_for "Enter SYSTEM password"
+keys Enter
+wait_for "Enter Language"
+[ -f "$dir/config.tlv" ] || fail "the file was not created at the start"
+pkill -TERM -f "^./tlvconfig" || fail "the program is not running"
+finish
+[ "$(cat "$dir/exit.txt")" = 143 ] || fail "exit status $(cat "$dir/exit.txt") after SIGTERM"
+[ ! -e "$dir/config.tlv" ] || fail "SIGTERM left config.tlv behind"
+check_restored_stty "$dir/stty.txt"
+screen_text | grep -qF "TELVANO" && fail "the program's screen stayed after SIGTERM"
+echo "program end-to-end: all checks passed"

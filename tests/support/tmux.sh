@@ -1,0 +1,71 @@
+# Helpers for end-to-end tests in a real terminal: a private tmux server with an empty
+# configuration, a pinned 80 x 25 window, and waits with deadlines instead of sleeps.
+set -euo pipefail
+unset TMUX
+
+WORK="$(mktemp -d)"
+SOCKET="$WORK/tmux.socket"
+tmx() { tmux -S "$SOCKET" -f /dev/null "$@"; }
+
+cleanup() {
+  tmx kill-server >/dev/null 2>&1 || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# Starts a command in an 80 x 25 window; no status line, Esc passed on at once.
+start_terminal() {
+  tmx start-server \; set -g exit-empty off \; set -g status off \; set -g escape-time 0 \
+      \; set -g default-terminal "${E2E_TERM:-xterm-256color}" \
+      \; new-session -d -s e2e -x 80 -y 25 "$1"
+}
+
+screen_text() { tmx capture-pane -p -t e2e; }
+screen_colours() { tmx capture-pane -p -e -t e2e; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "---- screen ----" >&2
+  screen_text >&2 || true
+  echo "----------------" >&2
+  exit 1
+}
+
+# Waits until the screen shows the text (fixed string), or fails after the deadline.
+wait_for() {
+  local text="$1" seconds="${2:-10}"
+  local deadline=$((SECONDS + seconds))
+  until screen_text 2>/dev/null | grep -qF -- "$text"; do
+    [ $SECONDS -lt $deadline ] || fail "waited ${seconds}s for: $text"
+    sleep 0.05
+  done
+}
+
+# Waits until a file exists and is not empty.
+wait_for_file() {
+  local file="$1" seconds="${2:-10}"
+  local deadline=$((SECONDS + seconds))
+  until [ -s "$file" ]; do
+    [ $SECONDS -lt $deadline ] || fail "waited ${seconds}s for the file $file"
+    sleep 0.05
+  done
+}
+
+# Waits until a file has at least n lines.
+wait_for_lines() {
+  local file="$1" lines="$2" seconds="${3:-10}"
+  local deadline=$((SECONDS + seconds))
+  until [ -f "$file" ] && [ "$(wc -l < "$file")" -ge "$lines" ]; do
+    [ $SECONDS -lt $deadline ] || fail "waited ${seconds}s for $lines lines in $file"
+    sleep 0.05
+  done
+}
+
+keys() { tmx send-keys -t e2e "$@"; }
+
+# The terminal settings a restored terminal must have again.
+check_restored_stty() {
+  local file="$1"
+  grep -qE '(^| )icanon( |$)' "$file" || fail "canonical mode not restored: $(cat "$file")"
+  grep -qE '(^| )echo( |$)' "$file" || fail "echo not restored: $(cat "$file")"
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The terminal layer in a real terminal: glyphs, colours and blink arrive; keys come back as
+# their key texts; a small window gets the notice and the screen returns; SIGTERM restores.
+source "$(dirname "$0")/../support/tmux.sh"
+demo="$1"
+
+log="$WORK/keys.log"
+after="$WORK/stty.txt"
+start_terminal "$demo $log; stty -a > $after; sleep 600"
+wait_for "READY"
+
+screen="$(screen_text)"
+for glyphs in "┌──┐" "│00│" "☺☻♥♦♣♠•◘○◙" "ÇüéâäàåçêëèïîìÄÅ" "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐" "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■" "BLINKING WHITE ON RED"; do
+  grep -qF -- "$glyphs" <<<"$screen" || fail "glyphs missing: $glyphs"
+done
+colours="$(screen_colours)"
+# PC red (4) is ANSI 1, PC blue (1) is ANSI 4, bright yellow (14) is SGR 93; blink is SGR 5.
+for sgr in '[31m' '[34m' '[93m' '[97m' '[5m' '[41m'; do
+  grep -qF -- "$sgr" <<<"$colours" || fail "colour sequence missing from the capture: $sgr"
+done
+
+expect_key() {
+  local want="$1"; shift
+  local before=0
+  [ -f "$log" ] && before="$(wc -l < "$log")"
+  keys "$@"
+  wait_for_lines "$log" $((before + 1))
+  local got
+  got="$(sed -n "$((before + 1))p" "$log")"
+  [ "$got" = "$want" ] || fail "key $* gave '$got', wanted '$want'"
+}
+expect_key "00 48" Up
+expect_key "00 50" Down
+expect_key "00 4B" Left
+expect_key "00 4D" Right
+expect_key "00 53" DC
+expect_key "08" BSpace
+expect_key "1B" Escape
+expect_key "00 2D" M-x
+expect_key "00 3B" F1
+expect_key "00 47" Home
+expect_key "82" -l "é"
+expect_key "0D" Enter
+expect_key "41" -l "A"
+
+tmx resize-window -t e2e -x 60 -y 20
+wait_for "needs a terminal of 80 x 25"
+screen_text | grep -qF "READY" && fail "the screen shows through the notice"
+tmx resize-window -t e2e -x 80 -y 25
+wait_for "READY"
+wait_for "┌──┐"
+
+pid="$(pgrep -f "^$demo $log" | head -1)"
+[ -n "$pid" ] || fail "the demo is not running"
+kill -TERM "$pid"
+wait_for_file "$after"
+check_restored_stty "$after"
+echo "terminal end-to-end: all checks passed"

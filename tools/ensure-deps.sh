@@ -9,6 +9,9 @@ command -v ninja >/dev/null 2>&1 || need_packages+=(ninja-build)
 [ -f /usr/include/gtest/gtest.h ] || need_packages+=(libgtest-dev)
 if [ "${1:-}" = "--tests" ]; then
   command -v tmux >/dev/null 2>&1 || need_packages+=(tmux)
+  command -v clang++ >/dev/null 2>&1 || need_packages+=(clang)
+  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+    need_packages+=(libclang-rt-dev)
 fi
 
 [ ${#need_packages[@]} -eq 0 ] && exit 0

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once as released, once with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, and the fuzz targets (clang, libFuzzer) for a few seconds each
+# (FUZZ_SECONDS, default 5).
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$source_dir"
@@ -12,3 +13,7 @@ for preset in default sanitize; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== fuzz targets, ${FUZZ_SECONDS:-5} seconds each"
+cmake --preset fuzz -DTLVCONFIG_FUZZ_SECONDS="${FUZZ_SECONDS:-5}" >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz -j "$jobs"

@@ -62,7 +62,9 @@ wait_for "Enter SYSTEM password"
 keys Enter
 wait_for "Enter Language"
 [ -f "$dir/config.tlv" ] || fail "the file was not created at the start"
-pkill -TERM -f "^./tlvconfig" || fail "the program is not running"
+pid="$(program_pid tlvconfig)"
+[ -n "$pid" ] || fail "the program is not running"
+kill -TERM "$pid"
 finish
 [ "$(cat "$dir/exit.txt")" = 143 ] || fail "exit status $(cat "$dir/exit.txt") after SIGTERM"
 [ ! -e "$dir/config.tlv" ] || fail "SIGTERM left config.tlv behind"

@@ -69,3 +69,10 @@ check_restored_stty() {
   grep -qE '(^| )icanon( |$)' "$file" || fail "canonical mode not restored: $(cat "$file")"
   grep -qE '(^| )echo( |$)' "$file" || fail "echo not restored: $(cat "$file")"
 }
+
+# The pid of the named program started by the window's shell (never another test's).
+program_pid() {
+  local pane_pid
+  pane_pid="$(tmx display-message -p -t e2e '#{pane_pid}')"
+  pgrep -P "$pane_pid" -x "$1" | head -1
+}

@@ -9,6 +9,7 @@ namespace tlv {
 namespace {
 
 std::string ext(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
+std::string key_alt_esc() { return ext(1); }
 
 std::vector<std::string> decode(const std::string& bytes, bool byte_by_byte, std::int64_t settle_ms = 1000) {
     KeyDecoder decoder;
@@ -88,6 +89,8 @@ const std::vector<Case>& cases() {
         {"UTF-8 glyph of a control code dropped", "\xe2\x98\xba", {}},
         {"broken UTF-8 dropped", "\xc3" "a\xff" "b\x80", {"a", "b"}},
         {"Alt with UTF-8 dropped whole", "\x1b\xc3\xa9z", {"z"}},
+        {"operating-system command dropped to its BEL", "\x1b]0;title\ax", {"x"}},
+        {"operating-system command dropped to its terminator", "\x1b]11;rgb:0/0/0\x1b\\y", {"y"}},
     };
     return table;
 }
@@ -116,6 +119,15 @@ TEST(KeyDecoder, EscFollowedInTimeIsOneKey) {
     decoder.feed("[", 110);
     decoder.feed("B", 120);
     EXPECT_EQ(decoder.next_key(120), ext(80));
+}
+
+TEST(KeyDecoder, SeveralWaitingSequencesAllSettleAtTheirDelay) {
+    // Found by fuzzing: an unfinished command, then Esc Esc; nothing may be left waiting.
+    KeyDecoder decoder(KeyDecoder::Options{25, true});
+    decoder.feed("\x1b]\x1b\x1b", 0);
+    EXPECT_EQ(decoder.next_key(25), key_alt_esc());
+    EXPECT_EQ(decoder.next_key(25), "");
+    EXPECT_FALSE(decoder.deadline().has_value());
 }
 
 TEST(KeyDecoder, LongerDelayFromTheSetting) {

@@ -122,7 +122,8 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
 }
 
 std::string KeyDecoder::next_key(std::int64_t now_ms) {
-    if (keys_.empty() && !pending_.empty() && now_ms - pending_since_ >= options_.esc_delay_ms) {
+    // Each settling consumes at least one byte; several sequences may be waiting.
+    while (keys_.empty() && !pending_.empty() && now_ms - pending_since_ >= options_.esc_delay_ms) {
         decode(true);
     }
     if (keys_.empty()) return "";
@@ -188,6 +189,7 @@ bool KeyDecoder::decode_escape(bool timed_out) {
     }
     const char next = pending_[start];
     if (next == '[') return decode_csi(start + 1, alt, timed_out);
+    if (next == ']') return decode_string_sequence(start + 1, timed_out);
     if (next == 'O') return decode_ss3(start + 1, alt, timed_out);
     if (static_cast<unsigned char>(next) >= 0x80) {
         // Alt with a non-ASCII character: no PC key; the character is dropped whole.
@@ -268,6 +270,27 @@ bool KeyDecoder::decode_csi(std::size_t start, bool alt, bool timed_out) {
         }
     }
     return true;
+}
+
+// An operating-system command (ESC ]), which no key sends: dropped whole, up to its BEL or
+// string terminator (ESC \\).
+bool KeyDecoder::decode_string_sequence(std::size_t start, bool timed_out) {
+    for (std::size_t i = start; i < pending_.size(); ++i) {
+        if (pending_[i] == '\a') {
+            drop(i + 1);
+            return true;
+        }
+        if (pending_[i] == esc) {
+            if (i + 1 >= pending_.size() && !timed_out) return false;
+            drop(i + 1 < pending_.size() && pending_[i + 1] == '\\' ? i + 2 : i);
+            return true;
+        }
+    }
+    if (pending_.size() > longest_sequence * 4 || timed_out) {
+        drop(pending_.size());
+        return true;
+    }
+    return false;
 }
 
 bool KeyDecoder::decode_ss3(std::size_t start, bool alt, bool timed_out) {

@@ -33,6 +33,7 @@ private:
     bool decode_escape(bool timed_out);
     bool decode_csi(std::size_t start, bool alt, bool timed_out);
     bool decode_ss3(std::size_t start, bool alt, bool timed_out);
+    bool decode_string_sequence(std::size_t start, bool timed_out);
     bool decode_character(bool timed_out);
     void emit(std::string key_text) { keys_.push_back(std::move(key_text)); }
     void drop(std::size_t n) { pending_.erase(0, n); }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the built tlvconfig beside dialog's input box in an 80 x 25 pseudo-terminal and
-# writes the table into bench/RESULTS.md.
+# writes the table of the run into bench/README.md.
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$source_dir"
@@ -11,8 +11,13 @@ if ! command -v dialog >/dev/null 2>&1; then
 fi
 cmake --preset default >/dev/null
 cmake --build --preset default --target tlvconfig tty_bench >/dev/null
+table="$(build/bench/tty_bench build/tlvconfig "$(command -v dialog)")"
+echo "$table"
 {
-  echo "Latest run: $(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores."
+  sed -n '1,/^## Latest run/p' bench/README.md
   echo
-  build/bench/tty_bench build/tlvconfig "$(command -v dialog)"
-} | tee bench/RESULTS.md
+  echo "$(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores, dialog $(dialog --version 2>&1 | head -1 | awk '{print $2}')."
+  echo
+  echo "$table"
+} > bench/README.md.new
+mv bench/README.md.new bench/README.md

@@ -1,6 +1,8 @@
 // The main sequence of one run and its error trap's resume point.
 #include "core/main_sequence.hpp"
 
+#include "console/colours.hpp"
+
 #include "config_file/load_save.hpp"
 #include "console/fault.hpp"
 #include "console/interruption.hpp"
@@ -16,10 +18,6 @@ namespace tlv {
 
 namespace {
 
-constexpr int light_grey = 7;
-constexpr int magenta = 5;
-constexpr int yellow = 14;
-
 // The brand word's first letters, held apart from the heading and written over it again.
 constexpr std::string_view brand_initials = "TEL";
 constexpr int brand_column = 25;
@@ -32,9 +30,9 @@ void start_up(Console& console, ProgramState& state) {
     console.ticker_on();
     draw_header(console, state);
     console.move_cursor(1, brand_column);
-    console.set_colour(yellow);
+    console.set_colour(colour::yellow);
     console.show_text(brand_initials);
-    console.set_colour(light_grey);
+    console.set_colour(colour::light_grey);
 }
 
 void screen_set_up(Console& console, ProgramState& state) {
@@ -59,8 +57,8 @@ std::string editing_cycle(Console& console, ProgramState& state) {
                 show_message_line(console, state);
                 break;  // all values shown again, the walk from parameter 1
             }
-            show_save_help(console, yellow, save_help_lines);
-            console.set_colour(light_grey);
+            show_save_help(console, colour::yellow, save_help_lines);
+            console.set_colour(colour::light_grey);
             const std::string answer = edit_field(console, save_prompt, 1, Kind::text);
             if (answer == "Y" || answer == "N") return answer;
         }
@@ -70,7 +68,7 @@ std::string editing_cycle(Console& console, ProgramState& state) {
 void refuse(Console& console, ProgramState& state) {
     close_configuration(console);
     console.move_cursor(22, 30);
-    console.set_colour(yellow);
+    console.set_colour(colour::yellow);
     console.show_text(refusal_text);
     console.end_line();
     remove_new_configuration(console, state);
@@ -104,7 +102,7 @@ RunOutcome main_sequence(Console& console, ProgramState& state) {
                 screen_set_up(console, state);
                 const std::string answer = editing_cycle(console, state);
                 if (answer == "Y") {
-                    show_save_help(console, magenta, save_help_lines);
+                    show_save_help(console, colour::magenta, save_help_lines);
                     trap.ending = Ending::save;
                     save_configuration(console, state);
                 } else {
@@ -113,7 +111,7 @@ RunOutcome main_sequence(Console& console, ProgramState& state) {
                 }
                 trap.ending = Ending::none;
                 console.pause(1);
-                console.set_colour(light_grey);
+                console.set_colour(colour::light_grey);
                 console.clear_screen();
                 console.present();
                 return {0, ""};

@@ -1,6 +1,8 @@
 // The parameter editing loop and its answer rules.
 #include "screen/editing_loop.hpp"
 
+#include "console/colours.hpp"
+
 #include <string>
 
 #include "console/text.hpp"
@@ -12,20 +14,7 @@ namespace tlv {
 
 namespace {
 
-constexpr int black = 0;
-constexpr int cyan = 3;
-constexpr int light_grey = 7;
-
 enum class Answer { back, forward, rejected };
-
-void show_help(Console& console, const Parameter& row) {
-    for (int j = 0; j < 4; ++j) {
-        console.move_cursor(18 + j, 5);
-        console.set_colour(cyan);
-        console.show_text(row.help_lines[j]);
-        console.end_line();
-    }
-}
 
 void reject(Console& console, ProgramState& state, std::string message) {
     state.message_text = std::move(message);
@@ -65,7 +54,7 @@ Answer act_on(Console& console, ProgramState& state, int p, const std::string& a
 }
 
 void show_plain_value(Console& console, const ProgramState& state, int p) {
-    console.set_colour(light_grey, black);
+    console.set_colour(colour::light_grey, colour::black);
     show_value(console, p, state.value_text[p]);
     console.end_line();
 }
@@ -78,12 +67,12 @@ void edit_parameters(Console& console, ProgramState& state) {
         const int p = state.current_parameter;
         const Parameter& row = parameter(p);
 
-        console.set_colour(black, light_grey);
+        console.set_colour(colour::black, colour::light_grey);
         show_value(console, p, state.value_text[p]);
         console.end_line();
-        console.set_colour(light_grey, black);
-        show_help(console, row);
-        console.set_colour(light_grey);
+        console.set_colour(colour::light_grey, colour::black);
+        show_save_help(console, colour::cyan, row.help_lines);  // the same help area
+        console.set_colour(colour::light_grey);
 
         Answer outcome;
         do {

@@ -1,6 +1,8 @@
 // Frames and the message line.
 #include "screen/frames.hpp"
 
+#include "console/colours.hpp"
+
 #include <array>
 #include <string>
 
@@ -19,8 +21,6 @@ constexpr std::array<FramePieces, 2> frame_pieces{{
 }};
 
 constexpr int message_row = 24;
-constexpr int message_foreground = 31;  // white, blinking
-constexpr int message_background = 4;  // red
 const std::string message_prefix = "MISTAKE - ";
 const std::string message_suffix = " - press <ESC> ";
 
@@ -49,12 +49,12 @@ void draw_frame(Console& console, int left, int top, int width, int height, int 
 void show_message_line(Console& console, const ProgramState& state) {
     console.move_cursor(message_row, 1);
     const std::string line = message_prefix + state.message_text + message_suffix;
-    console.set_colour(message_foreground, message_background);
+    console.set_colour(colour::white + colour::blinking, colour::red);
     console.show_text(line);
     while (console.wait_key() != "\x1b") {
     }
     console.move_cursor(message_row, 1);
-    console.set_colour(7, 0);
+    console.set_colour(colour::light_grey, colour::black);
     console.show_text(std::string(79, ' '));
 }
 

@@ -1,6 +1,8 @@
 // The header, the boxes, the parameter list and the help area.
 #include "screen/layout.hpp"
 
+#include "console/colours.hpp"
+
 #include <string>
 
 #include "console/text.hpp"
@@ -9,12 +11,6 @@
 namespace tlv {
 
 namespace {
-
-constexpr int light_grey = 7;
-constexpr int green = 2;
-constexpr int magenta = 5;
-constexpr int yellow = 14;
-constexpr int blue = 1;
 
 constexpr int help_first_row = 18;
 constexpr int help_column = 5;
@@ -29,36 +25,36 @@ ListPosition list_position(int p) {
 
 void draw_header(Console& console, const ProgramState& state) {
     console.move_cursor(25, 10);
-    console.set_colour(magenta);
+    console.set_colour(colour::magenta);
     console.show_text(state.title_text);
     console.show_text(state.version_text);
 
     console.move_cursor(1, 1);
-    console.set_colour(yellow);
+    console.set_colour(colour::yellow);
     console.show_text("Date : ");
-    console.set_colour(light_grey);
+    console.set_colour(colour::light_grey);
     const std::string today = console.today_text();  // MM-DD-YYYY
     const int month = static_cast<int>(text_number(today.substr(0, 2)));
     console.show_text(today.substr(3, 2) + " " + std::string(month_name(month)) + " " + today.substr(8, 2));
-    console.set_colour(yellow);
+    console.set_colour(colour::yellow);
     console.show_text(heading_text);
     console.end_line();
-    console.set_colour(light_grey);
+    console.set_colour(colour::light_grey);
 }
 
 void draw_boxes(Console& console) {
-    draw_frame(console, 1, 2, 79, 14, blue, 0, 0);
-    draw_frame(console, 1, 17, 79, 5, blue, 0, 0);
+    draw_frame(console, 1, 2, 79, 14, colour::blue, colour::black, 0);
+    draw_frame(console, 1, 17, 79, 5, colour::blue, colour::black, 0);
 }
 
 void show_labels(Console& console, const ProgramState& state) {
     for (int p = 1; p <= state.listed_count; ++p) {
         const ListPosition at = list_position(p);
         console.move_cursor(at.row, at.label_column);
-        console.set_colour(green);
+        console.set_colour(colour::green);
         console.show_text(parameter(p).label);
         console.move_cursor(at.row, at.bracket_column);
-        console.set_colour(green);
+        console.set_colour(colour::green);
         console.show_text("[" + std::string(static_cast<std::size_t>(parameter(p).width), ' ') + "]");
         console.end_line();
     }
@@ -75,7 +71,7 @@ void show_value(Console& console, int p, std::string_view text) {
 
 void show_values(Console& console, const ProgramState& state) {
     for (int p = 1; p <= state.listed_count; ++p) {
-        console.set_colour(light_grey);
+        console.set_colour(colour::light_grey);
         show_value(console, p, state.value_text[p]);
         console.end_line();
     }

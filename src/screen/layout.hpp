@@ -25,6 +25,7 @@ void draw_header(Console& console, const ProgramState& state);
 void draw_boxes(Console& console);
 void show_labels(Console& console, const ProgramState& state);
 void show_values(Console& console, const ProgramState& state);
+// Four help lines into the help area, rows 18 to 21 from column 5, in the given foreground.
 void show_save_help(Console& console, int foreground, const HelpLines& lines);
 
 // Shows a value text between its brackets in the current colours. A text shorter than the

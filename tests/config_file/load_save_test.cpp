@@ -11,21 +11,14 @@
 #include "console/fault.hpp"
 #include "console/memory_platform.hpp"
 #include "console/text.hpp"
+#include "support/child_process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
 namespace {
 
 using testing::TempDir;
-
-int fault_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Fault& f) {
-        return f.fault_code;
-    }
-    return 0;
-}
+using testing::fault_of;
 
 ParameterTexts default_texts() {
     ParameterTexts texts;

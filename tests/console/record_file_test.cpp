@@ -14,21 +14,14 @@
 #include "console/fault.hpp"
 #include "console/file_faults.hpp"
 #include "console/record_file.hpp"
+#include "support/child_process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
 namespace {
 
 using testing::TempDir;
-
-int fault_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Fault& f) {
-        return f.fault_code;
-    }
-    return 0;
-}
+using testing::fault_of;
 
 std::string bytes_with_pattern(std::size_t size) {
     std::string bytes;

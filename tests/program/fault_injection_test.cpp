@@ -14,12 +14,14 @@
 #include "console/memory_platform.hpp"
 #include "console/unique_fd.hpp"
 #include "core/main_sequence.hpp"
+#include "support/child_process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
 namespace {
 
 using testing::TempDir;
+using testing::in_child_process;
 
 struct Session {
     explicit Session(const std::filesystem::path& dir) : console(platform, FileServices{dir}) {
@@ -60,25 +62,6 @@ struct Session {
     std::vector<ScreenBuffer> frames;
 };
 
-// A check in a child process (for limits and users that must not outlive it); its diagnostics
-// go to stderr and its verdict comes back as the exit status.
-template <typename Check>
-bool in_child(Check check, bool unprivileged = false) {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        try {
-            ::_exit(check() ? 0 : 1);
-        } catch (...) {
-            ::_exit(2);
-        }
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 bool report(bool ok, const char* what) {
     if (!ok) std::fprintf(stderr, "check failed: %s\n", what);
     return ok;
@@ -92,7 +75,7 @@ TEST_F(FaultInjection, ReadOnlyFileLoadsSaveRefused75TwiceEndsTheRun) {
     const std::string stored = std::string(36, '\x01') + "tail";
     dir.write("config.tlv", stored);
     ::chmod((dir / "config.tlv").c_str(), 0444);
-    EXPECT_TRUE(in_child([&] {
+    EXPECT_TRUE(in_child_process([&] {
         Session run(dir.path());
         run.platform.type("ABCDEF\r");
         run.walk_and_answer("Y");
@@ -109,7 +92,7 @@ TEST_F(FaultInjection, ReadOnlyFileLoadsSaveRefused75TwiceEndsTheRun) {
 
 TEST_F(FaultInjection, ReadOnlyDirectoryCannotCreateTheFile) {
     ::chmod(dir.path().c_str(), 0555);
-    const bool ok = in_child([&] {
+    const bool ok = in_child_process([&] {
         Session run(dir.path());
         run.acknowledge();  // the opening's fault
         run.walk_and_answer("Y");
@@ -127,7 +110,7 @@ TEST_F(FaultInjection, ReadOnlyDirectoryCannotCreateTheFile) {
 }
 
 TEST_F(FaultInjection, FileSizeLimitIs61AndNoEmptyFileIsLeft) {
-    EXPECT_TRUE(in_child([&] {
+    EXPECT_TRUE(in_child_process([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{10, 10};
         ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -146,7 +129,7 @@ TEST_F(FaultInjection, FileSizeLimitIs61AndNoEmptyFileIsLeft) {
 
 TEST_F(FaultInjection, TooManyOpenFilesIs67AtTheOpening) {
     dir.write("config.tlv", std::string(36, '\0'));
-    EXPECT_TRUE(in_child([&] {
+    EXPECT_TRUE(in_child_process([&] {
         const rlimit limit{32, 32};
         ::setrlimit(RLIMIT_NOFILE, &limit);
         std::vector<UniqueFd> hog;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,23 +43,5 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-// Runs a check as the unprivileged user "nobody" when the tests run as root, who ignores
-// permission bits; returns the check's result through the exit status of a child process.
-template <typename Check>
-bool as_unprivileged_user(Check check) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        try {
-            ::_exit(check() ? 0 : 1);
-        } catch (...) {
-            ::_exit(2);
-        }
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 }  // namespace tlv::testing

@@ -12,8 +12,9 @@ run() {  # the program in the window, then its exit status and the terminal's se
   rm -f "$dir/exit.txt" "$dir/stty.txt"
   start_terminal "cd $dir && ./tlvconfig $*; echo \$? > exit.txt; stty -a > stty.txt; sleep 600"
 }
-finish() {
+finish() {  # the run ended with the screen cleared and the shell's screen back
   wait_for_file "$dir/stty.txt"
+  screen_text | grep -qF "TELVANO" && fail "the program's screen stayed after it ended"
   tmx kill-server
 }
 hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
@@ -56,9 +57,15 @@ screen_after_end="$(cat "$dir/stty.txt")"
 [ -n "$screen_after_end" ] || fail "no terminal settings after the run"
 
 # 3. SIGTERM in the middle of the walk with no file at the start: none is left behind.
+#    The new file's password comes from the setting.
 rm -f "$dir/config.tlv"
-run
+run_with_setting() {
+  rm -f "$dir/exit.txt" "$dir/stty.txt"
+  start_terminal "cd $dir && TLVCONFIG_DEFAULT_PASSWORD=SECRET ./tlvconfig; echo \$? > exit.txt; stty -a > stty.txt; sleep 600"
+}
+run_with_setting
 wait_for "Enter SYSTEM password"
+screen_text | grep -qF "[SECRET]" || fail "the default password setting is not shown"
 keys Enter
 wait_for "Enter Language"
 [ -f "$dir/config.tlv" ] || fail "the file was not created at the start"

@@ -55,4 +55,14 @@ pid="$(pgrep -f "^$demo $log" | head -1)"
 kill -TERM "$pid"
 wait_for_file "$after"
 check_restored_stty "$after"
+
+# A crash signal gives the terminal back too, before the process dies of it.
+tmx kill-server
+rm -f "$after"
+start_terminal "$demo $log; stty -a > $after; sleep 600"
+wait_for "READY"
+pid="$(pgrep -f "^$demo $log" | head -1)"
+kill -SEGV "$pid"
+wait_for_file "$after"
+check_restored_stty "$after"
 echo "terminal end-to-end: all checks passed"

@@ -66,9 +66,11 @@ std::string size_notice(const TerminalSize& size) {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform()
-    : decoder_(KeyDecoder::Options{esc_delay(), utf8_locale()}), start_ns_(monotonic_ns()) {
-    options_.utf8 = utf8_locale();
+TerminalPlatform::TerminalPlatform() : TerminalPlatform(utf8_locale()) {}
+
+TerminalPlatform::TerminalPlatform(bool utf8)
+    : decoder_(KeyDecoder::Options{esc_delay(), utf8}), start_ns_(monotonic_ns()) {
+    options_.utf8 = utf8;
     options_.linux_console = linux_console();
     fit_to_size();
 }

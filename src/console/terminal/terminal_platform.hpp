@@ -28,6 +28,7 @@ public:
     void restore() { tty_.restore(); }
 
 private:
+    explicit TerminalPlatform(bool utf8);
     void handle_signal(int signal_number);
     void fit_to_size();
     void read_input();

@@ -1,9 +1,8 @@
 // The main sequence of one run and its error trap's resume point.
 #include "core/main_sequence.hpp"
 
-#include "console/colours.hpp"
-
 #include "config_file/load_save.hpp"
+#include "console/colours.hpp"
 #include "console/fault.hpp"
 #include "console/interruption.hpp"
 #include "core/error_trap.hpp"

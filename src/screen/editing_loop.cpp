@@ -1,10 +1,9 @@
 // The parameter editing loop and its answer rules.
 #include "screen/editing_loop.hpp"
 
-#include "console/colours.hpp"
-
 #include <string>
 
+#include "console/colours.hpp"
 #include "console/text.hpp"
 #include "screen/field_editor.hpp"
 #include "screen/frames.hpp"

@@ -1,10 +1,10 @@
 // Frames and the message line.
 #include "screen/frames.hpp"
 
-#include "console/colours.hpp"
-
 #include <array>
 #include <string>
+
+#include "console/colours.hpp"
 
 namespace tlv {
 

@@ -1,10 +1,9 @@
 // The header, the boxes, the parameter list and the help area.
 #include "screen/layout.hpp"
 
-#include "console/colours.hpp"
-
 #include <string>
 
+#include "console/colours.hpp"
 #include "console/text.hpp"
 #include "screen/frames.hpp"
 

@@ -119,7 +119,8 @@ void Tty::restore() {
     active_ = false;
     handler_state.active = 0;
     write_all(restore_sequence);
-    ::tcsetattr(0, TCSADRAIN, &saved_);
+    // At once: waiting for a stalled terminal to drain would hang the way out.
+    ::tcsetattr(0, TCSANOW, &saved_);
 }
 
 bool Tty::resume() {

@@ -50,6 +50,13 @@ tmx resize-window -t e2e -x 80 -y 25
 wait_for "READY"
 wait_for "┌──┐"
 
+# A larger terminal shows the screen centred: 100 x 31 puts cell (1, 1) at row 4, column 11.
+tmx resize-window -t e2e -x 100 -y 31
+wait_for "          ┌──┐ ┌──┐"
+screen_text | sed -n 4p | grep -q "^          ┌──┐ " || fail "the screen is not centred"
+tmx resize-window -t e2e -x 80 -y 25
+wait_for "READY"
+
 pid="$(pgrep -f "^$demo $log" | head -1)"
 [ -n "$pid" ] || fail "the demo is not running"
 kill -TERM "$pid"

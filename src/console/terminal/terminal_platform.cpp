@@ -141,8 +141,12 @@ void TerminalPlatform::handle_signal(int signal_number) {
     if (signal_number == SIGTSTP || signal_number == SIGCONT) {
         if (signal_number == SIGTSTP) {
             tty_.suspend();
+            resumed_from_own_stop_ = true;
+        } else if (resumed_from_own_stop_) {
+            resumed_from_own_stop_ = false;  // the continue of our own stop: already handled
+            return;
         } else if (!tty_.resume()) {
-            return;  // the continue that follows our own stop: already taken over again
+            tty_.reassert();  // stopped from outside (SIGSTOP): set up and repaint again
         }
         fit_to_size();
         if (last_screen_ != nullptr) present(*last_screen_);

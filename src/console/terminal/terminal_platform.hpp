@@ -40,6 +40,7 @@ private:
     RenderOptions options_;
     const ScreenBuffer* last_screen_ = nullptr;
     bool too_small_ = false;
+    bool resumed_from_own_stop_ = false;
     std::int64_t start_ns_ = 0;
 };
 

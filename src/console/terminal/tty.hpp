@@ -41,6 +41,11 @@ public:
     bool resume();
     // Stops the process as Ctrl+Z asks, with the terminal given back meanwhile.
     void suspend();
+    // Sets the terminal up again while it is held (after a stop this process did not ask for,
+    // during which the shell may have changed it).
+    void reassert() {
+        if (active_) enter();
+    }
     // The terminal is gone: nothing is written to it any more.
     void hang_up() { hung_up_ = true; }
     bool hung_up() const { return hung_up_; }

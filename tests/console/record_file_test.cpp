@@ -108,8 +108,7 @@ TEST_F(RecordFileTest, NamesMatchWithoutRegardToCaseRegularFilesOnly) {
     EXPECT_EQ(file.name(), "CONFIG.TLV");
     EXPECT_FALSE(file.created());
     file.close();
-    EXPECT_FALSE(dir.exists("config.tlv") && dir.exists("CONFIG.TLV") &&
-                 std::filesystem::equivalent(dir / "config.tlv", dir / "CONFIG.TLV") == false);
+    EXPECT_FALSE(dir.exists("config.tlv")) << "no second file in another letter case";
 }
 
 TEST_F(RecordFileTest, ADirectoryNamedLikeTheFileDoesNotMatchAndCannotBeOpened) {

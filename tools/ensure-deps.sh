@@ -9,6 +9,8 @@ command -v ninja >/dev/null 2>&1 || need_packages+=(ninja-build)
 [ -f /usr/include/gtest/gtest.h ] || need_packages+=(libgtest-dev)
 if [ "${1:-}" = "--tests" ]; then
   command -v tmux >/dev/null 2>&1 || need_packages+=(tmux)
+  command -v pgrep >/dev/null 2>&1 || need_packages+=(procps)
+  command -v script >/dev/null 2>&1 || need_packages+=(bsdutils)
   command -v clang++ >/dev/null 2>&1 || need_packages+=(clang)
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     need_packages+=(libclang-rt-dev)

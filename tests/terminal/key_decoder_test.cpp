@@ -91,6 +91,8 @@ const std::vector<Case>& cases() {
         {"Alt with UTF-8 dropped whole", "\x1b\xc3\xa9z", {"z"}},
         {"operating-system command dropped to its BEL", "\x1b]0;title\ax", {"x"}},
         {"operating-system command dropped to its terminator", "\x1b]11;rgb:0/0/0\x1b\\y", {"y"}},
+        {"operating-system command cut off by a key sequence", "\x1b]0;t\x1b[A", {ext(72)}},
+        {"operating-system command cut off at its terminator", "\x1b]0;t\x1b", {}},
     };
     return table;
 }

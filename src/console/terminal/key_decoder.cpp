@@ -281,8 +281,13 @@ bool KeyDecoder::decode_string_sequence(std::size_t start, bool timed_out) {
             return true;
         }
         if (pending_[i] == esc) {
-            if (i + 1 >= pending_.size() && !timed_out) return false;
-            drop(i + 1 < pending_.size() && pending_[i + 1] == '\\' ? i + 2 : i);
+            if (i + 1 >= pending_.size()) {
+                if (!timed_out) return false;
+                drop(pending_.size());  // a cut-off terminator is not an Esc key
+                return true;
+            }
+            // The terminator, or a new sequence that cut this one off.
+            drop(pending_[i + 1] == '\\' ? i + 2 : i);
             return true;
         }
     }

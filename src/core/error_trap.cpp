@@ -25,14 +25,12 @@ std::optional<std::string> error_trap(Console& console, ProgramState& state, Tra
     trap.last_fault = failure.fault_code;
     trap.ending = Ending::none;
 
-    trap.handling = true;
     try {
         state.message_text = fault_message(failure.fault_code);
         show_message_line(console, state);
     } catch (const Fault& second) {
         return fault_report(second.fault_code, state);
     }
-    trap.handling = false;
     if (recurring) return fault_report(failure.fault_code, state);
     return std::nullopt;
 }

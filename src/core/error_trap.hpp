@@ -14,8 +14,9 @@ namespace tlv {
 // The endings of a run, which a recurring fault can block.
 enum class Ending { none, save, refusal };
 
+// A fault while the trap shows its message is not trapped again: error_trap itself catches
+// it and ends the run.
 struct TrapState {
-    bool handling = false;
     Ending ending = Ending::none;  // the ending under way, if any
     Ending last_ending = Ending::none;
     int last_fault = 0;

@@ -12,6 +12,7 @@
 #include "console/memory_platform.hpp"
 #include "console/text.hpp"
 #include "support/child_process.hpp"
+#include "support/defaults.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -19,12 +20,6 @@ namespace {
 
 using testing::TempDir;
 using testing::fault_of;
-
-ParameterTexts default_texts() {
-    ParameterTexts texts;
-    for (int p = 1; p <= parameter_count; ++p) texts[p] = parameter(p).default_text;
-    return texts;
-}
 
 struct Session {
     explicit Session(const TempDir& dir) : console(platform, FileServices{dir.path()}) {}
@@ -48,19 +43,14 @@ TEST_F(LoadSaveTest, NewFileTakesTheDefaultsAndSavesThirtySixBytes) {
     EXPECT_TRUE(run.state.new_file);
     EXPECT_TRUE(dir.exists("config.tlv"));
     EXPECT_EQ(saved(), "");
-    EXPECT_EQ(run.state.value_text, default_texts());
+    EXPECT_EQ(run.state.value_text, testing::default_value_texts());
     save_configuration(run.console, run.state);
-
-    std::string password = "PLOVER";
-    scramble_password(password);
-    const std::string expected = password + std::string("\0\0\0\0\x3C\0\x05\0\x09\0\x67\0\x3C\0\x01\0\x01\0"
-                                                        "\x32\0\x32\0\x3C\0\x3C\0\0\0\x01\0", 30);
-    EXPECT_EQ(saved(), expected);
+    EXPECT_EQ(saved(), testing::default_record());
 
     Session again(dir);
     again.load();
     EXPECT_FALSE(again.state.new_file);
-    EXPECT_EQ(again.state.value_text, default_texts());
+    EXPECT_EQ(again.state.value_text, testing::default_value_texts());
 }
 
 TEST_F(LoadSaveTest, EmptyExistingFileIsTheZeroRecord) {
@@ -138,7 +128,7 @@ TEST_F(LoadSaveTest, SavingLeavesBytesPastTheRecordAndTheFileItself) {
     ::stat((dir / "config.tlv").c_str(), &before);
     Session run(dir);
     run.load();
-    run.state.value_text = default_texts();
+    run.state.value_text = testing::default_value_texts();
     save_configuration(run.console, run.state);
     const std::string after_bytes = saved();
     ASSERT_EQ(after_bytes.size(), 100u);
@@ -266,7 +256,7 @@ TEST_F(LoadSaveTest, NewFileThatCannotBeCreatedTakesTheDefaultsAndCannotBeSaved)
     Session run(dir);
     EXPECT_EQ(fault_of([&] { open_configuration(run.console, run.state); }), 75);
     fill_value_texts(run.state);
-    EXPECT_EQ(run.state.value_text, default_texts());
+    EXPECT_EQ(run.state.value_text, testing::default_value_texts());
     EXPECT_NE(fault_of([&] { save_configuration(run.console, run.state); }), 0);
 }
 

@@ -10,6 +10,7 @@
 #include "console/memory_platform.hpp"
 #include "console/unique_fd.hpp"
 #include "core/main_sequence.hpp"
+#include "support/defaults.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -17,13 +18,7 @@ namespace {
 
 using testing::TempDir;
 
-// The 36 bytes a save of the sixteen defaults writes.
-std::string default_record() {
-    std::string password = "PLOVER";
-    scramble_password(password);
-    return password + std::string("\0\0\0\0\x3C\0\x05\0\x09\0\x67\0\x3C\0\x01\0\x01\0"
-                                  "\x32\0\x32\0\x3C\0\x3C\0\0\0\x01\0", 30);
-}
+using testing::default_record;
 
 struct Program {
     explicit Program(const TempDir& dir, std::vector<std::string> args = {})
@@ -33,10 +28,9 @@ struct Program {
     }
     // Walks the five listed parameters unchanged and answers the save question.
     void walk_and_answer(const std::string& answer) {
-        for (int i = 0; i < state_listed(); ++i) platform.press(key::enter);
+        for (int i = 0; i < 5; ++i) platform.press(key::enter);
         platform.type(answer);
     }
-    int state_listed() const { return listed; }
     RunOutcome run() { return main_sequence(console, state); }
     // Runs until the script runs out while the program waits for a key.
     void run_until_waiting() { EXPECT_THROW(run(), ScriptExhausted); }
@@ -55,7 +49,6 @@ struct Program {
     Console console;
     ProgramState state;
     std::vector<ScreenBuffer> frames;
-    int listed = 5;
 };
 
 struct ScenarioTest : ::testing::Test {
@@ -125,7 +118,6 @@ TEST_F(ScenarioTest, SwitchListsSixteenOnlyWhenExact) {
 
 TEST_F(ScenarioTest, SixteenListedWalksAllAndSavesTheEditedValues) {
     Program program(dir, {"/E"});
-    program.listed = 16;
     program.platform.press(key::enter);     // password
     program.platform.type("3");             // language
     for (int p = 3; p <= 15; ++p) program.platform.press(key::enter);

@@ -3,6 +3,7 @@
 
 #include "screen/editing_loop.hpp"
 #include "screen/layout.hpp"
+#include "support/defaults.hpp"
 #include "support/memory_screen.hpp"
 
 namespace tlv {
@@ -17,7 +18,7 @@ constexpr int cyan = 3;
 struct Walk : MemoryScreen {
     explicit Walk(int listed = 16) {
         state.listed_count = listed;
-        for (int p = 1; p <= 16; ++p) state.value_text[p] = parameter(p).default_text;
+        state.value_text = testing::default_value_texts();
         show_labels(console, state);
         show_values(console, state);
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/layout.hpp"
+#include "support/defaults.hpp"
 #include "support/memory_screen.hpp"
 
 namespace tlv {
@@ -72,7 +73,7 @@ TEST(Boxes, CornersEdgesAndBlankInsides) {
 TEST(ParameterList, BothColumnsWithSixteenListed) {
     MemoryScreen s;
     s.state.listed_count = 16;
-    for (int p = 1; p <= 16; ++p) s.state.value_text[p] = parameter(p).default_text;
+    s.state.value_text = testing::default_value_texts();
     show_labels(s.console, s.state);
     show_values(s.console, s.state);
     EXPECT_EQ(s.text(4, 10, 33), "SYSTEM password          [PLOVER]");
@@ -93,7 +94,7 @@ TEST(ParameterList, BothColumnsWithSixteenListed) {
 TEST(ParameterList, FiveListedShowsRowsFourToEightOfTheLeftColumn) {
     MemoryScreen s;
     s.state.listed_count = 5;
-    for (int p = 1; p <= 16; ++p) s.state.value_text[p] = parameter(p).default_text;
+    s.state.value_text = testing::default_value_texts();
     show_labels(s.console, s.state);
     show_values(s.console, s.state);
     for (int row = 4; row <= 8; ++row) EXPECT_NE(s.text(row, 10, 10), std::string(10, ' ')) << row;

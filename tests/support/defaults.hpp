@@ -1,0 +1,27 @@
+// What a new configuration holds: the sixteen default value texts, and the 36 bytes a save
+// of them writes.
+#pragma once
+
+#include <string>
+
+#include "config_file/password_scrambling.hpp"
+#include "core/catalogue.hpp"
+#include "core/program_state.hpp"
+
+namespace tlv::testing {
+
+inline ParameterTexts default_value_texts() {
+    ParameterTexts texts;
+    for (int p = 1; p <= parameter_count; ++p) texts[p] = parameter(p).default_text;
+    return texts;
+}
+
+// Written out by hand, so that a mistake in the layout code cannot hide in the expectation.
+inline std::string default_record() {
+    std::string password = "PLOVER";
+    scramble_password(password);
+    return password + std::string("\0\0\0\0\x3C\0\x05\0\x09\0\x67\0\x3C\0\x01\0\x01\0"
+                                  "\x32\0\x32\0\x3C\0\x3C\0\0\0\x01\0", 30);
+}
+
+}  // namespace tlv::testing

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "core/program_state.hpp"
+#include "model/program_state.hpp"
 
 namespace tlv {
 

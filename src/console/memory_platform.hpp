@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/keys.hpp"
 #include "console/platform.hpp"
 
 namespace tlv {
@@ -17,21 +18,6 @@ class ScriptExhausted : public std::runtime_error {
 public:
     ScriptExhausted() : std::runtime_error("the key script ran out") {}
 };
-
-// Key texts of extended keys: code 0 and the scan code.
-namespace key {
-inline std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
-inline const std::string up = extended(72);
-inline const std::string down = extended(80);
-inline const std::string left = extended(75);
-inline const std::string right = extended(77);
-inline const std::string home = extended(71);
-inline const std::string del = extended(83);
-inline const std::string f1 = extended(59);
-inline const std::string enter = "\r";
-inline const std::string esc = "\x1b";
-inline const std::string backspace = "\b";
-}  // namespace key
 
 class MemoryPlatform : public Platform {
 public:

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "core/program_state.hpp"
+#include "model/program_state.hpp"
 
 namespace tlv {
 

@@ -4,30 +4,27 @@
 #include <array>
 #include <utility>
 
+#include "console/keys.hpp"
+#include "console/screen_buffer.hpp"
 #include "console/text.hpp"
 
 namespace tlv {
 
 namespace {
 
-constexpr int code_backspace = 8;
-constexpr int code_enter = 13;
-constexpr int code_esc = 27;
-constexpr int code_delete = 127;
-
-// Extended keys that act as control keys: scan code -> the code they stand for.
+// Extended keys that act as control keys: the scan code and the code it stands for.
 constexpr std::array<std::pair<int, int>, 4> extended_key_codes{{
-    {80, code_enter},      // down arrow
-    {72, code_esc},        // up arrow
-    {83, code_delete},     // Delete
-    {75, code_backspace},  // left arrow
+    {scan::down.plain, key_code::enter},
+    {scan::up.plain, key_code::esc},
+    {scan::del.plain, key_code::ctrl_backspace},  // both clear the field
+    {scan::left.plain, key_code::backspace},
 }};
 
 int code_of(const std::string& key) {
     if (key.size() < 2) return static_cast<unsigned char>(key[0]);
     const int scan_code = static_cast<unsigned char>(key[1]);
-    for (const auto& [scan, code] : extended_key_codes) {
-        if (scan == scan_code) return code;
+    for (const auto& [extended_scan, code] : extended_key_codes) {
+        if (extended_scan == scan_code) return code;
     }
     return 0;
 }
@@ -45,7 +42,7 @@ bool accepted_by_kind(Kind kind, int code) {
 
 void draw_prompt_line(Console& console, std::string_view prompt, int width) {
     console.move_cursor(prompt_row, 1);
-    console.show_text(std::string(80, ' '));
+    console.show_text(std::string(ScreenBuffer::columns, ' '));
     console.move_cursor(prompt_row, 2);
     console.show_text(prompt);
     console.show_text(" [");
@@ -68,7 +65,7 @@ std::string edit_field(Console& console, std::string_view prompt, int width, Kin
             if (kind != Kind::decimal && key.size() == 1) key = upper_text(key);
             const int code = code_of(key);
 
-            if (code == code_delete) {
+            if (code == key_code::ctrl_backspace) {
                 restart = true;
             } else if (code >= 32 && key.size() == 1) {
                 if (!accepted_by_kind(kind, code)) continue;
@@ -79,11 +76,11 @@ std::string edit_field(Console& console, std::string_view prompt, int width, Kin
                 answer += key;
                 console.show_text(key);
                 if (full == 1) return answer;
-            } else if (code == code_enter) {
+            } else if (code == key_code::enter) {
                 return answer;
-            } else if (code == code_esc) {
+            } else if (code == key_code::esc) {
                 return std::string(back_request);
-            } else if (code == code_backspace && !answer.empty()) {
+            } else if (code == key_code::backspace && !answer.empty()) {
                 answer.pop_back();
                 const int column = console.cursor_column() - 1;
                 console.move_cursor(prompt_row, column);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "core/catalogue.hpp"
+#include "model/catalogue.hpp"
 
 namespace tlv {
 

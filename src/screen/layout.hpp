@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "core/catalogue.hpp"
-#include "core/program_state.hpp"
+#include "model/catalogue.hpp"
+#include "model/program_state.hpp"
 
 namespace tlv {
 

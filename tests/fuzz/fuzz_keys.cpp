@@ -7,7 +7,7 @@
 
 #include "console/memory_platform.hpp"
 #include "console/text.hpp"
-#include "core/main_sequence.hpp"
+#include "program/main_sequence.hpp"
 #include "support/fuzz_checks.hpp"
 
 using namespace tlv;

@@ -13,7 +13,7 @@
 
 #include "console/memory_platform.hpp"
 #include "console/unique_fd.hpp"
-#include "core/main_sequence.hpp"
+#include "program/main_sequence.hpp"
 #include "support/child_process.hpp"
 #include "support/temp_dir.hpp"
 

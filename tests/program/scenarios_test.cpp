@@ -9,7 +9,7 @@
 #include "config_file/password_scrambling.hpp"
 #include "console/memory_platform.hpp"
 #include "console/unique_fd.hpp"
-#include "core/main_sequence.hpp"
+#include "program/main_sequence.hpp"
 #include "support/defaults.hpp"
 #include "support/temp_dir.hpp"
 
@@ -134,7 +134,7 @@ TEST_F(ScenarioTest, PasswordRuleRefusesAndTheWalkStartsAgainWithTheTextKept) {
     for (const std::string typed : {"ABC", "AB DEF", "A"}) {
         TempDir own;
         Program program(own);
-        program.platform.type(typed + "\r");
+        program.platform.type(typed + key::enter);
         for (int i = 0; i < 4; ++i) program.platform.press(key::enter);
         program.run_until_waiting();
         EXPECT_EQ(program.text(24, 1, 71),
@@ -142,7 +142,7 @@ TEST_F(ScenarioTest, PasswordRuleRefusesAndTheWalkStartsAgainWithTheTextKept) {
 
         TempDir again_dir;
         Program again(again_dir);
-        again.platform.type(typed + "\r");
+        again.platform.type(typed + key::enter);
         for (int i = 0; i < 4; ++i) again.platform.press(key::enter);
         again.platform.press(key::esc);
         again.run_until_waiting();

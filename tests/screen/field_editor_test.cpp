@@ -40,7 +40,7 @@ TEST(FieldEditor, KeyTable) {
         {"after Backspace on a full field one more fits", Kind::decimal, 2, {"1", "2", backspace, "3", "4", enter}, "13", 1},
         {"Delete drops the answer", Kind::text, 6, {"a", "b", del, enter}, ""},
         {"Ctrl+Backspace drops the answer", Kind::text, 6, {"a", "\x7F", "c", enter}, "C"},
-        {"other keys ignored", Kind::text, 6, {"\t", right, home, f1, extended(0x68), "\x01", "x", enter}, "X"},
+        {"other keys ignored", Kind::text, 6, {"\t", right, home, f1, extended(scan::function_key(1).alt), "\x01", "x", enter}, "X"},
         {"width 1 returns on the first accepted key", Kind::text, 1, {"y"}, "Y"},
         {"width 1: + at once", Kind::text, 1, {"+"}, "+"},
         {"width 1: refused keys first", Kind::decimal, 1, {"a", backspace, "4"}, "4"},

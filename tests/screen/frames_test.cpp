@@ -42,10 +42,10 @@ TEST(MessageLine, ShowsUntilALoneEscThenBlanksToColumn79) {
     const std::string line = "MISTAKE - PASSWORD must have 6 characters with NO spaces - press <ESC> ";
     ASSERT_EQ(line.size(), 71u);
     // Keys other than a lone Esc change nothing.
-    s.platform.press("\r");
+    s.platform.press(key::enter);
     s.platform.type("ab");
     s.platform.press(key::up);
-    s.platform.press(key::extended(27));
+    s.platform.press(key::extended(key_code::esc));  // an extended key with the code of Esc
     EXPECT_THROW(show_message_line(s.console, s.state), ScriptExhausted);
     EXPECT_EQ(s.text(24, 1, 71), line);
     EXPECT_EQ(s.attribute(24, 1), 128 + 4 * 16 + 15);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "config_file/password_scrambling.hpp"
-#include "core/catalogue.hpp"
-#include "core/program_state.hpp"
+#include "model/catalogue.hpp"
+#include "model/program_state.hpp"
 
 namespace tlv::testing {
 

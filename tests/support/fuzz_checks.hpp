@@ -8,8 +8,8 @@
 
 #include "console/screen_buffer.hpp"
 #include "console/text.hpp"
-#include "core/catalogue.hpp"
-#include "core/program_state.hpp"
+#include "model/catalogue.hpp"
+#include "model/program_state.hpp"
 
 namespace tlv::fuzzing {
 

@@ -5,7 +5,7 @@
 
 #include "console/console.hpp"
 #include "console/memory_platform.hpp"
-#include "core/program_state.hpp"
+#include "model/program_state.hpp"
 
 namespace tlv::testing {
 

@@ -3,13 +3,12 @@
 
 #include <vector>
 
+#include "console/keys.hpp"
 #include "console/terminal/key_decoder.hpp"
 
 namespace tlv {
 namespace {
 
-std::string ext(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
-std::string key_alt_esc() { return ext(1); }
 
 std::vector<std::string> decode(const std::string& bytes, bool byte_by_byte, std::int64_t settle_ms = 1000) {
     KeyDecoder decoder;
@@ -44,39 +43,39 @@ std::string s(const char* bytes, std::size_t n) { return std::string(bytes, n); 
 const std::vector<Case>& cases() {
     static const std::vector<Case> table = {
         {"printable", "aZ9 ~", {"a", "Z", "9", " ", "~"}},
-        {"Enter as CR", "\r", {"\r"}},
-        {"Enter as LF", "\n", {"\r"}},
-        {"CR LF is one Enter", "\r\n", {"\r"}},
-        {"two Enters", "\r\r", {"\r", "\r"}},
-        {"Backspace as DEL", "\x7f", {"\b"}},
-        {"Backspace as BS", "\x08", {"\b"}},
+        {"Enter as CR", "\r", {key::enter}},
+        {"Enter as LF", "\n", {key::enter}},
+        {"CR LF is one Enter", "\r\n", {key::enter}},
+        {"two Enters", "\r\r", {key::enter, key::enter}},
+        {"Backspace as DEL", "\x7f", {key::backspace}},
+        {"Backspace as BS", "\x08", {key::backspace}},
         {"Tab and control keys as themselves", "\t\x01", {"\t", "\x01"}},
         {"NUL dropped", s("\0x", 2), {"x"}},
-        {"CSI arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {ext(72), ext(80), ext(77), ext(75)}},
-        {"SS3 arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", {ext(72), ext(80), ext(77), ext(75)}},
-        {"Home and End, CSI and SS3", "\x1b[H\x1b[F\x1bOH\x1bOF", {ext(71), ext(79), ext(71), ext(79)}},
-        {"CSI n ~ keys", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {ext(82), ext(83), ext(73), ext(81)}},
-        {"Linux console and PuTTY Home, End", "\x1b[1~\x1b[4~", {ext(71), ext(79)}},
-        {"rxvt Home, End", "\x1b[7~\x1b[8~", {ext(71), ext(79)}},
-        {"F1 to F4 as SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {ext(59), ext(60), ext(61), ext(62)}},
-        {"F1 to F5 as CSI n ~", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {ext(59), ext(60), ext(61), ext(62), ext(63)}},
+        {"CSI arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {key::up, key::down, key::right, key::left}},
+        {"SS3 arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", {key::up, key::down, key::right, key::left}},
+        {"Home and End, CSI and SS3", "\x1b[H\x1b[F\x1bOH\x1bOF", {key::home, key::end, key::home, key::end}},
+        {"CSI n ~ keys", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {key::extended(scan::insert.plain), key::del, key::extended(scan::page_up.plain), key::extended(scan::page_down.plain)}},
+        {"Linux console and PuTTY Home, End", "\x1b[1~\x1b[4~", {key::home, key::end}},
+        {"rxvt Home, End", "\x1b[7~\x1b[8~", {key::home, key::end}},
+        {"F1 to F4 as SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {key::f1, key::extended(scan::function_key(2).plain), key::extended(scan::function_key(3).plain), key::extended(scan::function_key(4).plain)}},
+        {"F1 to F5 as CSI n ~", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {key::f1, key::extended(scan::function_key(2).plain), key::extended(scan::function_key(3).plain), key::extended(scan::function_key(4).plain), key::extended(scan::function_key(5).plain)}},
         {"F6 to F12", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
-         {ext(64), ext(65), ext(66), ext(67), ext(68), ext(133), ext(134)}},
-        {"Linux console F1 to F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {ext(59), ext(60), ext(61), ext(62), ext(63)}},
-        {"Shift+arrow is the arrow", "\x1b[1;2A", {ext(72)}},
-        {"Ctrl+arrows", "\x1b[1;5A\x1b[1;5B\x1b[1;5C\x1b[1;5D", {ext(141), ext(145), ext(116), ext(115)}},
-        {"Alt+arrows", "\x1b[1;3A\x1b[1;3D", {ext(152), ext(155)}},
-        {"Ctrl+Delete, Ctrl+Home", "\x1b[3;5~\x1b[1;5H", {ext(147), ext(119)}},
-        {"modified F-keys", "\x1b[1;2P\x1b[15;5~\x1b[24;3~", {ext(84), ext(98), ext(140)}},
-        {"Esc before a sequence is Alt", "\x1b\x1b[A", {ext(152)}},
-        {"Shift+Tab", "\x1b[Z", {ext(15)}},
-        {"keypad in application mode", "\x1bOp\x1bOy\x1bOk\x1bOM", {"0", "9", "+", "\r"}},
-        {"keypad centre", "\x1b[E", {ext(76)}},
-        {"Alt+letters", "\x1b" "x\x1b" "A\x1b" "q", {ext(45), ext(30), ext(16)}},
-        {"Alt+digit, Alt+Backspace", "\x1b" "1\x1b\x7f", {ext(120), ext(14)}},
+         {key::extended(scan::function_key(6).plain), key::extended(scan::function_key(7).plain), key::extended(scan::function_key(8).plain), key::extended(scan::function_key(9).plain), key::extended(scan::function_key(10).plain), key::extended(scan::function_key(11).plain), key::extended(scan::function_key(12).plain)}},
+        {"Linux console F1 to F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {key::f1, key::extended(scan::function_key(2).plain), key::extended(scan::function_key(3).plain), key::extended(scan::function_key(4).plain), key::extended(scan::function_key(5).plain)}},
+        {"Shift+arrow is the arrow", "\x1b[1;2A", {key::up}},
+        {"Ctrl+arrows", "\x1b[1;5A\x1b[1;5B\x1b[1;5C\x1b[1;5D", {key::extended(scan::up.ctrl), key::extended(scan::down.ctrl), key::extended(scan::right.ctrl), key::extended(scan::left.ctrl)}},
+        {"Alt+arrows", "\x1b[1;3A\x1b[1;3D", {key::extended(scan::up.alt), key::extended(scan::left.alt)}},
+        {"Ctrl+Delete, Ctrl+Home", "\x1b[3;5~\x1b[1;5H", {key::extended(scan::del.ctrl), key::extended(scan::home.ctrl)}},
+        {"modified F-keys", "\x1b[1;2P\x1b[15;5~\x1b[24;3~", {key::extended(scan::function_key(1).shift), key::extended(scan::function_key(5).ctrl), key::extended(scan::function_key(12).alt)}},
+        {"Esc before a sequence is Alt", "\x1b\x1b[A", {key::extended(scan::up.alt)}},
+        {"Shift+Tab", "\x1b[Z", {key::extended(scan::shift_tab.plain)}},
+        {"keypad in application mode", "\x1bOp\x1bOy\x1bOk\x1bOM", {"0", "9", "+", key::enter}},
+        {"keypad centre", "\x1b[E", {key::extended(scan::centre.plain)}},
+        {"Alt+letters", "\x1b" "x\x1b" "A\x1b" "q", {key::extended(alt_scan_code('x')), key::extended(alt_scan_code('a')), key::extended(alt_scan_code('q'))}},
+        {"Alt+digit, Alt+Backspace", "\x1b" "1\x1b\x7f", {key::extended(alt_scan_code('1')), key::extended(scan::alt_backspace)}},
         {"Alt with no PC key dropped", "\x1b" "!x", {"x"}},
-        {"lone Esc", "\x1b", {"\x1b"}},
-        {"Esc then Esc", "\x1b\x1b", {ext(1)}},
+        {"lone Esc", "\x1b", {key::esc}},
+        {"Esc then Esc", "\x1b\x1b", {key::extended(scan::alt_esc)}},
         {"bracketed paste markers dropped, text kept", "\x1b[200~12\x1b[201~", {"1", "2"}},
         {"unknown CSI dropped whole", "\x1b[99~\x1b[?1;2c\x1b[5;5;5x\x1b[1 qA", {"A"}},
         {"private and intermediate sequences dropped", "\x1b[>0;1;2c\x1b[!p", {}},
@@ -91,7 +90,7 @@ const std::vector<Case>& cases() {
         {"Alt with UTF-8 dropped whole", "\x1b\xc3\xa9z", {"z"}},
         {"operating-system command dropped to its BEL", "\x1b]0;title\ax", {"x"}},
         {"operating-system command dropped to its terminator", "\x1b]11;rgb:0/0/0\x1b\\y", {"y"}},
-        {"operating-system command cut off by a key sequence", "\x1b]0;t\x1b[A", {ext(72)}},
+        {"operating-system command cut off by a key sequence", "\x1b]0;t\x1b[A", {key::up}},
         {"operating-system command cut off at its terminator", "\x1b]0;t\x1b", {}},
     };
     return table;
@@ -120,14 +119,14 @@ TEST(KeyDecoder, EscFollowedInTimeIsOneKey) {
     EXPECT_EQ(decoder.next_key(110), "");
     decoder.feed("[", 110);
     decoder.feed("B", 120);
-    EXPECT_EQ(decoder.next_key(120), ext(80));
+    EXPECT_EQ(decoder.next_key(120), key::down);
 }
 
 TEST(KeyDecoder, SeveralWaitingSequencesAllSettleAtTheirDelay) {
     // Found by fuzzing: an unfinished command, then Esc Esc; nothing may be left waiting.
     KeyDecoder decoder(KeyDecoder::Options{25, true});
     decoder.feed("\x1b]\x1b\x1b", 0);
-    EXPECT_EQ(decoder.next_key(25), key_alt_esc());
+    EXPECT_EQ(decoder.next_key(25), key::extended(scan::alt_esc));
     EXPECT_EQ(decoder.next_key(25), "");
     EXPECT_FALSE(decoder.deadline().has_value());
 }
@@ -141,8 +140,8 @@ TEST(KeyDecoder, LongerDelayFromTheSetting) {
 
 TEST(KeyDecoder, IncompleteSequenceSettledByTheDelay) {
     const std::pair<std::string, std::vector<std::string>> cases[] = {
-        {"\x1b[", {ext(26)}},   // Alt+[
-        {"\x1bO", {ext(24)}},   // Alt+O
+        {"\x1b[", {key::extended(alt_scan_code('['))}},   // Alt+[
+        {"\x1bO", {key::extended(alt_scan_code('o'))}},   // Alt+O
         {"\x1b[1;5", {}},       // cut off: dropped
         {"\xc3", {}},           // half a character
     };

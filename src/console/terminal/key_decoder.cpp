@@ -4,30 +4,17 @@
 #include <array>
 #include <vector>
 
+#include "console/keys.hpp"
 #include "console/terminal/cp437.hpp"
 
 namespace tlv {
 
 namespace {
 
+using key::extended;
+using scan::function_key;
 constexpr char esc = '\x1b';
 constexpr std::size_t longest_sequence = 64;
-
-// PC scan codes of one key: alone, with Shift, with Ctrl, with Alt (0: none).
-struct ScanCodes {
-    int plain, shift, ctrl, alt;
-};
-
-constexpr ScanCodes up{72, 72, 141, 152}, down{80, 80, 145, 160}, left{75, 75, 115, 155},
-    right{77, 77, 116, 157}, home{71, 71, 119, 151}, end{79, 79, 117, 159},
-    page_up{73, 73, 132, 153}, page_down{81, 81, 118, 161}, insert{82, 82, 146, 162},
-    del{83, 83, 147, 163}, centre{76, 76, 143, 0}, shift_tab{15, 15, 0, 0};
-
-constexpr ScanCodes function_key(int n) {
-    if (n <= 10) return {58 + n, 83 + n, 93 + n, 103 + n};
-    if (n == 11) return {133, 135, 137, 139};
-    return {134, 136, 138, 140};
-}
 
 // Final letters of CSI and SS3 sequences.
 struct LetterKey {
@@ -35,7 +22,7 @@ struct LetterKey {
     ScanCodes codes;
 };
 constexpr std::array<LetterKey, 11> letter_keys{{
-    {'A', up}, {'B', down}, {'C', right}, {'D', left}, {'H', home}, {'F', end}, {'E', centre},
+    {'A', scan::up}, {'B', scan::down}, {'C', scan::right}, {'D', scan::left}, {'H', scan::home}, {'F', scan::end}, {'E', scan::centre},
     {'P', function_key(1)}, {'Q', function_key(2)}, {'R', function_key(3)}, {'S', function_key(4)},
 }};
 
@@ -45,7 +32,7 @@ struct TildeKey {
     ScanCodes codes;
 };
 constexpr std::array<TildeKey, 20> tilde_keys{{
-    {1, home}, {2, insert}, {3, del}, {4, end}, {5, page_up}, {6, page_down}, {7, home}, {8, end},
+    {1, scan::home}, {2, scan::insert}, {3, scan::del}, {4, scan::end}, {5, scan::page_up}, {6, scan::page_down}, {7, scan::home}, {8, scan::end},
     {11, function_key(1)}, {12, function_key(2)}, {13, function_key(3)}, {14, function_key(4)},
     {15, function_key(5)}, {17, function_key(6)}, {18, function_key(7)}, {19, function_key(8)},
     {20, function_key(9)}, {21, function_key(10)}, {23, function_key(11)}, {24, function_key(12)},
@@ -55,23 +42,6 @@ constexpr std::array<TildeKey, 20> tilde_keys{{
 constexpr std::string_view keypad_finals = "jklmnopqrstuvwxyX";
 constexpr std::string_view keypad_characters = "*+,-./0123456789=";
 
-// Alt with a character: the PC scan code, by character.
-struct AltKey {
-    char character;
-    int scan_code;
-};
-constexpr std::array<AltKey, 50> alt_keys{{
-    {'q', 16}, {'w', 17}, {'e', 18}, {'r', 19}, {'t', 20}, {'y', 21}, {'u', 22}, {'i', 23},
-    {'o', 24}, {'p', 25}, {'a', 30}, {'s', 31}, {'d', 32}, {'f', 33}, {'g', 34}, {'h', 35},
-    {'j', 36}, {'k', 37}, {'l', 38}, {'z', 44}, {'x', 45}, {'c', 46}, {'v', 47}, {'b', 48},
-    {'n', 49}, {'m', 50}, {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123}, {'5', 124},
-    {'6', 125}, {'7', 126}, {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130}, {'=', 131},
-    {'[', 26}, {']', 27}, {';', 39}, {'\'', 40}, {'`', 41}, {'\\', 43}, {',', 51}, {'.', 52},
-    {'/', 53}, {'\x7f', 14}, {'\b', 14}, {'\t', 165},
-}};
-
-std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
-
 // The modifier of an xterm parameter (1 + shift 1, alt 2, ctrl 4), chosen as a PC keyboard would.
 int scan_code_with(const ScanCodes& codes, int modifier, bool alt_prefix) {
     const int bits = modifier > 1 ? modifier - 1 : 0;
@@ -79,16 +49,6 @@ int scan_code_with(const ScanCodes& codes, int modifier, bool alt_prefix) {
     if (((bits & 2) || alt_prefix) && codes.alt) return codes.alt;
     if ((bits & 2) || alt_prefix || (bits & 4)) return 0;
     return (bits & 1) ? codes.shift : codes.plain;
-}
-
-int alt_scan_code(char c) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c == '\r' || c == '\n') return 28;
-    if (c == esc) return 1;
-    for (const auto& k : alt_keys) {
-        if (k.character == c) return k.scan_code;
-    }
-    return 0;
 }
 
 std::vector<int> parameters_of(std::string_view text) {
@@ -161,11 +121,11 @@ void KeyDecoder::decode(bool timed_out) {
             drop(1);
             if (byte == '\r') {
                 after_cr_ = true;
-                emit("\r");
+                emit(key::enter);
             } else if (byte == '\n') {
-                if (!was_after_cr) emit("\r");
+                if (!was_after_cr) emit(key::enter);
             } else if (byte == 0x7F || byte == 0x08) {
-                emit("\b");
+                emit(key::backspace);
             } else if (byte != 0) {
                 emit(std::string(1, static_cast<char>(byte)));
             }
@@ -183,7 +143,7 @@ bool KeyDecoder::decode_escape(bool timed_out) {
     }
     if (pending_.size() <= start) {
         if (!timed_out) return false;
-        emit(alt ? extended(1) : std::string(1, esc));  // Alt+Esc, or Esc alone
+        emit(alt ? extended(scan::alt_esc) : key::esc);  // Alt+Esc, or Esc alone
         drop(start);
         return true;
     }
@@ -238,7 +198,7 @@ bool KeyDecoder::decode_csi(std::size_t start, bool alt, bool timed_out) {
         }
         if (!timed_out) return false;
         // "ESC [" alone is Alt with "[", which no PC key gives; anything longer is cut off.
-        if (pending_.size() == start && !alt) emit(extended(26));
+        if (pending_.size() == start && !alt) emit(extended(alt_scan_code('[')));
         drop(pending_.size());
         return true;
     }
@@ -261,7 +221,7 @@ bool KeyDecoder::decode_csi(std::size_t start, bool alt, bool timed_out) {
         return true;  // bracketed paste markers (200, 201) and unknown numbers: nothing
     }
     if (final == 'Z') {
-        emit(extended(shift_tab.plain));
+        emit(extended(scan::shift_tab.plain));
         return true;
     }
     for (const auto& k : letter_keys) {
@@ -303,7 +263,7 @@ bool KeyDecoder::decode_ss3(std::size_t start, bool alt, bool timed_out) {
     while (i < pending_.size() && pending_[i] >= '0' && pending_[i] <= '9') ++i;
     if (i >= pending_.size()) {
         if (!timed_out) return false;
-        if (pending_.size() == start && !alt) emit(extended(24));  // Alt+O
+        if (pending_.size() == start && !alt) emit(extended(alt_scan_code('o')));
         drop(pending_.size());
         return true;
     }
@@ -311,7 +271,7 @@ bool KeyDecoder::decode_ss3(std::size_t start, bool alt, bool timed_out) {
     const int modifier = i > start ? parameters_of(std::string_view(pending_.data() + start, i - start))[0] : 1;
     drop(i + 1);
     if (final == 'M') {
-        emit("\r");
+        emit(key::enter);
         return true;
     }
     if (const auto k = keypad_finals.find(final); k != std::string_view::npos) {

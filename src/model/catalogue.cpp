@@ -1,5 +1,5 @@
 // The built-in rows of the parameter catalogue, the save question's help and the months.
-#include "core/catalogue.hpp"
+#include "model/catalogue.hpp"
 
 #include "console/fault.hpp"
 
@@ -14,82 +14,82 @@ constexpr HelpLines blank_help_lines{blank_help_line, blank_help_line, blank_hel
 
 constexpr std::array<Parameter, parameter_count> catalogue{{
     // 1
-    {"SYSTEM password", 6, Kind::text, 0, 0,
+    {"password", "SYSTEM password", 6, Kind::text, 0, 0,
      {"    Enter the password which will be used to enter the [G] option     ",
       "                         from the main menu                           ",
       blank_help_line,
       "                         Use a 6 digit word                           "},
      "PLOVER"},
     // 2
-    {"Language       ", 1, Kind::decimal, 0, 7,
+    {"language", "Language       ", 1, Kind::decimal, 0, 7,
      {"    Enter the language for   |   0 - English       4 - Spanish        ",
       "          messages           |   1 - French        5 - Dutch          ",
       "    on the LCD display of    |   2 - German        6 - Portugese      ",
       "         the Mobile          |   3 - Italian       7 -                "},
      "0"},
     // 3
-    {"Control Channel SYNC", 1, Kind::decimal, 0, 1,
+    {"sync", "Control Channel SYNC", 1, Kind::decimal, 0, 1,
      {"    Select the control channel SYNC word used on this system          ",
       "    Only the French Networks use B433.   ALL others use C4D7          ",
       blank_help_line,
       "         Enter '0' to use C4D7    Enter '1' to use French B433        "},
      "0"},
     // 4
-    {"Emergency Call Timer", 3, Kind::decimal, 0, 255,
+    {"emergency_timer", "Emergency Call Timer", 3, Kind::decimal, 0, 255,
      {"  Time in Seconds - Enter seconds in the range 10-254                 ",
       "  Time in minutes - Enter  5 mins=1,  6 mins=2,  7 mins=3,  8 mins=4  ",
       "            9 mins=5,  10 mins=6,  11 mins=7,  12 mins=8,  13 mins=9  ",
       "  Infinity=255.   Use normal Call Timer=0                       "},
      " 60"},
     // 5
-    {"Com Port (COM1,2,3,4)", 1, Kind::decimal, 1, 4,
+    {"com_port", "Com Port (COM1,2,3,4)", 1, Kind::decimal, 1, 4,
      {"  Enter the COM port number which will be used to connect the         ",
       "  P.C to the radio.                                                   ",
       "  COM port selection is supported in QM480 prog software 1.06 or later",
       "                                 and QM220 all versions               "},
      "1"},
     // 6
-    {"TGI", 2, Kind::decimal, 1, 15,
+    {"tgi", "TGI", 2, Kind::decimal, 1, 15,
      blank_help_lines,
      " 5"},
     // 7
-    {"TGG", 2, Kind::decimal, 1, 30,
+    {"tgg", "TGG", 2, Kind::decimal, 1, 30,
      blank_help_lines,
      " 9"},
     // 8
-    {"NT", 4, Kind::decimal, 103, 1236,
+    {"nt", "NT", 4, Kind::decimal, 103, 1236,
      blank_help_lines,
      " 103"},
     // 9
-    {"TA", 3, Kind::decimal, 1, 120,
+    {"ta", "TA", 3, Kind::decimal, 1, 120,
      blank_help_lines,
      " 60"},
     // 10
-    {"NV", 2, Kind::decimal, 1, 15,
+    {"nv", "NV", 2, Kind::decimal, 1, 15,
      blank_help_lines,
      " 1"},
     // 11
-    {"NV  Time Share", 2, Kind::decimal, 1, 15,
+    {"nv_time_share", "NV  Time Share", 2, Kind::decimal, 1, 15,
      blank_help_lines,
      " 1"},
     // 12
-    {"NX1 Time Share", 3, Kind::decimal, 0, 255,
+    {"nx1_time_share", "NX1 Time Share", 3, Kind::decimal, 0, 255,
      blank_help_lines,
      " 50"},
     // 13
-    {"NX2 Time Share", 3, Kind::decimal, 0, 255,
+    {"nx2_time_share", "NX2 Time Share", 3, Kind::decimal, 0, 255,
      blank_help_lines,
      " 50"},
     // 14
-    {"NC1 Time Share", 3, Kind::decimal, 0, 255,
+    {"nc1_time_share", "NC1 Time Share", 3, Kind::decimal, 0, 255,
      blank_help_lines,
      " 60"},
     // 15
-    {"NC2 Time Share", 3, Kind::decimal, 0, 255,
+    {"nc2_time_share", "NC2 Time Share", 3, Kind::decimal, 0, 255,
      blank_help_lines,
      " 60"},
     // 16
-    {"Info in RQR (hex)", 4, Kind::hexadecimal, 0, 32767,
+    {"info_rqr", "Info in RQR (hex)", 4, Kind::hexadecimal, 0, 32767,
      blank_help_lines,
      "0000"},
 }};

@@ -12,6 +12,7 @@ enum class Kind : int { text = 4, decimal = 5, hexadecimal = 6 };
 using HelpLines = std::array<std::string_view, 4>;
 
 struct Parameter {
+    std::string_view short_name;  // how the command line names it
     std::string_view label;
     int width;
     Kind kind;

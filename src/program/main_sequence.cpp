@@ -1,12 +1,13 @@
 // The main sequence of one run and its error trap's resume point.
-#include "core/main_sequence.hpp"
+#include "program/main_sequence.hpp"
 
 #include "config_file/load_save.hpp"
 #include "console/colours.hpp"
 #include "console/fault.hpp"
 #include "console/interruption.hpp"
-#include "core/error_trap.hpp"
-#include "core/password_rule.hpp"
+#include "program/error_trap.hpp"
+#include "model/password_rule.hpp"
+#include "model/version.hpp"
 #include "screen/clock.hpp"
 #include "screen/editing_loop.hpp"
 #include "screen/field_editor.hpp"

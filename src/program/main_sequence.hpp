@@ -6,11 +6,10 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "core/program_state.hpp"
+#include "model/program_state.hpp"
 
 namespace tlv {
 
-inline constexpr std::string_view version = "1.03";
 inline constexpr std::string_view title = " ----TELVANO MPT1327 TRUNKED MOBILE/PORTABLE----    Ver ";
 inline constexpr std::string_view save_prompt = "Do you wish to save this configuration Y/N ";
 inline constexpr std::string_view refusal_text = "I THOUGHT SO";

@@ -1,5 +1,5 @@
 // Reporting a fault and deciding whether the run can go on.
-#include "core/error_trap.hpp"
+#include "program/error_trap.hpp"
 
 #include "console/text.hpp"
 #include "screen/frames.hpp"

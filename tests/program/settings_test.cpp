@@ -2,7 +2,7 @@
 // the password rule.
 #include <gtest/gtest.h>
 
-#include "core/settings.hpp"
+#include "program/settings.hpp"
 
 namespace tlv {
 namespace {

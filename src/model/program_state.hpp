@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/record_file.hpp"
-#include "core/catalogue.hpp"
+#include "model/catalogue.hpp"
 
 namespace tlv {
 

@@ -7,7 +7,7 @@
 
 #include "console/console.hpp"
 #include "console/fault.hpp"
-#include "core/program_state.hpp"
+#include "model/program_state.hpp"
 
 namespace tlv {
 

@@ -3,7 +3,7 @@
 
 #include "console/fault.hpp"
 #include "console/text.hpp"
-#include "core/catalogue.hpp"
+#include "model/catalogue.hpp"
 
 namespace tlv {
 namespace {

@@ -1,8 +1,8 @@
 // Reading and checking the default-password setting.
-#include "core/settings.hpp"
+#include "program/settings.hpp"
 
-#include "core/catalogue.hpp"
-#include "core/password_rule.hpp"
+#include "model/catalogue.hpp"
+#include "model/password_rule.hpp"
 
 namespace tlv {
 

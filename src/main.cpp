@@ -1,5 +1,4 @@
-// Builds the real console on the terminal and runs the main sequence.
-#include <csignal>
+// Builds the real console and runs the main sequence.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,7 +6,7 @@
 
 #include "console/console.hpp"
 #include "console/interruption.hpp"
-#include "console/terminal/terminal_platform.hpp"
+#include "console/native_platform.hpp"
 #include "program/main_sequence.hpp"
 #include "program/settings.hpp"
 
@@ -18,7 +17,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tlvconfig: %s\n", setting.error.c_str());
         return 2;
     }
-    if (const std::string why = Tty::refusal(); !why.empty()) {
+    if (const std::string why = native_refusal(); !why.empty()) {
         std::fprintf(stderr, "tlvconfig: %s\n", why.c_str());
         return 2;
     }
@@ -26,7 +25,7 @@ int main(int argc, char** argv) {
     RunOutcome outcome{1, ""};
     int ending_signal = 0;
     {
-        TerminalPlatform platform;
+        NativePlatform platform;
         Console console(platform, FileServices{"."}, std::vector<std::string>(argv + 1, argv + argc));
         ProgramState state;
         state.default_password = setting.password;
@@ -40,12 +39,7 @@ int main(int argc, char** argv) {
         }
     }  // the terminal is given back here
 
-    if (ending_signal != 0) {
-        // Die of the signal, so that the shell sees what ended the run.
-        std::signal(ending_signal, SIG_DFL);
-        std::raise(ending_signal);
-        return 128 + ending_signal;
-    }
+    if (ending_signal != 0) end_interrupted(ending_signal);
     if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
     return outcome.exit_status;
 }

@@ -1,8 +1,10 @@
 // Whole runs on the memory console: a key script in; the screen, the exit and the file checked.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/mount.h>
 
 #include <fcntl.h>
+#endif
 #include <optional>
 #include <vector>
 
@@ -221,6 +223,7 @@ TEST_F(ScenarioTest, NewFileThatCannotBeCreatedLetsTheUserOut) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "config.tlv"));
 }
 
+#if !defined(_WIN32)  // a small device is a mount of its own
 class FullDeviceScenario : public ScenarioTest {
 protected:
     void SetUp() override {
@@ -277,6 +280,7 @@ TEST_F(FullDeviceScenario, SaveFaultShowsTheMessageAndTheWalkAgainThenASecondEnd
     EXPECT_EQ(again.state.value_text[1], "PLOVER");
     EXPECT_FALSE(dir.exists("config.tlv")) << "the empty file this run created is removed";
 }
+#endif
 
 }  // namespace
 }  // namespace tlv

@@ -32,3 +32,8 @@ tlv_test(windows_tests
   windows/windows_faults_test.cpp
 )
 target_link_libraries(windows_tests PRIVATE tlv_native)
+
+add_test(NAME windows_e2e
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/windows_e2e.sh $<TARGET_FILE:tlvconfig>
+          ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wine)
+set_tests_properties(windows_e2e PROPERTIES TIMEOUT 300)

@@ -174,4 +174,31 @@ for case in "< /dev/null:standard input" "> out.txt:standard output"; do
   [ "$(tr -d '\r' < "$dir/err.txt")" = "tlvconfig: $which is not a console" ] || fail "stderr with $redirect: $(cat "$dir/err.txt")"
   [ ! -e "$dir/config.tlv" ] || fail "config.tlv was created with $redirect"
 done
+# 9. A read-only file (as an unprivileged user: Wine run by root opens it for writing
+#    anyway): it loads, its save is fault 75 and a second one ends the run; it stays as it was.
+as_user=""
+if [ "$(id -u)" = 0 ]; then
+  as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+  chmod 755 "$WORK"
+  mkdir -p "$WINE_RUN_DIR-nobody"
+  chown 65534:65534 "$WINE_RUN_DIR-nobody" "$dir"
+fi
+printf '%s' "$expected" | xxd -r -p > "$dir/config.tlv"
+chmod 444 "$dir/config.tlv"
+rm -f "$dir/exit.txt"
+start_terminal "$(window_command "$as_user env WINE_RUN_DIR=$WINE_RUN_DIR-nobody $wine_run tlvconfig.exe")"
+wait_for "Enter SYSTEM password" 60
+grep -qF "Emergency Call Timer     [120]" <<<"$(screen_text)" || fail "the read-only file's values are not shown"
+for attempt in 1 2; do
+  for _ in $(seq 1 5); do keys Enter; done
+  wait_for "Do you wish to save this configuration Y/N"
+  keys y
+  wait_for "MISTAKE - An error No  75/"
+  keys Escape
+done
+wait_for_file "$dir/exit.txt" 20
+[ "$(exit_status)" = 1 ] || fail "exit status $(exit_status) after the save was refused twice"
+tmx kill-server
+[ "$(hex "$dir/config.tlv")" = "$expected" ] || fail "the read-only file was changed"
+
 echo "windows end-to-end: all checks passed"

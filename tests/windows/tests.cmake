@@ -30,6 +30,7 @@ tlv_test(windows_tests
   windows/key_events_test.cpp
   windows/console_cells_test.cpp
   windows/windows_faults_test.cpp
+  windows/windows_files_test.cpp
 )
 target_link_libraries(windows_tests PRIVATE tlv_native)
 

@@ -1,0 +1,150 @@
+// Record files on Windows, on real files in a temporary directory: names found without
+// regard to case past directories, hidden and system files; one editor at a time; positioned
+// records; the faults real conditions raise.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+
+#include "console/fault.hpp"
+#include "console/record_file.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tlv {
+namespace {
+
+using testing::TempDir;
+
+int fault_of(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Fault& f) {
+        return f.fault_code;
+    }
+    return 0;
+}
+
+std::string pattern(std::size_t size) {
+    std::string bytes;
+    for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(i * 7 + 1);
+    return bytes;
+}
+
+struct WindowsFilesTest : ::testing::Test {
+    TempDir dir;
+    FileServices files{dir.path()};
+
+    void set_attributes(const std::string& name, DWORD attributes) const {
+        ASSERT_TRUE(SetFileAttributesW((dir / name).c_str(), attributes)) << name;
+    }
+};
+
+TEST_F(WindowsFilesTest, FindsTheStoredNameWithoutRegardToCase) {
+    dir.write("CONFIG.TLV", "x");
+    EXPECT_EQ(files.find_file("config.tlv"), "CONFIG.TLV");
+    EXPECT_EQ(files.find_file("Config.Tlv"), "CONFIG.TLV");
+    EXPECT_EQ(files.find_file("config.tl"), "");
+    EXPECT_EQ(files.find_file("onfig.tlv"), "");
+}
+
+TEST_F(WindowsFilesTest, DirectoriesHiddenAndSystemFilesNeverMatch) {
+    std::filesystem::create_directory(dir / "config.tlv");
+    EXPECT_EQ(files.find_file("config.tlv"), "");
+    EXPECT_EQ(fault_of([&] { files.delete_file("config.tlv"); }), 53);
+
+    TempDir other;
+    const FileServices in_other{other.path()};
+    other.write("config.tlv", "x");
+    for (const DWORD attribute : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
+        ASSERT_TRUE(SetFileAttributesW((other / "config.tlv").c_str(), attribute));
+        EXPECT_EQ(in_other.find_file("config.tlv"), "") << attribute;
+        EXPECT_EQ(fault_of([&] { in_other.delete_file("config.tlv"); }), 53) << attribute;
+        EXPECT_TRUE(other.exists("config.tlv")) << attribute;
+    }
+    ASSERT_TRUE(SetFileAttributesW((other / "config.tlv").c_str(), FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(in_other.find_file("config.tlv"), "config.tlv") << "an archived file is an ordinary one";
+}
+
+TEST_F(WindowsFilesTest, MissingFileIsCreatedEmptyAndReadsAsZeros) {
+    RecordFile file = files.open_record_file("config.tlv", 36);
+    EXPECT_TRUE(file.created());
+    EXPECT_EQ(file.access(), RecordFile::Access::read_write);
+    file.read_record(1);
+    EXPECT_EQ(file.buffer(), std::string(36, '\0'));
+    file.close();
+    EXPECT_EQ(dir.read("config.tlv"), "") << "reading never lengthens the file";
+}
+
+TEST_F(WindowsFilesTest, RecordsArePositionedAndTheRestIsUntouched) {
+    const std::string stored = pattern(100);
+    dir.write("config.tlv", stored);
+    RecordFile file = files.open_record_file("CONFIG.TLV", 36);
+    EXPECT_FALSE(file.created());
+    EXPECT_EQ(file.name(), "config.tlv");
+    file.read_record(3);  // bytes 72 to 99, then zeros
+    EXPECT_EQ(file.buffer(), stored.substr(72) + std::string(8, '\0'));
+    file.map_fields({{"a", 6}, {"b", 30}});
+    file.read_record(1);
+    file.set_field("a", "XY");
+    file.write_record(1);
+    file.close();
+    EXPECT_EQ(dir.read("config.tlv"), "XY    " + stored.substr(6));
+}
+
+TEST_F(WindowsFilesTest, WritingPastTheEndExtendsTheFile) {
+    RecordFile file = files.open_record_file("config.tlv", 36);
+    file.map_fields({{"all", 36}});
+    file.set_field("all", pattern(36));
+    file.write_record(2);
+    file.close();
+    EXPECT_EQ(dir.read("config.tlv"), std::string(36, '\0') + pattern(36));
+}
+
+TEST_F(WindowsFilesTest, SecondEditorIsRefusedWithFault70AndReadersMayRead) {
+    dir.write("config.tlv", pattern(36));
+    RecordFile first = files.open_record_file("config.tlv", 36);
+    EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 70);
+    // Another program may still read it.
+    EXPECT_EQ(dir.read("config.tlv"), pattern(36));
+    // A new file is held the same way from its creation on.
+    RecordFile made = files.open_record_file("other.tlv", 36);
+    EXPECT_EQ(fault_of([&] { files.open_record_file("other.tlv", 36); }), 70);
+    first.close();
+    made.close();
+    RecordFile again = files.open_record_file("config.tlv", 36);
+    again.close();
+}
+
+TEST_F(WindowsFilesTest, NameTakenByAHiddenFileIsOpenedNotReplaced) {
+    dir.write("config.tlv", pattern(36));
+    set_attributes("config.tlv", FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(files.find_file("config.tlv"), "");
+    RecordFile file = files.open_record_file("config.tlv", 36);
+    EXPECT_FALSE(file.created()) << "the run did not make it, so no refusal removes it";
+    file.read_record(1);
+    EXPECT_EQ(file.buffer(), pattern(36));
+    file.close();
+}
+
+TEST_F(WindowsFilesTest, DeletingRemovesTheMatchAndAnotherProgramsHoldIsFault70) {
+    dir.write("CONFIG.TLV", "x");
+    RecordFile open = files.open_record_file("config.tlv", 36);
+    EXPECT_EQ(fault_of([&] { files.delete_file("config.tlv"); }), 70);
+    open.close();
+    files.delete_file("config.tlv");
+    EXPECT_FALSE(dir.exists("CONFIG.TLV"));
+    EXPECT_EQ(fault_of([&] { files.delete_file("config.tlv"); }), 53);
+}
+
+TEST_F(WindowsFilesTest, PathsThatAreNoDirectoryAre76) {
+    dir.write("plain", "x");
+    const FileServices under_a_file{dir / "plain"};
+    const FileServices missing{dir / "gone"};
+    for (const FileServices* services : {&under_a_file, &missing}) {
+        EXPECT_EQ(fault_of([&] { services->find_file("config.tlv"); }), 76);
+        EXPECT_EQ(fault_of([&] { services->open_record_file("config.tlv", 36); }), 76);
+    }
+}
+
+}  // namespace
+}  // namespace tlv

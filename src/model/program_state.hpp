@@ -24,7 +24,6 @@ struct ProgramState {
     bool new_file = false;
     ParameterTexts loaded_text;
     RecordFile* configuration = nullptr;  // owned by the console's open files
-    bool record_written = false;
 
     // The password a new file starts with (a setting; the catalogue's default otherwise).
     std::string default_password{parameter(1).default_text};

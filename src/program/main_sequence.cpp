@@ -71,7 +71,7 @@ void refuse(Console& console, ProgramState& state) {
     console.set_colour(colour::yellow);
     console.show_text(refusal_text);
     console.end_line();
-    remove_new_configuration(console, state);
+    remove_new_configuration(state);
 }
 
 }  // namespace

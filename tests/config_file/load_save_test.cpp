@@ -11,6 +11,7 @@
 #include "console/fault.hpp"
 #include "console/memory_platform.hpp"
 #include "console/text.hpp"
+#include "console/unique_fd.hpp"
 #include "support/child_process.hpp"
 #include "support/defaults.hpp"
 #include "support/temp_dir.hpp"
@@ -31,6 +32,12 @@ struct Session {
     Console console;
     ProgramState state;
 };
+
+// The refusal's two steps, as the main sequence takes them.
+void refuse(Session& run) {
+    close_configuration(run.console);
+    remove_new_configuration(run.state);
+}
 
 struct LoadSaveTest : ::testing::Test {
     TempDir dir;
@@ -206,7 +213,7 @@ TEST_F(LoadSaveTest, RefusalRemovesANewFileAndKeepsAnExistingOne) {
     {
         Session run(dir);
         run.load();
-        discard_configuration(run.console, run.state);
+        refuse(run);
         EXPECT_FALSE(dir.exists("config.tlv"));
     }
     const std::string bytes = std::string(36, 'k') + "tail";
@@ -214,7 +221,7 @@ TEST_F(LoadSaveTest, RefusalRemovesANewFileAndKeepsAnExistingOne) {
     Session run(dir);
     run.load();
     run.state.value_text[2] = "5";
-    discard_configuration(run.console, run.state);
+    refuse(run);
     EXPECT_EQ(saved(), bytes);
 }
 
@@ -222,7 +229,7 @@ TEST_F(LoadSaveTest, DeletingANewFileThatVanishedIsFault53) {
     Session run(dir);
     run.load();
     std::filesystem::remove(dir / "config.tlv");
-    EXPECT_EQ(fault_of([&] { discard_configuration(run.console, run.state); }), 53);
+    EXPECT_EQ(fault_of([&] { refuse(run); }), 53);
 }
 
 TEST_F(LoadSaveTest, ReadOnlyFileLoadsButItsSaveIsFault75) {

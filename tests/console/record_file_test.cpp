@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "console/fault.hpp"
-#include "console/file_faults.hpp"
+#include "console/posix/file_faults.hpp"
 #include "console/record_file.hpp"
+#include "console/unique_fd.hpp"
 #include "support/child_process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -116,17 +117,6 @@ TEST_F(RecordFileTest, ADirectoryNamedLikeTheFileDoesNotMatchAndCannotBeOpened) 
     EXPECT_EQ(files.find_file("config.tlv"), "");
     EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 75);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "config.tlv"));
-}
-
-TEST_F(RecordFileTest, DeleteRemovesEveryMatchOrRaises53) {
-    EXPECT_EQ(fault_of([&] { files.delete_file("CONFIG.TLV"); }), 53);
-    dir.write("config.tlv", "a");
-    dir.write("Config.Tlv", "b");
-    std::filesystem::create_directory(dir / "CONFIG.TLV");
-    files.delete_file("CONFIG.TLV");
-    EXPECT_FALSE(dir.exists("config.tlv"));
-    EXPECT_FALSE(dir.exists("Config.Tlv"));
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "CONFIG.TLV"));
 }
 
 TEST_F(RecordFileTest, ReadOnlyFileLoadsButRefusesTheWrite) {

@@ -40,11 +40,9 @@ public:
     // The name as the directory stores it.
     const std::string& name() const { return name_; }
     bool is_open() const;
-    Access access() const { return access_; }
     // Whether this run created the file (it did not exist when the opening made it).
     bool created() const { return created_; }
     WriteOutcome last_write() const { return last_write_; }
-    int record_length() const { return static_cast<int>(buffer_.size()); }
 
     void map_fields(const FieldList& fields);
     void read_record(int record);
@@ -54,7 +52,6 @@ public:
     void set_field(std::string_view field, std::string_view text);
     // The current bytes of a field; "" while no field of that name is mapped.
     std::string field(std::string_view field) const;
-    const std::string& buffer() const { return buffer_; }
     void close();
 
     // Removes the file, which this run created, while its name still refers to it and (with

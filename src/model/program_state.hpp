@@ -12,8 +12,11 @@ namespace tlv {
 // Texts indexed by parameter number 1 to 16; index 0 is unused.
 using ParameterTexts = std::array<std::string, parameter_count + 1>;
 
+// Without the switch the first five parameters are listed and edited.
+inline constexpr int listed_without_switch = 5;
+
 struct ProgramState {
-    int listed_count = 5;
+    int listed_count = listed_without_switch;
     std::string version_text;
     std::string title_text;
     ParameterTexts value_text;

@@ -65,8 +65,9 @@ TEST_F(FileSafety, ALinkOfTheUsersOwnIsFollowed) {
     std::filesystem::create_symlink(elsewhere / "kept.tlv", dir / "config.tlv");
     RecordFile file = files.open_record_file("config.tlv", 36);
     EXPECT_FALSE(file.created());
+    file.map_fields({{"all", 36}});
     file.read_record(1);
-    EXPECT_EQ(file.buffer(), std::string(36, 'o'));
+    EXPECT_EQ(file.field("all"), std::string(36, 'o'));
     file.close();
     EXPECT_EQ(save(record_bytes), 0);
     EXPECT_EQ(elsewhere.read("kept.tlv"), record_bytes);

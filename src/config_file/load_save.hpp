@@ -13,7 +13,8 @@ namespace tlv {
 // three-wide ones padded with blanks first, the hexadecimal one as four digits.
 std::string value_text_of(int p, std::int16_t value);
 
-// Notes whether the file exists, opens (creating) it, reads record 1 into loaded_text.
+// Opens the file, creating it when missing (new_file then means this run made it), and
+// reads record 1 into loaded_text.
 void open_configuration(Console& console, ProgramState& state);
 // Value texts from the record, or all defaults when the file is new.
 void fill_value_texts(ProgramState& state);

@@ -23,7 +23,6 @@ struct ProgramState {
     std::string message_text;
     int current_parameter = 1;
 
-    // The configuration file.
     bool new_file = false;
     ParameterTexts loaded_text;
     RecordFile* configuration = nullptr;  // owned by the console's open files

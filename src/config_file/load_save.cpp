@@ -10,8 +10,6 @@ namespace tlv {
 
 namespace {
 
-constexpr std::string_view deletion_name = "CONFIG.TLV";
-
 RecordFile& open_file(const ProgramState& state) {
     // The opening failed earlier: there is nothing to write to.
     if (state.configuration == nullptr) throw Fault(fault::device_fault);
@@ -29,9 +27,16 @@ std::string value_text_of(int p, std::int16_t value) {
 }
 
 void open_configuration(Console& console, ProgramState& state) {
-    state.new_file = console.find_file(configuration_name).empty();
-    RecordFile& file = console.open_record_file(configuration_name, record_length);
-    state.configuration = &file;
+    try {
+        state.configuration = &console.open_record_file(configuration_name, record_length);
+    } catch (const Fault&) {
+        // Nothing is open: the file is new when there is none to open.
+        state.new_file = console.find_file(configuration_name).empty();
+        throw;
+    }
+    RecordFile& file = *state.configuration;
+    // New means made by this run: a file another program made first is an existing one.
+    state.new_file = file.created();
     file.map_fields(field_list());
     file.read_record(1);
     for (const auto& field : field_map) {
@@ -66,26 +71,22 @@ void save_configuration(Console& console, ProgramState& state) {
         file.set_field(field.name, int16_bytes(static_cast<std::int16_t>(value)));
     }
     file.write_record(1);
-    state.record_written = true;
     console.close_all_files();
 }
 
 void close_configuration(Console& console) { console.close_all_files(); }
 
-void remove_new_configuration(Console& console, const ProgramState& state) {
-    if (state.new_file) console.delete_file(deletion_name);
-}
-
-void discard_configuration(Console& console, ProgramState& state) {
-    close_configuration(console);
-    remove_new_configuration(console, state);
+void remove_new_configuration(const ProgramState& state) {
+    // Only the exact file this run created, and only while its name still refers to it:
+    // never a file of another letter case or one that another program put there.
+    if (!state.new_file) return;
+    if (state.configuration == nullptr) throw Fault(fault::file_not_found);  // none was made
+    state.configuration->remove_created(false, false);
 }
 
 void abandon_configuration(Console& console, const ProgramState& state) {
     console.close_all_files_quietly();
-    if (state.configuration != nullptr && state.configuration->created() && !state.record_written) {
-        console.files().remove_quietly(state.configuration->name());
-    }
+    if (state.configuration != nullptr) state.configuration->remove_created(true, true);
 }
 
 }  // namespace tlv

@@ -1,7 +1,5 @@
-// Lookups over the record's field map, used in both directions.
+// The field map as the list that the record file lays over its buffer.
 #include "config_file/record_layout.hpp"
-
-#include "console/fault.hpp"
 
 namespace tlv {
 
@@ -9,13 +7,6 @@ FieldList field_list() {
     FieldList fields;
     for (const auto& f : field_map) fields.emplace_back(std::string(f.name), f.width);
     return fields;
-}
-
-std::string_view field_of_parameter(int p) {
-    for (const auto& f : field_map) {
-        if (f.parameter == p) return f.name;
-    }
-    throw Fault(fault::illegal_function_call);
 }
 
 }  // namespace tlv

@@ -40,7 +40,4 @@ inline constexpr std::array<RecordField, 16> field_map{{
 // The list that map_fields lays over the record buffer.
 FieldList field_list();
 
-// The record field of parameter p, 1 to 16.
-std::string_view field_of_parameter(int p);
-
 }  // namespace tlv

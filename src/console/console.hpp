@@ -51,14 +51,12 @@ public:
 
     // Record files in the program's directory.
     std::string find_file(std::string_view name) const { return files_.find_file(name); }
-    void delete_file(std::string_view name) const { files_.delete_file(name); }
     RecordFile& open_record_file(std::string_view name, int record_length);
     void close_all_files();
     // Closes every file, ignoring faults: for ways out that cannot report them.
     void close_all_files_quietly();
 
     const ScreenBuffer& screen() const { return screen_; }
-    const FileServices& files() const { return files_; }
     // Brings the user's view up to date now.
     void present() { platform_.present(screen_); }
 

@@ -6,11 +6,6 @@
 
 namespace tlv {
 
-namespace {
-// Simulated time the program may wait for a key that the script does not hold.
-constexpr std::int64_t idle_limit_ms = 120'000;
-}  // namespace
-
 MemoryPlatform::MemoryPlatform(LocalTime start) : start_(start) {}
 
 void MemoryPlatform::type(std::string_view keys) {

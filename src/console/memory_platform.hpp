@@ -21,6 +21,10 @@ public:
 
 class MemoryPlatform : public Platform {
 public:
+    // Simulated time the program may wait for a key that the script does not hold, after
+    // the last key was taken, before the script counts as run out.
+    static constexpr std::int64_t idle_limit_ms = 120'000;
+
     explicit MemoryPlatform(LocalTime start = {2025, 3, 7, 12, 0, 0, 0});
 
     // Queues each byte of the text as one key.

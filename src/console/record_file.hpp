@@ -1,41 +1,63 @@
 // Files of fixed-length records in one directory, with named fields over the record buffer.
+// The fields are plain C++; the opening, reading and writing are the platform's.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "console/unique_fd.hpp"
-
 namespace tlv {
 
 using FieldList = std::vector<std::pair<std::string, int>>;
 
+// Which file a name refers to: device (or volume) and file number.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 class RecordFile {
 public:
     enum class Access { read_write, write_only, read_only };
+    // What the last write left in the file.
+    enum class WriteOutcome { none, written, put_back, torn };
+    // The platform's open file: its handle and where it lives.
+    struct Native;
 
-    RecordFile() = default;
-    RecordFile(UniqueFd fd, std::string name, int record_length, Access access,
+    RecordFile();
+    RecordFile(std::unique_ptr<Native> native, std::string name, int record_length, Access access,
                int refused_write_fault, bool created);
+    RecordFile(RecordFile&&) noexcept;
+    RecordFile& operator=(RecordFile&&) noexcept;
+    ~RecordFile();
 
+    // The name as the directory stores it.
     const std::string& name() const { return name_; }
-    bool is_open() const { return static_cast<bool>(fd_); }
-    Access access() const { return access_; }
-    // Whether opening this file created it.
+    bool is_open() const;
+    // Whether this run created the file (it did not exist when the opening made it).
     bool created() const { return created_; }
-    int record_length() const { return static_cast<int>(buffer_.size()); }
+    WriteOutcome last_write() const { return last_write_; }
 
     void map_fields(const FieldList& fields);
     void read_record(int record);
+    // Writes the buffer as the record into the file the name still refers to; a write that
+    // fails part-way puts back what the file held.
     void write_record(int record);
     void set_field(std::string_view field, std::string_view text);
     // The current bytes of a field; "" while no field of that name is mapped.
     std::string field(std::string_view field) const;
-    const std::string& buffer() const { return buffer_; }
     void close();
+
+    // Removes the file, which this run created, while its name still refers to it and (with
+    // `only_when_empty`) nothing was ever written to it. Fault 53 when the name no longer
+    // refers to it; `quietly` raises nothing.
+    void remove_created(bool only_when_empty, bool quietly);
 
 private:
     struct Field {
@@ -45,13 +67,14 @@ private:
     };
     const Field* find_field(std::string_view name) const;
 
-    UniqueFd fd_;
+    std::unique_ptr<Native> native_;
     std::string name_;
     std::string buffer_;
     std::vector<Field> fields_;
     Access access_ = Access::read_write;
-    int refused_write_fault_ = 75;
+    int refused_write_fault_ = 0;
     bool created_ = false;
+    WriteOutcome last_write_ = WriteOutcome::none;
 };
 
 // The file services over one directory (the current directory in the program).
@@ -62,16 +85,16 @@ public:
     const std::filesystem::path& directory() const { return directory_; }
     // The stored name of the first regular file matching name without regard to case, or "".
     std::string find_file(std::string_view name) const;
-    // Deletes every regular file matching name; fault 53 when none does.
-    void delete_file(std::string_view name) const;
-    // Opens (creating it empty when missing) for reading and writing, else writing only, else
-    // reading only, and takes an exclusive lock on it.
+    // Opens the file for reading and writing, else writing only, else reading only, and takes
+    // an exclusive lock on it. A missing file is created empty under `name`, and that creation
+    // is the open file. Only a regular file is ever opened, and a symbolic link only when it
+    // belongs to the user running the program.
     RecordFile open_record_file(std::string_view name, int record_length) const;
-    // Removes exactly the named file, if it is there; never a fault.
-    void remove_quietly(std::string_view stored_name) const;
+
+    // For tests of a race: runs after the file was found missing, before it is created.
+    std::function<void()> before_create;
 
 private:
-    std::vector<std::string> matching_files(std::string_view name) const;
     std::filesystem::path directory_;
 };
 

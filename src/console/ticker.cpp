@@ -7,20 +7,23 @@
 namespace tlv {
 
 namespace {
-// 18.2065 ticks a second, as a fraction of ticks per millisecond.
-constexpr std::int64_t ticks_numerator = 182065;
-constexpr std::int64_t ticks_denominator = 10'000'000;
+// The PC timer's 18.2065 ticks a second, held as whole numbers so that tick arithmetic is
+// exact: ticks in 10'000 seconds, and the milliseconds in those seconds.
+constexpr std::int64_t ticks_in_10000_seconds = 182065;
+constexpr std::int64_t milliseconds_in_10000_seconds = 10'000'000;
 }  // namespace
 
 std::int64_t ticks_at(std::int64_t milliseconds) {
-    return milliseconds * ticks_numerator / ticks_denominator;
+    return milliseconds * ticks_in_10000_seconds / milliseconds_in_10000_seconds;
 }
 
 std::int64_t milliseconds_of_tick(std::int64_t tick) {
-    return (tick * ticks_denominator + ticks_numerator - 1) / ticks_numerator;
+    return (tick * milliseconds_in_10000_seconds + ticks_in_10000_seconds - 1) / ticks_in_10000_seconds;
 }
 
-std::int64_t seconds_to_ticks(double seconds) { return std::llround(seconds * 18.2065); }
+std::int64_t seconds_to_ticks(double seconds) {
+    return std::llround(seconds * static_cast<double>(ticks_in_10000_seconds) / 10'000.0);
+}
 
 void Ticker::arm(std::int64_t period_ticks, std::function<void()> routine) {
     period_ = period_ticks < 1 ? 1 : period_ticks;

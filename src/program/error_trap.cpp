@@ -12,8 +12,13 @@ std::string fault_message(int fault_code) {
 }
 
 std::string fault_report(int fault_code, const ProgramState& state) {
+    using Outcome = RecordFile::WriteOutcome;
+    const Outcome written = state.configuration ? state.configuration->last_write() : Outcome::none;
+    const char* holds = written == Outcome::written ? "the configuration was written"
+                        : written == Outcome::torn  ? "config.tlv may hold part of the new configuration"
+                                                    : "nothing was saved";
     return "tlvconfig: config.tlv: fault " + std::to_string(fault_code) + " (" + fault_meaning(fault_code) +
-           "); " + (state.record_written ? "the configuration was written" : "nothing was saved");
+           "); " + holds;
 }
 
 std::optional<std::string> error_trap(Console& console, ProgramState& state, TrapState& trap,

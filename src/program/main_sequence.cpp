@@ -5,22 +5,30 @@
 #include "console/colours.hpp"
 #include "console/fault.hpp"
 #include "console/interruption.hpp"
-#include "program/error_trap.hpp"
 #include "model/password_rule.hpp"
 #include "model/version.hpp"
+#include "program/error_trap.hpp"
 #include "screen/clock.hpp"
 #include "screen/editing_loop.hpp"
-#include "screen/field_editor.hpp"
 #include "screen/frames.hpp"
 #include "screen/layout.hpp"
+#include "screen/save_question.hpp"
 
 namespace tlv {
 
 namespace {
 
-// The brand word's first letters, held apart from the heading and written over it again.
-constexpr std::string_view brand_initials = "TEL";
-constexpr int brand_column = 25;
+// Where a pass of the sequence begins: the first at the start-up, every pass after a
+// trapped fault at the screen set-up.
+enum class Phase { start_up, screen_set_up };
+
+// Before the error trap: a fault here ends the run at once.
+void prepare(Console& console, ProgramState& state) {
+    console.clear_screen();
+    state.listed_count = listed_count_of(console.command_tail());
+    state.version_text = version;
+    state.title_text = title_text;
+}
 
 void start_up(Console& console, ProgramState& state) {
     console.clear_screen();
@@ -29,10 +37,7 @@ void start_up(Console& console, ProgramState& state) {
     console.arm_ticker(1, [&console] { show_clock(console); });
     console.ticker_on();
     draw_header(console, state);
-    console.move_cursor(1, brand_column);
-    console.set_colour(colour::yellow);
-    console.show_text(brand_initials);
-    console.set_colour(colour::light_grey);
+    rewrite_brand_initials(console);
 }
 
 void screen_set_up(Console& console, ProgramState& state) {
@@ -41,8 +46,9 @@ void screen_set_up(Console& console, ProgramState& state) {
     fill_value_texts(state);
 }
 
-// Steps 13 to 20: the walk until it goes past the last parameter and the password holds,
-// then the save question until it is answered "Y" or "N".
+// The walk until it goes past the last parameter with a password that keeps its rule, then
+// the save question until it is answered "Y" or "N". A broken rule shows its message and
+// starts the walk again, with every value shown anew.
 std::string editing_cycle(Console& console, ProgramState& state) {
     for (;;) {
         show_values(console, state);
@@ -51,77 +57,86 @@ std::string editing_cycle(Console& console, ProgramState& state) {
             edit_parameters(console, state);
         } while (state.current_parameter == 1);
 
-        for (;;) {
-            if (!password_rule(state.value_text[1])) {
-                state.message_text = password_rule_message;
-                show_message_line(console, state);
-                break;  // all values shown again, the walk from parameter 1
-            }
-            show_save_help(console, colour::yellow, save_help_lines);
-            console.set_colour(colour::light_grey);
-            const std::string answer = edit_field(console, save_prompt, 1, Kind::text);
+        while (password_rule(state.value_text[1])) {
+            const std::string answer = ask_save_question(console);
             if (answer == "Y" || answer == "N") return answer;
         }
+        state.message_text = password_rule_message;
+        show_message_line(console, state);
     }
+}
+
+void save(Console& console, ProgramState& state) {
+    show_saving(console);
+    save_configuration(console, state);
 }
 
 void refuse(Console& console, ProgramState& state) {
     close_configuration(console);
-    console.move_cursor(22, 30);
-    console.set_colour(colour::yellow);
-    console.show_text(refusal_text);
-    console.end_line();
-    remove_new_configuration(console, state);
+    show_refusal(console);
+    remove_new_configuration(state);
+}
+
+// The chosen ending, watched by the trap: the same ending failing the same way twice ends
+// the run.
+void take_ending(Console& console, ProgramState& state, TrapState& trap, const std::string& answer) {
+    trap.ending = answer == "Y" ? Ending::save : Ending::refusal;
+    if (trap.ending == Ending::save) {
+        save(console, state);
+    } else {
+        refuse(console, state);
+    }
+    trap.ending = Ending::none;
+}
+
+void end(Console& console) {
+    console.pause(1);
+    console.set_colour(colour::light_grey);
+    console.clear_screen();
+    console.present();
+}
+
+void run_from(Phase phase, Console& console, ProgramState& state, TrapState& trap) {
+    if (phase == Phase::start_up) start_up(console, state);
+    screen_set_up(console, state);
+    const std::string answer = editing_cycle(console, state);
+    take_ending(console, state, trap, answer);
+    end(console);
+}
+
+// Every fault from here on goes to the trap, which resumes at the screen set-up or ends the
+// run with a report.
+RunOutcome run_with_trap(Console& console, ProgramState& state) {
+    TrapState trap;
+    Phase phase = Phase::start_up;
+    for (;;) {
+        try {
+            run_from(phase, console, state, trap);
+            return {0, ""};
+        } catch (const Fault& failure) {
+            phase = Phase::screen_set_up;
+            if (auto report = error_trap(console, state, trap, failure)) {
+                abandon_configuration(console, state);
+                return {1, *report};
+            }
+        }
+    }
 }
 
 }  // namespace
 
 int listed_count_of(std::string_view command_tail) {
-    return (command_tail == "/E" || command_tail == "/e") ? 16 : 5;
+    return (command_tail == "/E" || command_tail == "/e") ? parameter_count : listed_without_switch;
 }
 
 RunOutcome main_sequence(Console& console, ProgramState& state) {
     try {
-        console.clear_screen();
-        state.listed_count = listed_count_of(console.command_tail());
-        state.version_text = version;
-        state.title_text = title;
+        prepare(console, state);
     } catch (const Fault& failure) {
         return {1, fault_report(failure.fault_code, state)};
     }
-
-    TrapState trap;
-    bool started = false;
     try {
-        for (;;) {
-            try {
-                if (!started) {
-                    started = true;
-                    start_up(console, state);
-                }
-                screen_set_up(console, state);
-                const std::string answer = editing_cycle(console, state);
-                if (answer == "Y") {
-                    show_save_help(console, colour::magenta, save_help_lines);
-                    trap.ending = Ending::save;
-                    save_configuration(console, state);
-                } else {
-                    trap.ending = Ending::refusal;
-                    refuse(console, state);
-                }
-                trap.ending = Ending::none;
-                console.pause(1);
-                console.set_colour(colour::light_grey);
-                console.clear_screen();
-                console.present();
-                return {0, ""};
-            } catch (const Fault& failure) {
-                if (auto report = error_trap(console, state, trap, failure)) {
-                    abandon_configuration(console, state);
-                    return {1, *report};
-                }
-            }
-        }
+        return run_with_trap(console, state);
     } catch (const Interrupted&) {
         abandon_configuration(console, state);
         throw;

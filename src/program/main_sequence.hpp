@@ -10,16 +10,12 @@
 
 namespace tlv {
 
-inline constexpr std::string_view title = " ----TELVANO MPT1327 TRUNKED MOBILE/PORTABLE----    Ver ";
-inline constexpr std::string_view save_prompt = "Do you wish to save this configuration Y/N ";
-inline constexpr std::string_view refusal_text = "I THOUGHT SO";
-
 struct RunOutcome {
     int exit_status;     // 0 after a save or a refusal, 1 after a fault ended the run
     std::string report;  // for stderr, once the terminal is restored; "" when none
 };
 
-// 16 for exactly "/E" or "/e", else 5.
+// Only the switch "/E" (either case), alone, lists all sixteen parameters.
 int listed_count_of(std::string_view command_tail);
 
 // The whole run. A signal that ends the run (Interrupted) leaves no file that this run

@@ -11,7 +11,11 @@ namespace tlv {
 void put_screen_text(Console& console, int row, int column, std::string_view text, int foreground,
                      int background);
 
-// The time of day at row 1, columns 69 to 76, light grey on black.
+inline constexpr int clock_row = 1;
+inline constexpr int clock_column = 69;
+
+// The time of day at row 1, columns 69 to 76, light grey on black; the cursor and the
+// colours of the output under way stay as they were, since it runs between any two steps.
 void show_clock(Console& console);
 
 }  // namespace tlv

@@ -14,7 +14,7 @@ struct FramePieces {
     char top_left, horizontal, top_right, vertical, bottom_left, bottom_right;
 };
 
-// Code page 437 line characters, indexed by style.
+// Code page 437 line characters, in the order of FrameStyle.
 constexpr std::array<FramePieces, 2> frame_pieces{{
     {'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9'},
     {'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC'},
@@ -29,8 +29,8 @@ std::string repeat(char c, int n) { return n > 0 ? std::string(static_cast<std::
 }  // namespace
 
 void draw_frame(Console& console, int left, int top, int width, int height, int foreground,
-                int background, int style) {
-    const FramePieces& piece = frame_pieces[style == 1 ? 1 : 0];
+                int background, FrameStyle style) {
+    const FramePieces& piece = frame_pieces[static_cast<std::size_t>(style)];
     console.set_colour(foreground, background);
     console.move_cursor(top, left);
     console.show_text(std::string(1, piece.top_left));

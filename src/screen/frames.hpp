@@ -6,15 +6,17 @@
 
 namespace tlv {
 
-enum class FrameStyle : int { single = 0, double_line = 1 };
+enum class FrameStyle { single, double_line };
 
 // A box from (top, left), `width` columns wide, its bottom edge `height` rows below the top;
-// the inside blanked. Leaves the colours set to the frame's.
+// the inside blanked, so that a frame also wipes what stood there. Leaves the colours set to
+// the frame's.
 void draw_frame(Console& console, int left, int top, int width, int height, int foreground,
-                int background, int style);
+                int background, FrameStyle style);
 
-// "MISTAKE - " + message_text + " - press <ESC> " blinking white on red on row 24 until a lone
-// Esc; then the row blanked up to column 79, colours light grey on black.
+// Reports message_text on row 24, blinking white on red, and holds the program until a lone
+// Esc, so that no mistake goes unseen; the row is then blanked up to column 79 and the
+// colours left light grey on black.
 void show_message_line(Console& console, const ProgramState& state);
 
 }  // namespace tlv

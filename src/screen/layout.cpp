@@ -14,6 +14,9 @@ namespace {
 constexpr int help_first_row = 18;
 constexpr int help_column = 5;
 
+constexpr std::string_view brand_initials = "TEL";
+constexpr int brand_column = 25;  // where the brand word stands in the heading
+
 }  // namespace
 
 ListPosition list_position(int p) {
@@ -41,9 +44,16 @@ void draw_header(Console& console, const ProgramState& state) {
     console.set_colour(colour::light_grey);
 }
 
+void rewrite_brand_initials(Console& console) {
+    console.move_cursor(1, brand_column);
+    console.set_colour(colour::yellow);
+    console.show_text(brand_initials);
+    console.set_colour(colour::light_grey);
+}
+
 void draw_boxes(Console& console) {
-    draw_frame(console, 1, 2, 79, 14, colour::blue, colour::black, 0);
-    draw_frame(console, 1, 17, 79, 5, colour::blue, colour::black, 0);
+    draw_frame(console, 1, 2, 79, 14, colour::blue, colour::black, FrameStyle::single);
+    draw_frame(console, 1, 17, 79, 5, colour::blue, colour::black, FrameStyle::single);
 }
 
 void show_labels(Console& console, const ProgramState& state) {

@@ -11,6 +11,8 @@ namespace tlv {
 
 inline constexpr std::string_view heading_text =
     "   **** TELVANO CONFIGURATION PROGRAM  ****  Time :";
+// The bottom row's title; the version follows it.
+inline constexpr std::string_view title_text = " ----TELVANO MPT1327 TRUNKED MOBILE/PORTABLE----    Ver ";
 
 struct ListPosition {
     int row;
@@ -22,10 +24,14 @@ struct ListPosition {
 ListPosition list_position(int p);
 
 void draw_header(Console& console, const ProgramState& state);
+// Writes the brand's initials in the heading again from a copy held apart from the heading
+// text, so that the brand shows as built even where the heading text has been altered.
+void rewrite_brand_initials(Console& console);
 void draw_boxes(Console& console);
 void show_labels(Console& console, const ProgramState& state);
 void show_values(Console& console, const ProgramState& state);
-// Four help lines into the help area, rows 18 to 21 from column 5, in the given foreground.
+// Four help lines into the help area. The parameters' help and the save question share the
+// area, so all four rows are always written.
 void show_save_help(Console& console, int foreground, const HelpLines& lines);
 
 // Shows a value text between its brackets in the current colours. A text shorter than the

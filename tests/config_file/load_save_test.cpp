@@ -1,6 +1,5 @@
 // Load and save on real files: the layout byte by byte, round trips, refusals and faults.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <fcntl.h>
@@ -13,6 +12,8 @@
 #include "console/text.hpp"
 #include "support/child_process.hpp"
 #include "support/defaults.hpp"
+#include "support/full_device.hpp"
+#include "support/memory_session.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -20,17 +21,18 @@ namespace {
 
 using testing::TempDir;
 using testing::fault_of;
+using testing::MemorySession;
 
-struct Session {
-    explicit Session(const TempDir& dir) : console(platform, FileServices{dir.path()}) {}
-    void load() {
-        open_configuration(console, state);
-        fill_value_texts(state);
-    }
-    MemoryPlatform platform;
-    Console console;
-    ProgramState state;
-};
+void load(MemorySession& run) {
+    open_configuration(run.console, run.state);
+    fill_value_texts(run.state);
+}
+
+// The refusal's two steps, as the main sequence takes them.
+void refuse(MemorySession& run) {
+    close_configuration(run.console);
+    remove_new_configuration(run.state);
+}
 
 struct LoadSaveTest : ::testing::Test {
     TempDir dir;
@@ -38,8 +40,8 @@ struct LoadSaveTest : ::testing::Test {
 };
 
 TEST_F(LoadSaveTest, NewFileTakesTheDefaultsAndSavesThirtySixBytes) {
-    Session run(dir);
-    run.load();
+    MemorySession run(dir.path());
+    load(run);
     EXPECT_TRUE(run.state.new_file);
     EXPECT_TRUE(dir.exists("config.tlv"));
     EXPECT_EQ(saved(), "");
@@ -47,16 +49,16 @@ TEST_F(LoadSaveTest, NewFileTakesTheDefaultsAndSavesThirtySixBytes) {
     save_configuration(run.console, run.state);
     EXPECT_EQ(saved(), testing::default_record());
 
-    Session again(dir);
-    again.load();
+    MemorySession again(dir.path());
+    load(again);
     EXPECT_FALSE(again.state.new_file);
     EXPECT_EQ(again.state.value_text, testing::default_value_texts());
 }
 
 TEST_F(LoadSaveTest, EmptyExistingFileIsTheZeroRecord) {
     dir.write("config.tlv", "");
-    Session run(dir);
-    run.load();
+    MemorySession run(dir.path());
+    load(run);
     EXPECT_FALSE(run.state.new_file);
     const auto& v = run.state.value_text;
     for (int p : {2, 3, 5}) EXPECT_EQ(v[p], "0") << p;
@@ -73,8 +75,8 @@ TEST_F(LoadSaveTest, ShortFileReadsZerosFromItsEnd) {
     std::string bytes(21, '\0');
     bytes[20] = 7;  // low byte of nv
     dir.write("config.tlv", bytes);
-    Session run(dir);
-    run.load();
+    MemorySession run(dir.path());
+    load(run);
     EXPECT_EQ(run.state.value_text[10], " 7");
     EXPECT_EQ(run.state.value_text[11], " 0");
     EXPECT_EQ(run.state.value_text[5], "0");
@@ -88,16 +90,16 @@ TEST_F(LoadSaveTest, FieldsSitAtTheirOffsets) {
     put(20, 2); put(22, 3); put(24, 11); put(26, 12); put(28, 13); put(30, 14); put(32, 0x7FFF);
     put(34, 3);
     dir.write("config.tlv", record);
-    Session run(dir);
-    run.load();
+    MemorySession run(dir.path());
+    load(run);
     const ParameterTexts expected{"", run.state.value_text[1], "7", "1", "254", "3", "15", "30", "1236",
                                   "120", " 2", " 3", " 11", " 12", " 13", " 14", "7FFF"};
     EXPECT_EQ(run.state.value_text, expected);
 }
 
 TEST_F(LoadSaveTest, SerialPortIsStoredLast) {
-    Session run(dir);
-    run.load();
+    MemorySession run(dir.path());
+    load(run);
     run.state.value_text[5] = "3";
     run.state.value_text[6] = " 1";
     save_configuration(run.console, run.state);
@@ -111,8 +113,8 @@ TEST_F(LoadSaveTest, InfoRoundTripsItsSixteenBitPattern) {
     record[32] = 0x00;
     record[33] = static_cast<char>(0x80);
     dir.write("config.tlv", record);
-    Session run(dir);
-    run.load();
+    MemorySession run(dir.path());
+    load(run);
     EXPECT_EQ(run.state.value_text[16], "8000");
     run.state.value_text[1] = "ABCDEF";
     save_configuration(run.console, run.state);
@@ -126,8 +128,8 @@ TEST_F(LoadSaveTest, SavingLeavesBytesPastTheRecordAndTheFileItself) {
     ::chmod((dir / "config.tlv").c_str(), 0604);
     struct stat before {};
     ::stat((dir / "config.tlv").c_str(), &before);
-    Session run(dir);
-    run.load();
+    MemorySession run(dir.path());
+    load(run);
     run.state.value_text = testing::default_value_texts();
     save_configuration(run.console, run.state);
     const std::string after_bytes = saved();
@@ -141,8 +143,8 @@ TEST_F(LoadSaveTest, SavingLeavesBytesPastTheRecordAndTheFileItself) {
 
 TEST_F(LoadSaveTest, EveryValueWithinItsBoundsSurvivesSaveAndLoad) {
     for (int pick = 0; pick < 3; ++pick) {
-        Session run(dir);
-        run.load();
+        MemorySession run(dir.path());
+        load(run);
         for (int p = 2; p <= parameter_count; ++p) {
             const Parameter& row = parameter(p);
             const int low = row.kind == Kind::hexadecimal ? 0 : row.minimum;
@@ -153,23 +155,23 @@ TEST_F(LoadSaveTest, EveryValueWithinItsBoundsSurvivesSaveAndLoad) {
         const ParameterTexts written = run.state.value_text;
         save_configuration(run.console, run.state);
 
-        Session again(dir);
-        again.load();
+        MemorySession again(dir.path());
+        load(again);
         EXPECT_EQ(again.state.value_text, written) << "pick " << pick;
         close_configuration(again.console);
     }
 }
 
 TEST_F(LoadSaveTest, UnchangedExistingFileSavedAgainGivesTheSameBytes) {
-    Session first(dir);
-    first.load();
+    MemorySession first(dir.path());
+    load(first);
     first.state.value_text[4] = "255";
     first.state.value_text[16] = "00FF";
     save_configuration(first.console, first.state);
     const std::string bytes = saved();
 
-    Session second(dir);
-    second.load();
+    MemorySession second(dir.path());
+    load(second);
     save_configuration(second.console, second.state);
     EXPECT_EQ(saved(), bytes);
 }
@@ -181,8 +183,8 @@ TEST_F(LoadSaveTest, OutOfBoundsValuesShowTheirLastCharacters) {
     record.replace(12, 2, int16_bytes(100));  // TGI
     record.replace(16, 2, int16_bytes(-32768));
     dir.write("config.tlv", record);
-    Session run(dir);
-    run.load();
+    MemorySession run(dir.path());
+    load(run);
     EXPECT_EQ(run.state.value_text[2], "3");
     EXPECT_EQ(run.state.value_text[4], " -5");
     EXPECT_EQ(run.state.value_text[6], "00");
@@ -196,33 +198,33 @@ TEST_F(LoadSaveTest, OutOfBoundsValuesShowTheirLastCharacters) {
 }
 
 TEST_F(LoadSaveTest, DefaultPasswordSettingGivesTheNewFilesPassword) {
-    Session run(dir);
+    MemorySession run(dir.path());
     run.state.default_password = "SECRET";
-    run.load();
+    load(run);
     EXPECT_EQ(run.state.value_text[1], "SECRET");
 }
 
 TEST_F(LoadSaveTest, RefusalRemovesANewFileAndKeepsAnExistingOne) {
     {
-        Session run(dir);
-        run.load();
-        discard_configuration(run.console, run.state);
+        MemorySession run(dir.path());
+        load(run);
+        refuse(run);
         EXPECT_FALSE(dir.exists("config.tlv"));
     }
     const std::string bytes = std::string(36, 'k') + "tail";
     dir.write("config.tlv", bytes);
-    Session run(dir);
-    run.load();
+    MemorySession run(dir.path());
+    load(run);
     run.state.value_text[2] = "5";
-    discard_configuration(run.console, run.state);
+    refuse(run);
     EXPECT_EQ(saved(), bytes);
 }
 
 TEST_F(LoadSaveTest, DeletingANewFileThatVanishedIsFault53) {
-    Session run(dir);
-    run.load();
+    MemorySession run(dir.path());
+    load(run);
     std::filesystem::remove(dir / "config.tlv");
-    EXPECT_EQ(fault_of([&] { discard_configuration(run.console, run.state); }), 53);
+    EXPECT_EQ(fault_of([&] { refuse(run); }), 53);
 }
 
 TEST_F(LoadSaveTest, ReadOnlyFileLoadsButItsSaveIsFault75) {
@@ -231,8 +233,8 @@ TEST_F(LoadSaveTest, ReadOnlyFileLoadsButItsSaveIsFault75) {
     dir.write("config.tlv", record);
     ::chmod((dir / "config.tlv").c_str(), 0444);
     EXPECT_TRUE(testing::as_unprivileged_user([&] {
-        Session run(dir);
-        run.load();
+        MemorySession run(dir.path());
+        load(run);
         if (run.state.value_text[2] != "4") return false;
         run.state.value_text[1] = "ABCDEF";
         return fault_of([&] { save_configuration(run.console, run.state); }) == 75;
@@ -244,7 +246,7 @@ TEST_F(LoadSaveTest, FileThatCannotBeOpenedLeavesEmptyValueTexts) {
     dir.write("config.tlv", std::string(36, 'x'));
     ::chmod((dir / "config.tlv").c_str(), 0000);
     EXPECT_TRUE(testing::as_unprivileged_user([&] {
-        Session run(dir);
+        MemorySession run(dir.path());
         if (fault_of([&] { open_configuration(run.console, run.state); }) != 75) return false;
         fill_value_texts(run.state);
         return run.state.value_text == ParameterTexts{};
@@ -253,36 +255,27 @@ TEST_F(LoadSaveTest, FileThatCannotBeOpenedLeavesEmptyValueTexts) {
 
 TEST_F(LoadSaveTest, NewFileThatCannotBeCreatedTakesTheDefaultsAndCannotBeSaved) {
     std::filesystem::create_directory(dir / "config.tlv");
-    Session run(dir);
+    MemorySession run(dir.path());
     EXPECT_EQ(fault_of([&] { open_configuration(run.console, run.state); }), 75);
     fill_value_texts(run.state);
     EXPECT_EQ(run.state.value_text, testing::default_value_texts());
     EXPECT_NE(fault_of([&] { save_configuration(run.console, run.state); }), 0);
 }
 
-TEST_F(LoadSaveTest, FullDeviceIsFault61AndTheSaveCanBeRepeated) {
-    if (::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
-        GTEST_SKIP() << "mounting a small file system needs root";
-    }
-    {
-        Session run(dir);
-        run.load();
-        {
-            UniqueFd filler(::open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0644));
-            const std::string block(4096, 'f');
-            while (::write(filler.get(), block.data(), block.size()) > 0) {
-            }
-        }
-        EXPECT_EQ(fault_of([&] { save_configuration(run.console, run.state); }), 61);
-        EXPECT_EQ(saved(), "");
-        // The file stays open and the record holds the scrambled password being saved.
-        fill_value_texts(run.state);
-        EXPECT_EQ(run.state.value_text[1], "PLOVER");
-        std::filesystem::remove(dir / "filler");
-        save_configuration(run.console, run.state);
-        EXPECT_EQ(saved().size(), 36u);
-    }
-    ::umount(dir.path().c_str());
+using LoadSaveOnAFullDevice = testing::FullDevice;
+
+TEST_F(LoadSaveOnAFullDevice, SaveIsFault61AndCanBeRepeated) {
+    MemorySession run(dir.path());
+    load(run);
+    fill_up();
+    EXPECT_EQ(fault_of([&] { save_configuration(run.console, run.state); }), 61);
+    EXPECT_EQ(dir.read("config.tlv"), "");
+    // The file stays open and the record holds the scrambled password being saved.
+    fill_value_texts(run.state);
+    EXPECT_EQ(run.state.value_text[1], "PLOVER");
+    make_room();
+    save_configuration(run.console, run.state);
+    EXPECT_EQ(dir.read("config.tlv").size(), 36u);
 }
 
 }  // namespace

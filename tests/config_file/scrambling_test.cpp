@@ -15,6 +15,15 @@ TEST(Scrambling, TableHoldsTheSixValuesAndZeros) {
     }
 }
 
+// A known vector, written out by hand: the round trip below would hold for any table.
+TEST(Scrambling, PloverIsStoredAsItsSixKnownBytes) {
+    std::string password = "PLOVER";
+    scramble_password(password);
+    EXPECT_EQ(password, "\xE5\xD2\x88\xF5\x9C\xDE");
+    unscramble_password(password);
+    EXPECT_EQ(password, "PLOVER");
+}
+
 TEST(Scrambling, OwnInverseForEveryByte) {
     for (int code = 0; code < 256; ++code) {
         std::string text(6, static_cast<char>(code));
@@ -24,11 +33,6 @@ TEST(Scrambling, OwnInverseForEveryByte) {
         unscramble_password(text);
         EXPECT_EQ(text, original) << code;
     }
-    std::string password = "PLOVER";
-    scramble_password(password);
-    EXPECT_NE(password, "PLOVER");
-    scramble_password(password);
-    EXPECT_EQ(password, "PLOVER");
 }
 
 TEST(Scrambling, EmptyTextStaysEmpty) {

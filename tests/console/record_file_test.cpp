@@ -1,7 +1,6 @@
 // Record files on real files in a temporary directory, and the faults real conditions raise.
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -12,9 +11,11 @@
 #include <vector>
 
 #include "console/fault.hpp"
-#include "console/file_faults.hpp"
+#include "console/posix/file_faults.hpp"
 #include "console/record_file.hpp"
+#include "console/unique_fd.hpp"
 #include "support/child_process.hpp"
+#include "support/full_device.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -29,6 +30,12 @@ std::string bytes_with_pattern(std::size_t size) {
     return bytes;
 }
 
+// The record read last, through one field over all of it.
+std::string whole_record(RecordFile& file) {
+    file.map_fields({{"all", 36}});
+    return file.field("all");
+}
+
 struct RecordFileTest : ::testing::Test {
     TempDir dir;
     FileServices files{dir.path()};
@@ -38,9 +45,8 @@ TEST_F(RecordFileTest, MissingFileIsCreatedEmptyAndReadsAsZeros) {
     EXPECT_EQ(files.find_file("config.tlv"), "");
     RecordFile file = files.open_record_file("config.tlv", 36);
     EXPECT_TRUE(file.created());
-    EXPECT_EQ(file.access(), RecordFile::Access::read_write);
     file.read_record(1);
-    EXPECT_EQ(file.buffer(), std::string(36, '\0'));
+    EXPECT_EQ(whole_record(file), std::string(36, '\0'));
     file.close();
     EXPECT_EQ(dir.read("config.tlv").size(), 0u) << "reading never lengthens the file";
 }
@@ -51,7 +57,7 @@ TEST_F(RecordFileTest, ShortFileReadsZerosFromItsEnd) {
     RecordFile file = files.open_record_file("config.tlv", 36);
     EXPECT_FALSE(file.created());
     file.read_record(1);
-    EXPECT_EQ(file.buffer(), stored + std::string(15, '\0'));
+    EXPECT_EQ(whole_record(file), stored + std::string(15, '\0'));
     file.close();
     EXPECT_EQ(dir.read("config.tlv"), stored);
 }
@@ -118,26 +124,14 @@ TEST_F(RecordFileTest, ADirectoryNamedLikeTheFileDoesNotMatchAndCannotBeOpened) 
     EXPECT_TRUE(std::filesystem::is_directory(dir / "config.tlv"));
 }
 
-TEST_F(RecordFileTest, DeleteRemovesEveryMatchOrRaises53) {
-    EXPECT_EQ(fault_of([&] { files.delete_file("CONFIG.TLV"); }), 53);
-    dir.write("config.tlv", "a");
-    dir.write("Config.Tlv", "b");
-    std::filesystem::create_directory(dir / "CONFIG.TLV");
-    files.delete_file("CONFIG.TLV");
-    EXPECT_FALSE(dir.exists("config.tlv"));
-    EXPECT_FALSE(dir.exists("Config.Tlv"));
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "CONFIG.TLV"));
-}
-
 TEST_F(RecordFileTest, ReadOnlyFileLoadsButRefusesTheWrite) {
     const std::string stored = bytes_with_pattern(36);
     dir.write("config.tlv", stored);
     ::chmod((dir / "config.tlv").c_str(), 0444);
     const bool as_expected = testing::as_unprivileged_user([&] {
         RecordFile file = files.open_record_file("config.tlv", 36);
-        if (file.access() != RecordFile::Access::read_only) return false;
         file.read_record(1);
-        if (file.buffer() != stored) return false;
+        if (whole_record(file) != stored) return false;
         file.map_fields({{"all", 36}});
         file.set_field("all", std::string(36, 'W'));
         return fault_of([&] { file.write_record(1); }) == 75;
@@ -206,27 +200,7 @@ TEST_F(RecordFileTest, FileSizeLimitIsFault61AndLeavesTheFileAsItWas) {
     EXPECT_EQ(dir.read("config.tlv"), "");
 }
 
-// A tiny file system of its own, filled up, so that a write finds no free space.
-class FullDevice : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
-            GTEST_SKIP() << "mounting a small file system needs root: " << std::strerror(errno);
-        }
-        mounted = true;
-    }
-    void TearDown() override {
-        if (mounted) ::umount(dir.path().c_str());
-    }
-    void fill_up() {
-        UniqueFd filler(::open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0644));
-        const std::string block(4096, 'f');
-        while (::write(filler.get(), block.data(), block.size()) > 0) {
-        }
-    }
-    TempDir dir;
-    bool mounted = false;
-};
+using testing::FullDevice;
 
 TEST_F(FullDevice, WriteRecordIsFault61AndTheFileStaysEmpty) {
     FileServices files{dir.path()};

@@ -13,7 +13,7 @@
 
 #include "console/memory_platform.hpp"
 #include "console/unique_fd.hpp"
-#include "program/main_sequence.hpp"
+#include "program/run_program.hpp"
 #include "support/child_process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -22,45 +22,12 @@ namespace {
 
 using testing::TempDir;
 using testing::in_child_process;
+using testing::MemorySession;
+using testing::run_as_scripted;
 
-struct Session {
-    explicit Session(const std::filesystem::path& dir) : console(platform, FileServices{dir}) {
-        platform.on_present = [this](const ScreenBuffer& screen) { frames.push_back(screen); };
-    }
-    // Esc for the message line, a moment after it shows, so that the frame with it is seen.
-    void acknowledge() { platform.press(key::esc, 50); }
-    // Five Enters and the answer; the first Enter after a moment, so that a frame without the
-    // message line lies between two messages.
-    void walk_and_answer(const std::string& answer) {
-        platform.press(key::enter, 10);
-        for (int i = 1; i < 5; ++i) platform.press(key::enter);
-        platform.type(answer);
-    }
-    // How many times the message line showed the fault's message.
-    int times_shown(int fault_code) const {
-        const std::string line = "MISTAKE - An error No  " + std::to_string(fault_code) + "/ 0 - press <ESC> ";
-        int count = 0;
-        bool showing = false;
-        for (const auto& frame : frames) {
-            const bool now = frame.row_text(24).substr(0, line.size()) == line;
-            if (now && !showing) ++count;
-            showing = now;
-        }
-        return count;
-    }
-    // The run as far as its script goes; the outcome when it ended.
-    std::optional<RunOutcome> run() {
-        try {
-            return main_sequence(console, state);
-        } catch (const ScriptExhausted&) {
-            return std::nullopt;
-        }
-    }
-    MemoryPlatform platform;
-    Console console;
-    ProgramState state;
-    std::vector<ScreenBuffer> frames;
-};
+// The first Enter of a walk comes this long after the key before it, so that a frame without
+// the message line lies between two messages.
+constexpr std::int64_t a_moment_ms = 10;
 
 bool report(bool ok, const char* what) {
     if (!ok) std::fprintf(stderr, "check failed: %s\n", what);
@@ -76,13 +43,13 @@ TEST_F(FaultInjection, ReadOnlyFileLoadsSaveRefused75TwiceEndsTheRun) {
     dir.write("config.tlv", stored);
     ::chmod((dir / "config.tlv").c_str(), 0444);
     EXPECT_TRUE(in_child_process([&] {
-        Session run(dir.path());
+        MemorySession run(dir.path());
         run.platform.type("ABCDEF\r");
-        run.walk_and_answer("Y");
+        run.walk_and_answer("Y", a_moment_ms);
         run.acknowledge();
-        run.walk_and_answer("Y");
+        run.walk_and_answer("Y", a_moment_ms);
         run.acknowledge();
-        const auto outcome = run.run();
+        const auto outcome = run_as_scripted(run);
         return report(outcome && outcome->exit_status == 1, "the run ended with status 1") &&
                report(run.times_shown(75) == 2, "fault 75 shown twice") &&
                report(outcome->report.find("fault 75") != std::string::npos, "the report names 75");
@@ -93,13 +60,13 @@ TEST_F(FaultInjection, ReadOnlyFileLoadsSaveRefused75TwiceEndsTheRun) {
 TEST_F(FaultInjection, ReadOnlyDirectoryCannotCreateTheFile) {
     ::chmod(dir.path().c_str(), 0555);
     const bool ok = in_child_process([&] {
-        Session run(dir.path());
+        MemorySession run(dir.path());
         run.acknowledge();  // the opening's fault
-        run.walk_and_answer("Y");
+        run.walk_and_answer("Y", a_moment_ms);
         run.acknowledge();
-        run.walk_and_answer("Y");
+        run.walk_and_answer("Y", a_moment_ms);
         run.acknowledge();
-        const auto outcome = run.run();
+        const auto outcome = run_as_scripted(run);
         return report(run.times_shown(75) == 1, "fault 75 at the opening") &&
                report(run.times_shown(57) == 2, "the save of a file never opened is fault 57") &&
                report(outcome && outcome->exit_status == 1, "the second failed save ends the run");
@@ -114,12 +81,12 @@ TEST_F(FaultInjection, FileSizeLimitIs61AndNoEmptyFileIsLeft) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{10, 10};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        Session run(dir.path());
-        run.walk_and_answer("Y");
+        MemorySession run(dir.path());
+        run.walk_and_answer("Y", a_moment_ms);
         run.acknowledge();
-        run.walk_and_answer("Y");
+        run.walk_and_answer("Y", a_moment_ms);
         run.acknowledge();
-        const auto outcome = run.run();
+        const auto outcome = run_as_scripted(run);
         return report(run.times_shown(61) == 2, "fault 61 shown twice") &&
                report(outcome && outcome->exit_status == 1, "the run ended with status 1") &&
                report(outcome->report.find("nothing was saved") != std::string::npos, "the report says so");
@@ -136,9 +103,9 @@ TEST_F(FaultInjection, TooManyOpenFilesIs67AtTheOpening) {
         for (UniqueFd fd(::open("/dev/null", O_RDONLY)); fd; fd = UniqueFd(::open("/dev/null", O_RDONLY))) {
             hog.push_back(std::move(fd));
         }
-        Session run(dir.path());
+        MemorySession run(dir.path());
         run.acknowledge();
-        run.run();
+        run_as_scripted(run);
         const ScreenBuffer& screen = run.console.screen();
         return report(run.times_shown(67) == 1, "fault 67 shown") &&
                report(screen.row_text(1) == std::string(80, ' '), "row 1 blank after the resume") &&
@@ -149,9 +116,9 @@ TEST_F(FaultInjection, TooManyOpenFilesIs67AtTheOpening) {
 
 TEST_F(FaultInjection, PathThatIsNotADirectoryIs76) {
     dir.write("plain", "");
-    Session run(dir / "plain");
+    MemorySession run(dir / "plain");
     run.acknowledge();
-    run.run();
+    run_as_scripted(run);
     EXPECT_EQ(run.times_shown(76), 1);
     // The search itself failed: the file is not known to be new, and no record was read.
     EXPECT_EQ(run.state.value_text[1], "");
@@ -162,9 +129,9 @@ TEST_F(FaultInjection, RemovedWorkingDirectoryIs76) {
     const auto gone = dir / "gone";
     std::filesystem::create_directory(gone);
     std::filesystem::remove(gone);
-    Session run(gone);
+    MemorySession run(gone);
     run.acknowledge();
-    run.run();
+    run_as_scripted(run);
     EXPECT_EQ(run.times_shown(76), 1);
 }
 
@@ -183,11 +150,11 @@ TEST_F(FaultInjection, FileLockedByAnotherProcessIs70AndStaysUntouched) {
     }
     char byte;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    Session run(dir.path());
+    MemorySession run(dir.path());
     run.acknowledge();
     run.platform.type("ABCDEF\r");  // no record was read: every value is empty
-    run.walk_and_answer("N");
-    const auto outcome = run.run();
+    run.walk_and_answer("N", a_moment_ms);
+    const auto outcome = run_as_scripted(run);
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     ::close(ready[0]);
@@ -199,7 +166,7 @@ TEST_F(FaultInjection, FileLockedByAnotherProcessIs70AndStaysUntouched) {
 }
 
 TEST_F(FaultInjection, NewFileRemovedBehindTheProgramIs53OnRefusal) {
-    Session run(dir.path());
+    MemorySession run(dir.path());
     run.platform.press(key::enter, 10);  // a wait, after the opening created the file
     run.platform.on_present = [&](const ScreenBuffer& screen) {
         run.frames.push_back(screen);
@@ -208,9 +175,9 @@ TEST_F(FaultInjection, NewFileRemovedBehindTheProgramIs53OnRefusal) {
     for (int i = 0; i < 4; ++i) run.platform.press(key::enter);
     run.platform.type("N");
     run.acknowledge();
-    run.walk_and_answer("N");
+    run.walk_and_answer("N", a_moment_ms);
     run.acknowledge();
-    const auto outcome = run.run();
+    const auto outcome = run_as_scripted(run);
     EXPECT_EQ(run.times_shown(53), 2);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->exit_status, 1) << "the refusal failing twice the same way ends the run";

@@ -4,22 +4,24 @@
 #include "screen/clock.hpp"
 #include "screen/field_editor.hpp"
 #include "screen/frames.hpp"
-#include "support/memory_screen.hpp"
+#include "support/memory_session.hpp"
 
 namespace tlv {
 namespace {
 
-using testing::MemoryScreen;
+using testing::MemorySession;
 
-struct ClockTest : ::testing::Test, MemoryScreen {
-    ClockTest() : MemoryScreen({2025, 3, 7, 10, 20, 30, 0}) {
+std::string two_digits(std::int64_t n) { return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10); }
+
+struct ClockTest : ::testing::Test, MemorySession {
+    ClockTest() : MemorySession({2025, 3, 7, 10, 20, 30, 0}) {
         console.arm_ticker(1, [this] { show_clock(console); });
     }
     std::string clock() const { return text(1, 69, 8); }
 };
 
 TEST(PutScreenText, WritesCellsAndWrapsWithoutMovingTheCursor) {
-    MemoryScreen s;
+    MemorySession s;
     s.console.set_colour(14, 1);
     s.console.move_cursor(10, 10);
     put_screen_text(s.console, 3, 78, "ABCDE", 7, 0);
@@ -63,8 +65,10 @@ TEST_F(ClockTest, RunsWhileTheFieldEditorWaitsAndTypingGoesOnUndisturbed) {
     EXPECT_EQ(attribute(23, 13), 7);
     EXPECT_EQ(cursor_row(), 23);
     EXPECT_EQ(cursor_column(), 14);
-    // 3 s until the second key, then two minutes of waiting with no key at all.
-    EXPECT_EQ(clock().substr(0, 5), "10:22");
+    // 3 s until the second key, then the memory backend's longest wait with no key at all.
+    const std::int64_t seconds = 10 * 3600 + 20 * 60 + 30 + 3 + MemoryPlatform::idle_limit_ms / 1000;
+    const std::string minute = two_digits(seconds / 3600) + ":" + two_digits(seconds / 60 % 60);
+    EXPECT_EQ(clock().substr(0, 5), minute);
 }
 
 TEST_F(ClockTest, ColoursOfTheOngoingOutputStay) {

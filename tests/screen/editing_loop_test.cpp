@@ -4,18 +4,18 @@
 #include "screen/editing_loop.hpp"
 #include "screen/layout.hpp"
 #include "support/defaults.hpp"
-#include "support/memory_screen.hpp"
+#include "support/memory_session.hpp"
 
 namespace tlv {
 namespace {
 
-using testing::MemoryScreen;
+using testing::MemorySession;
 
 constexpr int marked = 7 * 16 + 0;
 constexpr int plain = 7;
 constexpr int cyan = 3;
 
-struct Walk : MemoryScreen {
+struct Walk : MemorySession {
     explicit Walk(int listed = 16) {
         state.listed_count = listed;
         state.value_text = testing::default_value_texts();

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "screen/field_editor.hpp"
-#include "support/memory_screen.hpp"
+#include "support/memory_session.hpp"
 
 namespace tlv {
 namespace {
 
-using testing::MemoryScreen;
+using testing::MemorySession;
 
 struct Case {
     const char* what;
@@ -47,7 +47,7 @@ TEST(FieldEditor, KeyTable) {
         {"width 1: Enter on nothing", Kind::text, 1, {enter}, ""},
     };
     for (const Case& c : cases) {
-        MemoryScreen s;
+        MemorySession s;
         for (const auto& k : c.keys) s.platform.press(k);
         EXPECT_EQ(edit_field(s.console, "Enter X", c.width, c.kind), c.result) << c.what;
         EXPECT_EQ(s.platform.beeps(), c.beeps) << c.what;
@@ -56,7 +56,7 @@ TEST(FieldEditor, KeyTable) {
 }
 
 TEST(FieldEditor, PromptLineAndEcho) {
-    MemoryScreen s;
+    MemorySession s;
     s.console.move_cursor(23, 1);
     s.console.show_text(std::string(80, '#'));
     s.console.set_colour(7, 0);
@@ -69,13 +69,13 @@ TEST(FieldEditor, PromptLineAndEcho) {
 }
 
 TEST(FieldEditor, BackspaceBlanksTheCellAndDeleteRedrawsTheLine) {
-    MemoryScreen s;
+    MemorySession s;
     s.platform.type("123\b");
     EXPECT_THROW(edit_field(s.console, "Enter NT", 4, Kind::decimal), ScriptExhausted);
     EXPECT_EQ(s.text(23, 2, 15), "Enter NT [12  ]");
     EXPECT_EQ(s.cursor_column(), 14);
 
-    MemoryScreen d;
+    MemorySession d;
     d.platform.type("98");
     d.platform.press(key::del);
     EXPECT_THROW(edit_field(d.console, "Enter NT", 4, Kind::decimal), ScriptExhausted);
@@ -84,7 +84,7 @@ TEST(FieldEditor, BackspaceBlanksTheCellAndDeleteRedrawsTheLine) {
 }
 
 TEST(FieldEditor, SaveQuestionFieldAtColumn47) {
-    MemoryScreen s;
+    MemorySession s;
     const std::string prompt = "Do you wish to save this configuration Y/N ";
     ASSERT_EQ(prompt.size(), 43u);
     s.platform.type("n");
@@ -94,7 +94,7 @@ TEST(FieldEditor, SaveQuestionFieldAtColumn47) {
 }
 
 TEST(FieldEditor, NeverLongerThanItsWidthWhateverIsTyped) {
-    MemoryScreen s;
+    MemorySession s;
     s.platform.type(std::string(40, '7'));
     s.platform.press(key::enter);
     EXPECT_EQ(edit_field(s.console, "Enter TA", 3, Kind::decimal), "777");

@@ -2,16 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "screen/frames.hpp"
-#include "support/memory_screen.hpp"
+#include "support/memory_session.hpp"
 
 namespace tlv {
 namespace {
 
-using testing::MemoryScreen;
+using testing::MemorySession;
 
 TEST(Frame, HeightIsTheDistanceBetweenEdges) {
-    MemoryScreen s;
-    draw_frame(s.console, 5, 3, 4, 1, 2, 0, 1);
+    MemorySession s;
+    draw_frame(s.console, 5, 3, 4, 1, 2, 0, FrameStyle::double_line);
     EXPECT_EQ(s.text(3, 5, 4), "\xC9\xCD\xCD\xBB");
     EXPECT_EQ(s.text(4, 5, 4), "\xC8\xCD\xCD\xBC");
     EXPECT_EQ(s.text(5, 5, 4), "    ");
@@ -19,24 +19,24 @@ TEST(Frame, HeightIsTheDistanceBetweenEdges) {
 }
 
 TEST(Frame, WidthTwoDrawsTheCornersOnly) {
-    MemoryScreen s;
-    draw_frame(s.console, 1, 1, 2, 2, 1, 0, 0);
+    MemorySession s;
+    draw_frame(s.console, 1, 1, 2, 2, 1, 0, FrameStyle::single);
     EXPECT_EQ(s.text(1, 1, 3), "\xDA\xBF ");
     EXPECT_EQ(s.text(2, 1, 3), "\xB3\xB3 ");
     EXPECT_EQ(s.text(3, 1, 3), "\xC0\xD9 ");
 }
 
 TEST(Frame, InsideTakesTheFrameColours) {
-    MemoryScreen s;
+    MemorySession s;
     s.console.move_cursor(4, 4);
     s.console.show_text("XX");
-    draw_frame(s.console, 2, 3, 6, 3, 14, 1, 0);
+    draw_frame(s.console, 2, 3, 6, 3, 14, 1, FrameStyle::single);
     EXPECT_EQ(s.text(4, 2, 6), "\xB3    \xB3");
     EXPECT_EQ(s.attribute(4, 4), 1 * 16 + 14);
 }
 
 TEST(MessageLine, ShowsUntilALoneEscThenBlanksToColumn79) {
-    MemoryScreen s;
+    MemorySession s;
     s.console.write_cell(24, 80, 'Z', 0x1F);
     s.state.message_text = "PASSWORD must have 6 characters with NO spaces";
     const std::string line = "MISTAKE - PASSWORD must have 6 characters with NO spaces - press <ESC> ";

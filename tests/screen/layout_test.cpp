@@ -3,12 +3,12 @@
 
 #include "screen/layout.hpp"
 #include "support/defaults.hpp"
-#include "support/memory_screen.hpp"
+#include "support/memory_session.hpp"
 
 namespace tlv {
 namespace {
 
-using testing::MemoryScreen;
+using testing::MemorySession;
 
 constexpr int light_grey = 7;
 constexpr int yellow = 14;
@@ -27,7 +27,7 @@ TEST(Header, DateTitleAndColours) {
         const char* date;
     };
     for (const Case& c : {Case{{2025, 3, 7, 9, 0, 0, 0}, "07 Mar 25"}, Case{{1999, 12, 31, 9, 0, 0, 0}, "31 Dec 99"}}) {
-        MemoryScreen s(c.today);
+        MemorySession s(c.today);
         set_titles(s.state);
         draw_header(s.console, s.state);
         EXPECT_EQ(s.text(1, 1, 7), "Date : ");
@@ -51,7 +51,7 @@ TEST(Header, DateTitleAndColours) {
 }
 
 TEST(Boxes, CornersEdgesAndBlankInsides) {
-    MemoryScreen s;
+    MemorySession s;
     s.console.move_cursor(10, 10);
     s.console.show_text("old text");
     draw_boxes(s.console);
@@ -71,7 +71,7 @@ TEST(Boxes, CornersEdgesAndBlankInsides) {
 }
 
 TEST(ParameterList, BothColumnsWithSixteenListed) {
-    MemoryScreen s;
+    MemorySession s;
     s.state.listed_count = 16;
     s.state.value_text = testing::default_value_texts();
     show_labels(s.console, s.state);
@@ -92,7 +92,7 @@ TEST(ParameterList, BothColumnsWithSixteenListed) {
 }
 
 TEST(ParameterList, FiveListedShowsRowsFourToEightOfTheLeftColumn) {
-    MemoryScreen s;
+    MemorySession s;
     s.state.listed_count = 5;
     s.state.value_text = testing::default_value_texts();
     show_labels(s.console, s.state);
@@ -103,7 +103,7 @@ TEST(ParameterList, FiveListedShowsRowsFourToEightOfTheLeftColumn) {
 }
 
 TEST(SaveHelp, FourLinesFromColumnFiveInTheGivenColour) {
-    MemoryScreen s;
+    MemorySession s;
     show_save_help(s.console, yellow, save_help_lines);
     for (int j = 0; j < 4; ++j) {
         EXPECT_EQ(s.text(18 + j, 5, 70), save_help_lines[j]);

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "config_file/password_scrambling.hpp"
 #include "model/catalogue.hpp"
 #include "model/program_state.hpp"
 
@@ -18,10 +17,9 @@ inline ParameterTexts default_value_texts() {
 
 // Written out by hand, so that a mistake in the layout code cannot hide in the expectation.
 inline std::string default_record() {
-    std::string password = "PLOVER";
-    scramble_password(password);
-    return password + std::string("\0\0\0\0\x3C\0\x05\0\x09\0\x67\0\x3C\0\x01\0\x01\0"
-                                  "\x32\0\x32\0\x3C\0\x3C\0\0\0\x01\0", 30);
+    return std::string("\xE5\xD2\x88\xF5\x9C\xDE"  // PLOVER scrambled
+                       "\0\0\0\0\x3C\0\x05\0\x09\0\x67\0\x3C\0\x01\0\x01\0"
+                       "\x32\0\x32\0\x3C\0\x3C\0\0\0\x01\0", 36);
 }
 
 }  // namespace tlv::testing

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program under Wine in a real terminal (Wine's console draws on it): the first
 # screen's text and colours, values typed and saved, a refusal, a second editor refused, a
-# hidden file not matched, Ctrl+C, and the refusals to start without a console.
+# hidden or system file never taken, Ctrl+C, the refusals to start without a console, and
+# a read-only file.
 # Wine sends tmux's named Home and End keys nowhere, and an Esc only in a send-keys of its own.
 source "$(dirname "$0")/../support/tmux.sh"
 built="$1"
@@ -133,14 +134,17 @@ keys C-c
 finish
 [ "$(hex "$dir/config.tlv")" = "$expected" ] || fail "the second editor changed config.tlv"
 
-# 6. A hidden or system config.tlv is not the configuration: the defaults show.
+# 6. A hidden or system config.tlv is not the configuration, and none can be made beside
+#    it: the opening is refused (fault 75), the defaults show, the file stays as it was.
 # (attrib is given the bare name: it takes a Unix path's slashes for switches)
 attrib() { (cd "$dir" && "$wine_run" attrib "$@"); }
 for attribute in H S; do
   attrib "+$attribute" config.tlv >/dev/null
   attrib config.tlv | grep -q "^A.*$attribute.* Z:" || fail "Wine did not give config.tlv the attribute $attribute"
   run /E
-  wait_for "Enter SYSTEM password" 30
+  wait_for "MISTAKE - An error No  75/" 30
+  keys Escape
+  wait_for "Enter SYSTEM password"
   grep -qF "Emergency Call Timer     [ 60]" <<<"$(screen_text)" || fail "the values of a file with $attribute show"
   keys C-c
   finish

@@ -30,6 +30,12 @@ std::string pattern(std::size_t size) {
     return bytes;
 }
 
+// The record buffer, seen through one field over all of it.
+std::string record_of(RecordFile& file) {
+    file.map_fields({{"all", 36}});
+    return file.field("all");
+}
+
 struct WindowsFilesTest : ::testing::Test {
     TempDir dir;
     FileServices files{dir.path()};
@@ -50,7 +56,7 @@ TEST_F(WindowsFilesTest, FindsTheStoredNameWithoutRegardToCase) {
 TEST_F(WindowsFilesTest, DirectoriesHiddenAndSystemFilesNeverMatch) {
     std::filesystem::create_directory(dir / "config.tlv");
     EXPECT_EQ(files.find_file("config.tlv"), "");
-    EXPECT_EQ(fault_of([&] { files.delete_file("config.tlv"); }), 53);
+    EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 75) << "a directory is never opened";
 
     TempDir other;
     const FileServices in_other{other.path()};
@@ -58,8 +64,6 @@ TEST_F(WindowsFilesTest, DirectoriesHiddenAndSystemFilesNeverMatch) {
     for (const DWORD attribute : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
         ASSERT_TRUE(SetFileAttributesW((other / "config.tlv").c_str(), attribute));
         EXPECT_EQ(in_other.find_file("config.tlv"), "") << attribute;
-        EXPECT_EQ(fault_of([&] { in_other.delete_file("config.tlv"); }), 53) << attribute;
-        EXPECT_TRUE(other.exists("config.tlv")) << attribute;
     }
     ASSERT_TRUE(SetFileAttributesW((other / "config.tlv").c_str(), FILE_ATTRIBUTE_ARCHIVE));
     EXPECT_EQ(in_other.find_file("config.tlv"), "config.tlv") << "an archived file is an ordinary one";
@@ -68,9 +72,8 @@ TEST_F(WindowsFilesTest, DirectoriesHiddenAndSystemFilesNeverMatch) {
 TEST_F(WindowsFilesTest, MissingFileIsCreatedEmptyAndReadsAsZeros) {
     RecordFile file = files.open_record_file("config.tlv", 36);
     EXPECT_TRUE(file.created());
-    EXPECT_EQ(file.access(), RecordFile::Access::read_write);
     file.read_record(1);
-    EXPECT_EQ(file.buffer(), std::string(36, '\0'));
+    EXPECT_EQ(record_of(file), std::string(36, '\0'));
     file.close();
     EXPECT_EQ(dir.read("config.tlv"), "") << "reading never lengthens the file";
 }
@@ -82,7 +85,7 @@ TEST_F(WindowsFilesTest, RecordsArePositionedAndTheRestIsUntouched) {
     EXPECT_FALSE(file.created());
     EXPECT_EQ(file.name(), "config.tlv");
     file.read_record(3);  // bytes 72 to 99, then zeros
-    EXPECT_EQ(file.buffer(), stored.substr(72) + std::string(8, '\0'));
+    EXPECT_EQ(record_of(file), stored.substr(72) + std::string(8, '\0'));
     file.map_fields({{"a", 6}, {"b", 30}});
     file.read_record(1);
     file.set_field("a", "XY");
@@ -115,25 +118,69 @@ TEST_F(WindowsFilesTest, SecondEditorIsRefusedWithFault70AndReadersMayRead) {
     again.close();
 }
 
-TEST_F(WindowsFilesTest, NameTakenByAHiddenFileIsOpenedNotReplaced) {
+// A hidden or system file under the name is not the user's configuration, and no new one
+// can be made beside it: the opening is refused and the file left as it is.
+TEST_F(WindowsFilesTest, NameHeldByAHiddenOrSystemFileIsRefused75) {
     dir.write("config.tlv", pattern(36));
-    set_attributes("config.tlv", FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(files.find_file("config.tlv"), "");
-    RecordFile file = files.open_record_file("config.tlv", 36);
-    EXPECT_FALSE(file.created()) << "the run did not make it, so no refusal removes it";
-    file.read_record(1);
-    EXPECT_EQ(file.buffer(), pattern(36));
-    file.close();
+    for (const DWORD attribute : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
+        set_attributes("config.tlv", attribute);
+        EXPECT_EQ(files.find_file("config.tlv"), "") << attribute;
+        EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 75) << attribute;
+        set_attributes("config.tlv", FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(dir.read("config.tlv"), pattern(36)) << attribute;
+    }
 }
 
-TEST_F(WindowsFilesTest, DeletingRemovesTheMatchAndAnotherProgramsHoldIsFault70) {
-    dir.write("CONFIG.TLV", "x");
-    RecordFile open = files.open_record_file("config.tlv", 36);
-    EXPECT_EQ(fault_of([&] { files.delete_file("config.tlv"); }), 70);
-    open.close();
-    files.delete_file("config.tlv");
-    EXPECT_FALSE(dir.exists("CONFIG.TLV"));
-    EXPECT_EQ(fault_of([&] { files.delete_file("config.tlv"); }), 53);
+TEST_F(WindowsFilesTest, RemovalTakesOnlyTheFileThisRunCreatedWhileTheNameIsStillIt) {
+    {
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        made.close();
+        made.remove_created(false, false);
+        EXPECT_FALSE(dir.exists("config.tlv"));
+    }
+    {
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        made.close();
+        // Replaced by another file moved over it (made first: a file deleted and made again
+        // may get the same file number where the file system reuses them).
+        dir.write("config.new", "another program's");
+        ASSERT_TRUE(MoveFileExW((dir / "config.new").c_str(), (dir / "config.tlv").c_str(), MOVEFILE_REPLACE_EXISTING));
+        EXPECT_EQ(fault_of([&] { made.remove_created(false, false); }), 53);
+        EXPECT_EQ(fault_of([&] { made.remove_created(true, true); }), 0);
+        EXPECT_EQ(dir.read("config.tlv"), "another program's");
+        std::filesystem::remove(dir / "config.tlv");
+    }
+    {
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        made.write_record(1);
+        made.close();
+        made.remove_created(true, true);  // the way out of a run that ends unasked
+        EXPECT_EQ(dir.read("config.tlv"), std::string(36, '\0')) << "a written file stays";
+    }
+    {
+        RecordFile existing = files.open_record_file("config.tlv", 36);
+        EXPECT_FALSE(existing.created());
+        existing.close();
+        existing.remove_created(false, false);
+        EXPECT_TRUE(dir.exists("config.tlv")) << "a file the run did not create is never removed";
+    }
+}
+
+// While it is open, the file keeps its name: no other program deletes, renames or writes it.
+TEST_F(WindowsFilesTest, OpenFileCannotBeReplacedAndIsSavedWhereItIs) {
+    dir.write("config.tlv", pattern(36));
+    dir.write("other", "x");
+    RecordFile file = files.open_record_file("config.tlv", 36);
+    EXPECT_FALSE(DeleteFileW((dir / "config.tlv").c_str()));
+    EXPECT_FALSE(MoveFileExW((dir / "other").c_str(), (dir / "config.tlv").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(MoveFileExW((dir / "config.tlv").c_str(), (dir / "moved").c_str(), 0));
+    file.map_fields({{"all", 36}});
+    file.set_field("all", std::string(36, 'S'));
+    file.write_record(1);
+    EXPECT_EQ(file.last_write(), RecordFile::WriteOutcome::written);
+    file.close();
+    EXPECT_EQ(dir.read("config.tlv"), std::string(36, 'S'));
+    EXPECT_EQ(dir.read("other"), "x");
 }
 
 TEST_F(WindowsFilesTest, PathsThatAreNoDirectoryAre76) {

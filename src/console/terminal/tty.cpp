@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/posix/created_file_guard.hpp"
+
 namespace tlv {
 
 namespace {
@@ -40,8 +42,10 @@ void record_signal(int signal_number) {
     errno = saved_errno;
 }
 
-// Async-signal-safe: gives the terminal back, then dies of the signal as it would have.
+// Async-signal-safe: gives the terminal back and removes a config.tlv this run created and
+// never wrote, then dies of the signal as it would have.
 void restore_and_die(int signal_number) {
+    created_file_guard::remove_if_untouched();
     if (handler_state.active) {
         [[maybe_unused]] auto ignored = ::write(1, restore_sequence.data(), restore_sequence.size());
         ::tcsetattr(0, TCSANOW, &handler_state.saved);

@@ -1,5 +1,5 @@
 // The table from Linux error numbers to fault numbers.
-#include "console/file_faults.hpp"
+#include "console/posix/file_faults.hpp"
 
 #include <array>
 #include <cerrno>
@@ -10,12 +10,13 @@
 namespace tlv {
 
 int fault_of_errno(int error_number) {
-    static constexpr std::array<std::pair<int, int>, 20> table{{
+    static_assert(EWOULDBLOCK == EAGAIN, "one row serves both");
+    static constexpr std::array<std::pair<int, int>, 19> table{{
         {ENOSPC, fault::disk_full},          {EDQUOT, fault::disk_full},
         {EFBIG, fault::disk_full},           {EMFILE, fault::too_many_files},
         {ENFILE, fault::too_many_files},     {EROFS, fault::permission_denied},
         {ETXTBSY, fault::permission_denied}, {EAGAIN, fault::permission_denied},
-        {EWOULDBLOCK, fault::permission_denied}, {ENXIO, fault::device_unavailable},
+        {ENXIO, fault::device_unavailable},
         {ENODEV, fault::device_unavailable}, {ENOMEDIUM, fault::device_unavailable},
         {EIO, fault::disk_media_error},      {EACCES, fault::path_file_access_error},
         {EPERM, fault::path_file_access_error}, {EISDIR, fault::path_file_access_error},

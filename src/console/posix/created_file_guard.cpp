@@ -1,0 +1,50 @@
+// The created-file record for the crash-signal handlers: fixed storage, plain system calls.
+#include "console/posix/created_file_guard.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+namespace tlv::created_file_guard {
+
+namespace {
+
+// A signal handler cannot reach an object, so the one record is file-wide.
+struct Guard {
+    char path[4096] = {};
+    FileIdentity identity;
+    volatile sig_atomic_t armed = 0;
+};
+Guard guard;
+
+}  // namespace
+
+bool remove_if_same(const char* path, const FileIdentity& identity, bool only_when_empty) noexcept {
+    struct stat status {};
+    if (::lstat(path, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    const FileIdentity named{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    if (!(named == identity)) return false;
+    if (only_when_empty && status.st_size != 0) return false;
+    return ::unlink(path) == 0;
+}
+
+void arm(const char* path, const FileIdentity& identity) noexcept {
+    guard.armed = 0;
+    const std::size_t length = std::strlen(path);
+    if (length >= sizeof guard.path) return;  // too long to keep: nothing is removed on a crash
+    std::memcpy(guard.path, path, length + 1);
+    guard.identity = identity;
+    guard.armed = 1;
+}
+
+void disarm() noexcept { guard.armed = 0; }
+
+void remove_if_untouched() noexcept {
+    if (!guard.armed) return;
+    guard.armed = 0;
+    remove_if_same(guard.path, guard.identity, true);
+}
+
+}  // namespace tlv::created_file_guard

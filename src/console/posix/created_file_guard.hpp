@@ -1,0 +1,21 @@
+// The file this run created, known to the crash-signal handlers, so that a run that dies
+// leaves no empty config.tlv behind for the next run to read as a record.
+#pragma once
+
+#include "console/record_file.hpp"
+
+namespace tlv::created_file_guard {
+
+// Async-signal-safe: removes the file at path while that name still refers to the file
+// `identity` (a regular file, not a link) and, with `only_when_empty`, it is empty.
+// Returns whether it was removed.
+bool remove_if_same(const char* path, const FileIdentity& identity, bool only_when_empty) noexcept;
+
+// Remembers the created file until it is written or removed.
+void arm(const char* path, const FileIdentity& identity) noexcept;
+void disarm() noexcept;
+// Async-signal-safe, for the crash-signal handlers: removes the remembered file while it is
+// still this run's empty file.
+void remove_if_untouched() noexcept;
+
+}  // namespace tlv::created_file_guard

@@ -1,0 +1,126 @@
+// Whole runs against files that change under the program: a name renamed over, a second run
+// racing for a new file, case variants made by another user, a save cut short. The message
+// shown, the exit, the report and the bytes of every file involved are checked.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <optional>
+
+#include "console/unique_fd.hpp"
+#include "program/run_program.hpp"
+#include "support/child_process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tlv {
+namespace {
+
+using testing::MemorySession;
+using testing::TempDir;
+using testing::run_as_scripted;
+
+constexpr std::int64_t a_moment_ms = 10;
+const std::string old_bytes(36, 'o');
+const std::string other_bytes = "another program's file";
+
+struct FileSafetyScenario : ::testing::Test {
+    TempDir dir;
+    // Runs `change` once, at the first frame the program presents after its opening.
+    void once_waiting(MemorySession& run, std::function<void()> change) {
+        run.platform.on_present = [&run, change, done = false](const ScreenBuffer& screen) mutable {
+            run.frames.push_back(screen);
+            if (done) return;
+            done = true;
+            change();
+        };
+    }
+};
+
+TEST_F(FileSafetyScenario, ANameRenamedOverBeforeTheSaveIsNeverWritten) {
+    dir.write("config.tlv", old_bytes);
+    UniqueFd old_file(::open((dir / "config.tlv").c_str(), O_RDONLY));
+    MemorySession run(dir.path());
+    once_waiting(run, [&] {
+        dir.write("replacement", other_bytes);
+        std::filesystem::rename(dir / "replacement", dir / "config.tlv");
+    });
+    run.platform.type("ABCDEF");  // a password of the rule, for a record that holds none
+    run.walk_and_answer("Y", a_moment_ms);
+    run.acknowledge();
+    run.walk_and_answer("Y", a_moment_ms);
+    run.acknowledge();
+    const auto outcome = run_as_scripted(run);
+    EXPECT_EQ(run.times_shown(75), 2);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->exit_status, 1);
+    EXPECT_NE(outcome->report.find("nothing was saved"), std::string::npos) << outcome->report;
+    EXPECT_EQ(dir.read("config.tlv"), other_bytes);
+    std::string unlinked(64, '\0');
+    unlinked.resize(static_cast<std::size_t>(::pread(old_file.get(), unlinked.data(), unlinked.size(), 0)));
+    EXPECT_EQ(unlinked, old_bytes);
+}
+
+TEST_F(FileSafetyScenario, TheSecondOfTwoRacingRunsRefusesWithoutDeletingTheFirstsFile) {
+    // The first run creates and holds the file between the second run's look and its creation.
+    std::optional<RecordFile> first;
+    FileServices files{dir.path()};
+    files.before_create = [&] { first.emplace(FileServices{dir.path()}.open_record_file("config.tlv", 36)); };
+    MemorySession second(files);
+    second.acknowledge();              // fault 70 at the opening
+    second.platform.type("ABCDEF\r");  // no record was read
+    second.walk_and_answer("N");
+    const auto outcome = run_as_scripted(second);
+    EXPECT_EQ(second.times_shown(70), 1);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->exit_status, 0);
+    EXPECT_FALSE(second.state.new_file);
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(dir.exists("config.tlv")) << "the refusal deleted the other run's file";
+    first->map_fields({{"all", 36}});
+    first->set_field("all", old_bytes);
+    first->write_record(1);
+    first->close();
+    EXPECT_EQ(dir.read("config.tlv"), old_bytes);
+}
+
+TEST_F(FileSafetyScenario, TheRefusalLeavesCaseVariantsOfAnotherUser) {
+    MemorySession run(dir.path());
+    once_waiting(run, [&] {
+        testing::as_unprivileged_user([&] {
+            UniqueFd upper(::open((dir / "CONFIG.TLV").c_str(), O_WRONLY | O_CREAT, 0644));
+            UniqueFd mixed(::open((dir / "Config.Tlv").c_str(), O_WRONLY | O_CREAT, 0644));
+            return ::write(upper.get(), "upper", 5) == 5 && ::write(mixed.get(), "mixed", 5) == 5;
+        });
+    });
+    run.walk_and_answer("N", a_moment_ms);
+    const auto outcome = run_as_scripted(run);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->exit_status, 0);
+    EXPECT_FALSE(dir.exists("config.tlv"));
+    EXPECT_EQ(dir.read("CONFIG.TLV"), "upper");
+    EXPECT_EQ(dir.read("Config.Tlv"), "mixed");
+}
+
+TEST_F(FileSafetyScenario, ASaveCutShortLeavesTheExistingFileAsItWasAndSaysSo) {
+    dir.write("config.tlv", old_bytes);
+    EXPECT_TRUE(testing::in_child_process([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{20, 20};  // the first 20 bytes of the record go out, the rest cannot
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        MemorySession run(dir.path());
+        run.platform.type("ABCDEF");
+        run.walk_and_answer("Y", a_moment_ms);
+        run.acknowledge();
+        run.walk_and_answer("Y", a_moment_ms);
+        run.acknowledge();
+        const auto outcome = run_as_scripted(run);
+        return run.times_shown(61) == 2 && outcome && outcome->exit_status == 1 &&
+               outcome->report.find("nothing was saved") != std::string::npos;
+    }));
+    EXPECT_EQ(dir.read("config.tlv"), old_bytes);
+}
+
+}  // namespace
+}  // namespace tlv

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program under Wine in a real terminal (Wine's console draws on it): the first
 # screen's text and colours, values typed and saved, a refusal, a second editor refused, a
-# hidden or system file never taken, Ctrl+C, the refusals to start without a console, and
-# a read-only file.
+# hidden or system file never taken, Ctrl+C, the refusals to start without a console, a
+# read-only file and a full device.
 # Wine sends tmux's named Home and End keys nowhere, and an Esc only in a send-keys of its own.
 source "$(dirname "$0")/../support/tmux.sh"
 built="$1"
@@ -16,7 +16,7 @@ hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 exit_status() { cat "$dir/exit.txt"; }
 
 # Ctrl+Z would stop Wine itself, not reach the program.
-window_command() { echo "cd $dir && stty susp undef && $* ; echo \$? > exit.txt; sleep 600"; }
+window_command() { echo "cd $dir && stty susp undef && $* ; echo \$? > $dir/exit.txt; sleep 600"; }
 run() {  # the program in the window, then its exit status
   rm -f "$dir/exit.txt"
   start_terminal "$(window_command "$wine_run tlvconfig.exe $*")"
@@ -204,5 +204,31 @@ wait_for_file "$dir/exit.txt" 20
 [ "$(exit_status)" = 1 ] || fail "exit status $(exit_status) after the save was refused twice"
 tmx kill-server
 [ "$(hex "$dir/config.tlv")" = "$expected" ] || fail "the read-only file was changed"
+
+# 10. A full device (a small file system of its own, which needs root): the save of a new
+#     file is fault 61 and leaves it empty; Ctrl+C then removes it.
+full="$WORK/full"
+mkdir -p "$full"
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full"; then
+  trap 'tmx kill-server >/dev/null 2>&1 || true; umount -l "$full" 2>/dev/null || true; cleanup' EXIT
+  rm -f "$dir/exit.txt"
+  start_terminal "$(window_command "cd $full && $wine_run $dir/tlvconfig.exe")"
+  wait_for "Enter SYSTEM password" 30
+  [ -f "$full/config.tlv" ] || fail "the new file was not created on the small device"
+  dd if=/dev/zero of="$full/filler" bs=4k 2>/dev/null || true
+  for _ in $(seq 1 5); do keys Enter; done
+  wait_for "Do you wish to save this configuration Y/N"
+  keys y
+  wait_for "MISTAKE - An error No  61/"
+  [ ! -s "$full/config.tlv" ] || fail "a failed save left bytes in the new file"
+  keys C-c
+  wait_for_file "$dir/exit.txt" 20
+  [ "$(exit_status)" = 58 ] || fail "exit status $(exit_status) after Ctrl+C"
+  [ ! -e "$full/config.tlv" ] || fail "the empty new file was left on the full device"
+  tmx kill-server
+  umount "$full"
+else
+  echo "the full device is not checked: mounting a small file system needs root"
+fi
 
 echo "windows end-to-end: all checks passed"

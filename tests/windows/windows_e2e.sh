@@ -13,10 +13,17 @@ dir="$WORK/radio"
 mkdir -p "$dir"
 cp "$built" "$dir/tlvconfig.exe"
 hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
+write_expected() { printf "$(sed 's/../\\x&/g' <<<"$expected")" > "$dir/config.tlv"; }
 exit_status() { cat "$dir/exit.txt"; }
 
-# Ctrl+Z would stop Wine itself, not reach the program.
-window_command() { echo "cd $dir && stty susp undef && $* ; echo \$? > $dir/exit.txt; sleep 600"; }
+# Ctrl+Z would stop Wine itself, not reach the program. The window stays after the command
+# ends, to be read.
+window_command() { echo "cd $dir && stty susp undef && $* ; echo \$? > $dir/exit.txt"; }
+start_terminal() {
+  tmx start-server \; set -g exit-empty off \; set -g status off \; set -g escape-time 0 \
+      \; set -g remain-on-exit on \; set -g default-terminal xterm-256color \
+      \; new-session -d -s e2e -x 80 -y 25 "$1"
+}
 run() {  # the program in the window, then its exit status
   rm -f "$dir/exit.txt"
   start_terminal "$(window_command "$wine_run tlvconfig.exe $*")"
@@ -107,12 +114,10 @@ finish
 [ ! -e "$dir/config.tlv" ] || fail "a refused new file was left behind"
 
 # 5. A second editor of the same file is refused: fault 70, the first one's file untouched.
-cp /dev/null "$dir/config.tlv"
-printf '%s' "$expected" | xxd -r -p > "$dir/config.tlv" 2>/dev/null ||
-  python3 -c "import sys; open(sys.argv[1],'wb').write(bytes.fromhex(sys.argv[2]))" "$dir/config.tlv" "$expected"
+write_expected
 run /E
 wait_for "Enter SYSTEM password" 30
-tmx new-window -d -t e2e -n second "$(window_command "$wine_run tlvconfig.exe /E")"
+tmx new-window -d -t e2e -n second "cd $dir && $wine_run tlvconfig.exe /E"
 second_text() { tmx capture-pane -p "$@" -t e2e:second; }
 deadline=$((SECONDS + 30))
 until second_text | grep -qF "MISTAKE - An error No  70/"; do
@@ -187,7 +192,7 @@ if [ "$(id -u)" = 0 ]; then
   mkdir -p "$WINE_RUN_DIR-nobody"
   chown 65534:65534 "$WINE_RUN_DIR-nobody" "$dir"
 fi
-printf '%s' "$expected" | xxd -r -p > "$dir/config.tlv"
+write_expected
 chmod 444 "$dir/config.tlv"
 rm -f "$dir/exit.txt"
 start_terminal "$(window_command "$as_user env WINE_RUN_DIR=$WINE_RUN_DIR-nobody $wine_run tlvconfig.exe")"
@@ -212,7 +217,7 @@ mkdir -p "$full"
 if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full"; then
   trap 'tmx kill-server >/dev/null 2>&1 || true; umount -l "$full" 2>/dev/null || true; cleanup' EXIT
   rm -f "$dir/exit.txt"
-  start_terminal "$(window_command "cd $full && $wine_run $dir/tlvconfig.exe")"
+  start_terminal "$(window_command "(cd $full && $wine_run $dir/tlvconfig.exe)")"
   wait_for "Enter SYSTEM password" 30
   [ -f "$full/config.tlv" ] || fail "the new file was not created on the small device"
   dd if=/dev/zero of="$full/filler" bs=4k 2>/dev/null || true

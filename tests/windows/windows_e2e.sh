@@ -101,10 +101,13 @@ finish
 [ "$(exit_status)" = 0 ] || fail "exit status $(exit_status) after a refusal"
 [ "$(hex "$dir/config.tlv")" = "$expected" ] || fail "a refusal changed config.tlv"
 
-# 4. A new file refused: none is left.
+# 4. A new file refused: none is left. Its password comes from the setting; five listed.
 rm "$dir/config.tlv"
-run
+rm -f "$dir/exit.txt"
+start_terminal "$(window_command "TLVCONFIG_DEFAULT_PASSWORD=SECRET $wine_run tlvconfig.exe")"
 wait_for "Enter SYSTEM password" 30
+grep -qF "[SECRET]" <<<"$(screen_text)" || fail "the default password setting is not shown"
+grep -qF "Info in RQR" <<<"$(screen_text)" && fail "sixteen listed without /E"
 for _ in $(seq 1 5); do keys Enter; done
 wait_for "Do you wish to save this configuration Y/N"
 keys n
@@ -160,9 +163,11 @@ done
 rm "$dir/config.tlv"
 
 # 7. Ctrl+C in the walk with no file at the start: the run ends, no file is left, the
-#    status is Ctrl+C's (0xC000013A, of which a Unix parent sees the low byte, 58).
-run
+#    status is Ctrl+C's (0xC000013A, of which a Unix parent sees the low byte, 58). The
+#    switch in lower case lists all sixteen too.
+run /e
 wait_for "Enter SYSTEM password" 30
+grep -qF "Info in RQR (hex)        [0000]" <<<"$(screen_text)" || fail "/e does not list sixteen"
 keys Enter
 wait_for "Enter Language"
 [ -f "$dir/config.tlv" ] || fail "the file was not created at the start"

@@ -8,8 +8,8 @@
 #include "console/console.hpp"
 #include "console/interruption.hpp"
 #include "console/terminal/terminal_platform.hpp"
+#include "model/default_password.hpp"
 #include "program/main_sequence.hpp"
-#include "program/settings.hpp"
 
 int main(int argc, char** argv) {
     using namespace tlv;

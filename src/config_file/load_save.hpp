@@ -13,6 +13,10 @@ namespace tlv {
 // three-wide ones padded with blanks first, the hexadecimal one as four digits.
 std::string value_text_of(int p, std::int16_t value);
 
+// Value text p into its field of the record, as the save writes it: the password scrambled,
+// the numbers as 16-bit integers.
+void store_value_text(RecordFile& file, int p, const std::string& text);
+
 // Notes whether the file exists, opens (creating) it, reads record 1 into loaded_text.
 void open_configuration(Console& console, ProgramState& state);
 // Value texts from the record, or all defaults when the file is new.

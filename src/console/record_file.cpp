@@ -107,6 +107,12 @@ void RecordFile::write_record(int record) {
     if (::fsync(fd_.get()) != 0) raise_errno_fault(errno);
 }
 
+long long RecordFile::file_size() const {
+    struct stat status {};
+    if (!is_open() || ::fstat(fd_.get(), &status) != 0) throw Fault(fault::device_fault);
+    return static_cast<long long>(status.st_size);
+}
+
 void RecordFile::set_field(std::string_view field_name, std::string_view text) {
     const Field* target = find_field(field_name);
     if (target == nullptr) throw Fault(fault::illegal_function_call);
@@ -211,6 +217,19 @@ RecordFile FileServices::open_record_file(std::string_view name, int record_leng
                           created);
     }
     throw Fault(fault::device_fault);
+}
+
+RecordFile FileServices::open_record_file_for_reading(std::string_view name, int record_length) const {
+    if (record_length < 1) throw Fault(fault::illegal_function_call);
+    const std::string stored = find_file(name);
+    if (stored.empty()) throw Fault(fault::file_not_found);
+    UniqueFd fd(::open((directory_ / stored).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) raise_errno_fault(errno);
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) raise_errno_fault(errno);
+    if (!S_ISREG(status.st_mode)) throw Fault(fault::path_file_access_error);
+    return RecordFile(std::move(fd), stored, record_length, RecordFile::Access::read_only,
+                      fault::path_file_access_error, false);
 }
 
 }  // namespace tlv

@@ -27,6 +27,8 @@ public:
     // Whether opening this file created it.
     bool created() const { return created_; }
     int record_length() const { return static_cast<int>(buffer_.size()); }
+    // The length of the open file in bytes.
+    long long file_size() const;
 
     void map_fields(const FieldList& fields);
     void read_record(int record);
@@ -67,6 +69,9 @@ public:
     // Opens (creating it empty when missing) for reading and writing, else writing only, else
     // reading only, and takes an exclusive lock on it.
     RecordFile open_record_file(std::string_view name, int record_length) const;
+    // Opens an existing regular file for reading only, without a lock, so that it can be read
+    // while another program edits it; fault 53 when no file matches.
+    RecordFile open_record_file_for_reading(std::string_view name, int record_length) const;
     // Removes exactly the named file, if it is there; never a fault.
     void remove_quietly(std::string_view stored_name) const;
 

@@ -22,9 +22,10 @@ std::string typed_case(Kind kind, std::string_view text) {
     return kind == Kind::decimal ? std::string(text) : upper_text(text);
 }
 
+std::int16_t lower_bound(const Parameter& row) { return row.kind == Kind::hexadecimal ? 0 : row.minimum; }
+
 bool within_bounds(const Parameter& row, std::int64_t value) {
-    const std::int64_t minimum = row.kind == Kind::hexadecimal ? 0 : row.minimum;
-    return value >= minimum && value <= row.maximum;
+    return value >= lower_bound(row) && value <= row.maximum;
 }
 
 AnswerCheck check_answer(int p, std::string_view answer) {
@@ -42,7 +43,8 @@ AnswerCheck check_answer(int p, std::string_view answer) {
             break;
     }
     if (!within_bounds(row, text_number(answer))) {
-        return {"", "Entry must be in the range " + number_text(row.minimum) + " and" + number_text(row.maximum)};
+        return {"", "Entry must be in the range " + number_text(row.minimum) + " and" +
+                        number_text(row.maximum)};
     }
     return {std::string(width - answer.size(), ' ') + std::string(answer), ""};
 }

@@ -16,7 +16,10 @@ bool accepted_by_kind(Kind kind, int code);
 // The text as a field of the kind receives it: letters in upper case but in decimal fields.
 std::string typed_case(Kind kind, std::string_view text);
 
-// Whether a number lies inside the parameter's bounds (0 is the hexadecimal kind's lower bound).
+// The least number a parameter takes: its minimum, or 0 for the hexadecimal kind.
+std::int16_t lower_bound(const Parameter& row);
+
+// Whether a number lies inside the parameter's bounds.
 bool within_bounds(const Parameter& row, std::int64_t value);
 
 struct AnswerCheck {

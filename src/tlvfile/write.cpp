@@ -1,0 +1,109 @@
+// Writing configuration files from NAME=VALUE arguments.
+#include "tlvfile/write.hpp"
+
+#include <optional>
+
+#include "config_file/load_save.hpp"
+#include "config_file/record_layout.hpp"
+#include "console/fault.hpp"
+#include "tlvfile/assignments.hpp"
+#include "tlvfile/exit_status.hpp"
+#include "tlvfile/stored_values.hpp"
+
+namespace tlv {
+
+namespace {
+
+// One line for each refused argument; true when there was any, and then nothing is written.
+bool refused(const Assignments& assignments, std::ostream& err) {
+    for (const std::string& problem : assignments.problems) err << "tlvfile: " << problem << "\n";
+    return !assignments.problems.empty();
+}
+
+struct Outcome {
+    int fault_code = 0;
+    bool written = false;
+};
+
+int report(const TargetFile& target, const Outcome& outcome, std::ostream& err) {
+    if (outcome.fault_code == 0) return exit_status::done;
+    err << "tlvfile: " << fault_line(target, outcome.fault_code) << "; "
+        << (outcome.written ? "the record was written" : "nothing was written") << "\n";
+    return exit_status::problem;
+}
+
+// Stores the given value texts into the open file's record and writes it at byte 0.
+void write_values(RecordFile& file, const Assignments& values, Outcome& outcome) {
+    for (int p = 1; p <= parameter_count; ++p) {
+        if (values.given[p]) store_value_text(file, p, values.value_text[p]);
+    }
+    file.write_record(1);
+    outcome.written = true;
+    file.close();
+}
+
+}  // namespace
+
+int run_set(const WriteRequest& request, std::ostream& err) {
+    const Assignments values = read_assignments(request.assignments);
+    if (refused(values, err)) return exit_status::problem;
+    const TargetFile target = target_file(request.file);
+    Outcome outcome;
+    try {
+        if (target.name.empty()) throw Fault(fault::path_not_found);
+        if (target.files.find_file(target.name).empty()) throw Fault(fault::file_not_found);
+        RecordFile file = target.files.open_record_file(target.name, record_length);
+        if (file.created()) {  // it went away after it was found: set makes no file
+            file.close();
+            target.files.remove_quietly(file.name());
+            throw Fault(fault::file_not_found);
+        }
+        file.map_fields(field_list());
+        file.read_record(1);
+        write_values(file, values, outcome);
+    } catch (const Fault& failure) {
+        outcome.fault_code = failure.fault_code;
+    }
+    return report(target, outcome, err);
+}
+
+int run_new(const WriteRequest& request, const std::string& default_password, std::ostream& err) {
+    Assignments values = read_assignments(request.assignments);
+    if (refused(values, err)) return exit_status::problem;
+    // What is not given takes its default, as a new file does on the screen.
+    for (int p = 1; p <= parameter_count; ++p) {
+        if (!values.given[p]) {
+            values.value_text[p] = p == 1 ? default_password : std::string(parameter(p).default_text);
+        }
+        values.given[p] = true;
+    }
+
+    const TargetFile target = target_file(request.file);
+    const auto exists = [&] {
+        err << "tlvfile: " << target.shown << ": the file exists; --force replaces its values\n";
+        return exit_status::problem;
+    };
+    Outcome outcome;
+    std::optional<RecordFile> file;
+    try {
+        if (target.name.empty()) throw Fault(fault::path_not_found);
+        if (!request.force && !target.files.find_file(target.name).empty()) return exists();
+        file.emplace(target.files.open_record_file(target.name, record_length));
+        if (!request.force && !file->created()) return exists();  // made by another meanwhile
+        file->map_fields(field_list());
+        write_values(*file, values, outcome);
+    } catch (const Fault& failure) {
+        outcome.fault_code = failure.fault_code;
+        // A file this command created and could not write is not left behind.
+        if (file && file->created() && !outcome.written) {
+            try {
+                file->close();
+            } catch (const Fault&) {
+            }
+            target.files.remove_quietly(file->name());
+        }
+    }
+    return report(target, outcome, err);
+}
+
+}  // namespace tlv

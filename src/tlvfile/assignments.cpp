@@ -4,22 +4,13 @@
 #include <optional>
 
 #include "console/terminal/cp437.hpp"
+#include "console/text.hpp"
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
 
 namespace tlv {
 
 namespace {
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 // What a field of the kind takes, for the message that refuses another character.
 std::string_view characters_taken(Kind kind) {
@@ -61,7 +52,7 @@ Checked check_value(int p, std::string_view value) {
 
 int parameter_named(std::string_view name) {
     for (int p = 1; p <= parameter_count; ++p) {
-        if (name == std::to_string(p) || same_name(name, parameter(p).short_name)) return p;
+        if (name == std::to_string(p) || upper_text(name) == upper_text(parameter(p).short_name)) return p;
     }
     return 0;
 }

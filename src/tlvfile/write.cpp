@@ -70,11 +70,13 @@ int run_set(const WriteRequest& request, std::ostream& err) {
 int run_new(const WriteRequest& request, const std::string& default_password, std::ostream& err) {
     Assignments values = read_assignments(request.assignments);
     if (refused(values, err)) return exit_status::problem;
-    // What is not given takes its default, as a new file does on the screen.
+    // What is not given takes the value texts a new file starts with on the screen.
+    ProgramState fresh;
+    fresh.new_file = true;
+    fresh.default_password = default_password;
+    fill_value_texts(fresh);
     for (int p = 1; p <= parameter_count; ++p) {
-        if (!values.given[p]) {
-            values.value_text[p] = p == 1 ? default_password : std::string(parameter(p).default_text);
-        }
+        if (!values.given[p]) values.value_text[p] = fresh.value_text[p];
         values.given[p] = true;
     }
 

@@ -1,4 +1,5 @@
 // tlvfile: runs the command its command line names.
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
@@ -30,6 +31,8 @@ struct Run {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit is then a fault that is reported, not a death.
+    std::signal(SIGXFSZ, SIG_IGN);
     const tlv::ParsedCommandLine parsed = tlv::parse_command_line(argc, argv, std::cout, std::cerr);
     if (parsed.finished_status >= 0) return parsed.finished_status;
     try {

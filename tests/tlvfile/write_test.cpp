@@ -185,6 +185,23 @@ TEST(TlvfileSet, AFileHeldByAnEditorIsRefusedButStillReadable) {
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
+TEST(TlvfileWrite, AWriteThatFailsLeavesTheFileAsItWasAndNoNewFileBehind) {
+    TempDir dir;
+    dir.write("config.tlv", default_record());
+    testing::RunOptions no_room;
+    no_room.file_size_limit = 0;
+    ProgramRun run = tlvfile(dir, {"set", "tgi=3"}, no_room);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "tlvfile: config.tlv: fault 61 (the disk is full or the file too large); nothing was written\n");
+    EXPECT_EQ(dir.read("config.tlv"), default_record());
+
+    run = tlvfile(dir, {"new", "-f", "new.tlv"}, no_room);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tlvfile: new.tlv: fault 61 (the disk is full or the file too large); nothing was written\n");
+    EXPECT_FALSE(dir.exists("new.tlv"));
+}
+
 TEST(TlvfileNew, WritesTheDefaultsAndTheValuesGiven) {
     struct Case {
         std::vector<std::string> arguments;

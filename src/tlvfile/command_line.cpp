@@ -3,20 +3,40 @@
 
 #include <CLI/CLI.hpp>
 
+#include "model/catalogue.hpp"
 #include "model/version.hpp"
 #include "tlvfile/exit_status.hpp"
 
 namespace tlv {
 
+namespace {
+
+// The closing lines of the help: the names from the catalogue, the values, the statuses.
+std::string names_help() {
+    std::string help = "NAME is a parameter's number 1-16 or its short name:";
+    std::size_t line_start = 0;
+    for (int p = 1; p <= parameter_count; ++p) {
+        const std::string word = std::string(parameter(p).short_name) + (p < parameter_count ? "," : ".");
+        if (help.size() - line_start + 1 + word.size() > 80) {
+            help += "\n";
+            line_start = help.size();
+        } else {
+            help += " ";
+        }
+        help += word;
+    }
+    return help +
+           "\nVALUE is taken as the screen takes it.\n"
+           "Exit status: 0 done, 1 a problem with a file or a value, 2 a usage error.";
+}
+
+}  // namespace
+
 ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"Prints, checks and writes the configuration files of tlvconfig (config.tlv).", "tlvfile"};
     app.set_version_flag("--version", "tlvfile " + std::string(version));
     app.require_subcommand(1);
-    app.footer(
-        "NAME is a parameter's number 1-16 or its short name: password, language, sync,\n"
-        "emergency_timer, com_port, tgi, tgg, nt, ta, nv, nv_time_share, nx1_time_share,\n"
-        "nx2_time_share, nc1_time_share, nc2_time_share, info_rqr. VALUE is taken as the\n"
-        "screen takes it. Exit status: 0 done, 1 a problem with a file or a value, 2 usage.");
+    app.footer(names_help());
 
     const auto file_help = "the configuration file (default: config.tlv here, in any letter case)";
     ShowRequest show;
@@ -34,14 +54,14 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     WriteRequest set;
     CLI::App* set_command = app.add_subcommand("set", "write values into an existing file");
     set_command->add_option("-f,--file", set.file, file_help);
-    set_command->add_option("assignments", set.assignments, "NAME=VALUE, one or more")->required();
+    set_command->add_option("NAME=VALUE", set.assignments, "one or more")->required();
 
     WriteRequest create;
     CLI::App* new_command =
         app.add_subcommand("new", "write a new file: the values given, the defaults for the rest");
     new_command->add_option("-f,--file", create.file, file_help);
     new_command->add_flag("--force", create.force, "replace the values of an existing file");
-    new_command->add_option("assignments", create.assignments, "NAME=VALUE");
+    new_command->add_option("NAME=VALUE", create.assignments, "any number");
 
     ParsedCommandLine parsed;
     const auto usage_error = [&](const std::string& what) {

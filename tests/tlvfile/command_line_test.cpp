@@ -27,7 +27,7 @@ TEST(TlvfileCommandLine, UsageErrorsAreStatusTwoWithAHint) {
         {{"show", "--xml"}, "tlvfile: The following argument was not expected: --xml\n"},
         {{"--force", "new"}, "tlvfile: The following argument was not expected: --force\n"},
         {{"show", "-f"}, "tlvfile: --file: 1 required TEXT missing\n"},
-        {{"set", "-f", "config.tlv"}, "tlvfile: assignments is required\n"},
+        {{"set", "-f", "config.tlv"}, "tlvfile: NAME=VALUE is required\n"},
         {{"show", "extra"}, "tlvfile: The following argument was not expected: extra\n"},
     };
     for (const auto& [arguments, message] : cases) {

@@ -8,7 +8,7 @@
 #include "config_file/password_scrambling.hpp"
 #include "console/memory_platform.hpp"
 #include "console/unique_fd.hpp"
-#include "program/run_program.hpp"
+#include "program/memory_runs.hpp"
 #include "screen/save_question.hpp"
 #include "support/defaults.hpp"
 #include "support/full_device.hpp"

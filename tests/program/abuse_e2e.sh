@@ -57,7 +57,8 @@ screen_text | grep -qF "Emergency Call Timer     [200]" || fail "the timer is no
 
 # 4. Ctrl+Z: the shell comes back with its terminal; fg brings the screen back whole.
 keys C-z
-wait_for 'ready$'
+# The old prompt line is on the shell's screen too: only the job report shows the stop.
+wait_for "Stopped"
 keys -l "stty -a > stty.txt"
 keys Enter
 wait_for_file "$dir/stty.txt"

@@ -2,6 +2,9 @@
 # configuration, a pinned 80 x 25 window, and waits with deadlines instead of sleeps.
 set -euo pipefail
 unset TMUX
+# The glyphs are checked as UTF-8 whatever the caller's locale (C.UTF-8 is built into the C
+# library); tmux and the programs in its windows inherit this.
+export LC_ALL=C.UTF-8
 
 WORK="$(mktemp -d)"
 SOCKET="$WORK/tmux.socket"

@@ -139,8 +139,7 @@ Tty::Tty() {
 
 Tty::~Tty() {
     restore();
-    handlers_.put_back();
-    handler_state.pipe_fd = -1;
+    handler_state.pipe_fd = -1;  // the handlers go back as handlers_ goes
 }
 
 bool Tty::set_raw_mode() {

@@ -154,7 +154,7 @@ bool KeyDecoder::decode_escape(bool timed_out) {
     }
     if (pending_.size() <= start) {
         if (!timed_out) return false;
-        emit(alt ? extended(scan::alt_esc) : key::esc);  // Alt+Esc, or Esc alone
+        emit(alt ? extended(scan::alt_esc) : key::esc);
         drop(start);
         return true;
     }

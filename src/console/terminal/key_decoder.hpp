@@ -35,7 +35,7 @@ public:
     std::string next_key(std::int64_t now_ms);
     // When a pending escape sequence stops waiting for more bytes.
     std::optional<std::int64_t> deadline() const;
-    // Forgets every decoded key not yet taken.
+    // For keys typed while nothing they would act on can be seen.
     void drop_waiting_keys() { keys_.clear(); }
 
 private:

@@ -38,6 +38,9 @@ public:
         pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ < 0) std::abort();
         if (pid_ == 0) {
+            // As a terminal emulator starts its programs: every signal at its default, even
+            // when the tests run as a background job that ignores Ctrl+C.
+            for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
             ::setenv("TERM", "xterm-256color", 1);
             ::setenv("LC_ALL", "C.UTF-8", 1);
             for (const auto& [name, value] : start.environment) ::setenv(name.c_str(), value.c_str(), 1);

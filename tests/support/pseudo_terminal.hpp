@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -104,6 +105,14 @@ public:
         size.ws_row = static_cast<unsigned short>(rows);
         size.ws_col = static_cast<unsigned short>(columns);
         ::ioctl(master_, TIOCSWINSZ, &size);
+    }
+
+    // The terminal takes no more output from the program, as after Ctrl+S: its writes wait
+    // however much room there is.
+    void stop_output() {
+        const int program_side = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+        ::tcflow(program_side, TCOOFF);
+        ::close(program_side);
     }
 
     // The program's wait status once it has ended, collecting its output meanwhile; -1 when

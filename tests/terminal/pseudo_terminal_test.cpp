@@ -175,6 +175,23 @@ TEST(PseudoTerminal, TerminalLeftNonBlockingIsDrawnLikeAnyOther) {
     EXPECT_TRUE(demo.terminal.read_until("KEY 41", 5000, before)) << "the screen is drawn again";
 }
 
+TEST(PseudoTerminal, HangUpSignalWithAStalledTerminalEndsTheRunAtOnce) {
+    // Giving the terminal back must not wait for one that takes no output, whether the signal
+    // comes while the program waits for a key or while it waits to write.
+    for (const bool writing : {false, true}) {
+        Demo demo;
+        demo.terminal.stop_output();
+        if (writing) {
+            demo.terminal.send("A");
+            EXPECT_EQ(demo.key(1), "41");
+        }
+        ::kill(demo.terminal.pid(), SIGHUP);
+        const int status = demo.terminal.wait_for_exit(3000);
+        ASSERT_NE(status, -1) << (writing ? "while writing: " : "while idle: ") << "the way out waited for the terminal";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP);
+    }
+}
+
 TEST(PseudoTerminal, BurstOfResizesGivesOneRepaint) {
     Demo demo;
     fill_the_terminal(demo.terminal);

@@ -225,6 +225,7 @@ bool Tty::sort_signals() {
     while (::read(signal_read_.get(), &byte, 1) == 1) {
         if (ends_the_run(byte)) interrupting_signal_ = byte;
         else others += static_cast<char>(byte);
+        if (byte == SIGHUP) never_wait_ = true;  // the terminal may be gone: give it back without waiting
     }
     for (char other : others) record_signal(static_cast<unsigned char>(other));  // for the main loop
     return interrupting_signal_ != 0;

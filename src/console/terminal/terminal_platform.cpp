@@ -113,6 +113,7 @@ void TerminalPlatform::present(const ScreenBuffer& screen) {
 }
 
 void TerminalPlatform::wait(std::int64_t deadline_ms) {
+    check_interrupted();  // one that came while output waited, behind the size notice too
     std::int64_t deadline = deadline_ms;
     if (const auto esc_deadline = decoder_.deadline()) {
         if (deadline < 0 || *esc_deadline < deadline) deadline = *esc_deadline;
@@ -166,8 +167,7 @@ bool TerminalPlatform::handle_signal(int signal_number) {
         return true;
     }
     if (ends_the_run(signal_number)) {
-        // The terminal may still be there: it is given back, without waiting for it.
-        if (signal_number == SIGHUP) tty_.hang_up_signalled();
+        tty_.ending_signal_came(signal_number);
         throw Interrupted(signal_number);
     }
     return false;

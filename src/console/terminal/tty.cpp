@@ -29,6 +29,7 @@ constexpr std::string_view restore_sequence = "\x1b[0m\x1b[H\x1b[2J\x1b(B\x1b[?2
 struct HandlerState {
     volatile sig_atomic_t active = 0;
     int pipe_fd = -1;
+    int output_fd = -1;  // the Tty's own opening of the terminal, when it has one
     termios saved{};
     // The restore sequence, then the request for the old size when the terminal was asked
     // to grow; that part is sent only while the terminal still has the size asked for.
@@ -45,10 +46,23 @@ constexpr std::array<int, 6> ending_and_stopping_signals{SIGINT, SIGTERM, SIGHUP
 constexpr std::array<int, 2> repaint_signals{SIGWINCH, SIGCONT};
 constexpr std::array<int, 6> crash_signals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 
+// How long the way out waits at most for a terminal that takes no output, after a signal
+// that ends the run (SIGHUP excepted, which never waits), and how often a wait for output
+// looks at the signals.
+constexpr int longest_wait_on_the_way_out_ms = 250;
+constexpr int signal_check_ms = 10;
+
+// A write that is about to start when a signal that ends the run comes must not block behind
+// a stalled terminal either: the handler makes the Tty's own opening non-blocking.
+void stop_waiting_for_output() {
+    if (handler_state.output_fd >= 0) ::fcntl(handler_state.output_fd, F_SETFL, O_NONBLOCK);
+}
+
 void record_signal(int signal_number) {
     const int saved_errno = errno;
     const auto byte = static_cast<unsigned char>(signal_number);
     if (handler_state.pipe_fd >= 0) [[maybe_unused]] auto ignored = ::write(handler_state.pipe_fd, &byte, 1);
+    if (ends_the_run(signal_number)) stop_waiting_for_output();
     errno = saved_errno;
 }
 
@@ -62,7 +76,9 @@ void restore_and_die(int signal_number) {
     if (handler_state.active) {
         std::size_t length = handler_state.plain_length;
         if (handler_state.full_length > length && terminal_has_size(1, handler_state.asked)) length = handler_state.full_length;
-        [[maybe_unused]] auto ignored = ::write(1, handler_state.restore.data(), length);
+        stop_waiting_for_output();
+        const int fd = handler_state.output_fd >= 0 ? handler_state.output_fd : 1;
+        [[maybe_unused]] auto ignored = ::write(fd, handler_state.restore.data(), length);
         ::tcsetattr(0, TCSANOW, &handler_state.saved);
     }
     ::signal(signal_number, SIG_DFL);
@@ -119,8 +135,13 @@ Tty::Tty() {
         signal_read_ = UniqueFd(fds[0]);
         signal_write_ = UniqueFd(fds[1]);
         if (::tcgetattr(0, &saved_) != 0) throw setup_failure("terminal settings");
+        std::array<char, 256> name{};
+        if (::ttyname_r(1, name.data(), name.size()) == 0) {
+            output_ = UniqueFd(::open(name.data(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        }
         handler_state.saved = saved_;
         handler_state.pipe_fd = signal_write_.get();
+        handler_state.output_fd = output_.get();
         update_restore_bytes();
         for (int s : ending_and_stopping_signals) handlers_.install(s, record_signal, 0);
         for (int s : repaint_signals) handlers_.install(s, record_signal, 0, false);
@@ -130,6 +151,7 @@ Tty::Tty() {
         if (!set_raw_mode()) throw setup_failure("terminal modes");
     } catch (...) {
         handler_state.pipe_fd = -1;
+        handler_state.output_fd = -1;
         throw;  // the members put the handlers back and close the pipe
     }
     active_ = true;
@@ -140,6 +162,7 @@ Tty::Tty() {
 Tty::~Tty() {
     restore();
     handler_state.pipe_fd = -1;  // the handlers go back as handlers_ goes
+    handler_state.output_fd = -1;
 }
 
 bool Tty::set_raw_mode() {
@@ -192,7 +215,9 @@ void Tty::restore() {
     if (!active_) return;
     active_ = false;
     handler_state.active = 0;
+    leaving_ = true;
     write_all(restore_bytes());
+    leaving_ = false;
     // At once: waiting for a stalled terminal to drain would hang the way out.
     ::tcsetattr(0, TCSANOW, &saved_);
 }
@@ -223,29 +248,27 @@ bool Tty::sort_signals() {
     std::string others;
     unsigned char byte = 0;
     while (::read(signal_read_.get(), &byte, 1) == 1) {
-        if (ends_the_run(byte)) interrupting_signal_ = byte;
+        if (ends_the_run(byte)) ending_signal_came(byte);
         else others += static_cast<char>(byte);
-        if (byte == SIGHUP) never_wait_ = true;  // the terminal may be gone: give it back without waiting
     }
     for (char other : others) record_signal(static_cast<unsigned char>(other));  // for the main loop
     return interrupting_signal_ != 0;
 }
 
+void Tty::ending_signal_came(int signal_number) {
+    interrupting_signal_ = signal_number;
+    if (signal_number != SIGHUP) return;
+    never_wait_ = true;
+    // Without an opening of its own, standard output could block: nothing more is written.
+    if (!output_) hung_up_ = true;
+}
+
 void Tty::write_all(std::string_view bytes) {
-    if (never_wait_) {
-        write_without_waiting(bytes);
-        return;
-    }
+    int waited_ms = 0;
     while (!bytes.empty() && !hung_up_) {
-        const ssize_t n = ::write(1, bytes.data(), bytes.size());
+        const ssize_t n = ::write(output_fd(), bytes.data(), bytes.size());
         if (n > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EAGAIN) {
-            // Another program left the terminal non-blocking: wait until it takes more.
-            pollfd output{1, POLLOUT, 0};
-            if (::poll(&output, 1, -1) < 0 && errno == EINTR && sort_signals()) return;
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -253,27 +276,17 @@ void Tty::write_all(std::string_view bytes) {
             if (sort_signals()) return;
             continue;
         }
+        if (n < 0 && errno == EAGAIN) {
+            // Not taking output now: after a signal that ends the run (which made the own
+            // opening non-blocking) only the way out goes on, for a moment at most; else
+            // (standard output left non-blocking by another program) wait until it drains.
+            if (sort_signals() && (!leaving_ || never_wait_ || waited_ms >= longest_wait_on_the_way_out_ms)) return;
+            pollfd output{output_fd(), POLLOUT, 0};
+            ::poll(&output, 1, signal_check_ms);
+            waited_ms += signal_check_ms;
+            continue;
+        }
         hung_up_ = true;  // EIO, or the terminal is gone
-    }
-}
-
-void Tty::write_without_waiting(std::string_view bytes) {
-    if (!own_output_ && !hung_up_) {
-        // An opening of its own, so that being non-blocking changes nothing for the other
-        // programs that share the terminal.
-        std::array<char, 256> name{};
-        if (::ttyname_r(1, name.data(), name.size()) == 0) {
-            own_output_ = UniqueFd(::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-        }
-        if (!own_output_) hung_up_ = true;
-    }
-    while (!bytes.empty() && !hung_up_) {
-        const ssize_t n = ::write(own_output_.get(), bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno != EINTR) {
-            hung_up_ = true;  // gone, or not taking output: given up rather than waited for
-        }
     }
 }
 

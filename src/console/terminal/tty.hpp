@@ -56,12 +56,13 @@ public:
     Tty& operator=(const Tty&) = delete;
 
     int input_fd() const { return 0; }
+    int output_fd() const { return output_ ? output_.get() : 1; }
     int signal_fd() const { return signal_read_.get(); }
     // The next signal recorded by the handlers, or 0.
     int take_signal();
-    // Writes everything, waiting for a terminal that is not taking output (one left
-    // non-blocking by another program) to drain, unless it has hung up. A signal that ends
-    // the run arriving meanwhile is left in `interrupting_signal` and the write abandoned.
+    // Writes everything, waiting for a terminal that is slow to take it, unless it has hung
+    // up. A signal that ends the run arriving meanwhile is left in `interrupting_signal` and
+    // the write abandoned; only the way out still writes, waiting a moment at most.
     void write_all(std::string_view bytes);
     int interrupting_signal() const { return interrupting_signal_; }
     TerminalSize size() const;
@@ -83,16 +84,15 @@ public:
     // The terminal is gone: nothing is written to it any more.
     void hang_up() { hung_up_ = true; }
     bool hung_up() const { return hung_up_; }
-    // SIGHUP came, and the terminal may or may not still be there: what is still written
-    // (giving it back) must never wait for it.
-    void hang_up_signalled() { never_wait_ = true; }
+    // A signal that ends the run came: output now only gives the terminal back. After
+    // SIGHUP the terminal may or may not still be there, and that never waits for it.
+    void ending_signal_came(int signal_number);
 
 private:
     void enter();
     bool set_raw_mode();
     void update_restore_bytes();
     std::string restore_bytes() const;
-    void write_without_waiting(std::string_view bytes);
     // Leaves the signals that end the run in interrupting_signal_, the rest for the main
     // loop; true when one ends the run.
     bool sort_signals();
@@ -101,12 +101,15 @@ private:
     UniqueFd signal_read_;
     UniqueFd signal_write_;
     SignalHandlers handlers_;
-    UniqueFd own_output_;  // a non-blocking opening of the terminal of its own, after SIGHUP
+    // An opening of the terminal of its own, for output: whether it blocks concerns no other
+    // program, so a signal that ends the run can make it non-blocking. Else standard output.
+    UniqueFd output_;
     std::optional<TerminalSize> size_before_;  // set once the terminal was asked to grow
     TerminalSize size_asked_{0, 0};
     bool active_ = false;
     bool hung_up_ = false;
     bool never_wait_ = false;
+    bool leaving_ = false;  // writing the bytes that give the terminal back
     int interrupting_signal_ = 0;
 };
 

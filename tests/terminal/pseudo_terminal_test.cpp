@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "support/child_process.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/temp_dir.hpp"
 
@@ -165,14 +166,21 @@ void fill_the_terminal(PseudoTerminal& terminal) {
 }
 
 TEST(PseudoTerminal, TerminalLeftNonBlockingIsDrawnLikeAnyOther) {
-    // Another program sharing the terminal left it non-blocking: a full buffer gives EAGAIN.
-    Demo demo({}, [] { ::fcntl(1, F_SETFL, ::fcntl(1, F_GETFL) | O_NONBLOCK); });
-    fill_the_terminal(demo.terminal);
-    demo.terminal.read_for(500);
-    const std::size_t before = demo.terminal.output().size();
-    demo.terminal.send("A");
-    EXPECT_EQ(demo.key(1), "41");
-    EXPECT_TRUE(demo.terminal.read_until("KEY 41", 5000, before)) << "the screen is drawn again";
+    // Another program sharing the terminal left it non-blocking. The program writes through
+    // an opening of its own; as a user who may not open the terminal device by name it writes
+    // to standard output, where a full buffer gives EAGAIN.
+    for (const bool own_opening : {true, false}) {
+        Demo demo({}, [own_opening] {
+            ::fcntl(1, F_SETFL, ::fcntl(1, F_GETFL) | O_NONBLOCK);
+            if (!own_opening && (::setgid(testing::nobody) != 0 || ::setuid(testing::nobody) != 0)) ::_exit(125);
+        });
+        fill_the_terminal(demo.terminal);
+        demo.terminal.read_for(500);
+        const std::size_t before = demo.terminal.output().size();
+        demo.terminal.send("A");
+        EXPECT_EQ(demo.key(1), "41") << "own opening " << own_opening;
+        EXPECT_TRUE(demo.terminal.read_until("KEY 41", 5000, before)) << "the screen is drawn again, own opening " << own_opening;
+    }
 }
 
 TEST(PseudoTerminal, HangUpSignalWithAStalledTerminalEndsTheRunAtOnce) {

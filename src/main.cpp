@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,14 @@ int main(int argc, char** argv) {
     RunOutcome outcome{1, ""};
     int ending_signal = 0;
     {
-        TerminalPlatform platform;
+        std::optional<TerminalPlatform> real_terminal;
+        try {
+            real_terminal.emplace();
+        } catch (const TerminalSetupFailure& failure) {
+            std::fprintf(stderr, "tlvconfig: %s\n", failure.what());
+            return 2;
+        }
+        TerminalPlatform& platform = *real_terminal;
         Console console(platform, FileServices{"."}, std::vector<std::string>(argv + 1, argv + argc));
         ProgramState state;
         state.default_password = setting.password;

@@ -1,17 +1,49 @@
 // Builds the real console and runs the main sequence.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.hpp"
 #include "console/interruption.hpp"
 #include "console/native_platform.hpp"
+#include "console/text.hpp"
+#include "model/default_password.hpp"
+#include "model/version.hpp"
 #include "program/main_sequence.hpp"
-#include "program/settings.hpp"
+
+namespace {
+
+constexpr const char* usage =
+    "Usage: tlvconfig [/E]\n"
+    "       tlvconfig --help | --version\n"
+    "\n"
+    "Edits config.tlv in the current directory (its name in any letter case; created when\n"
+    "missing) on an 80 x 25 colour text screen. /E lists all sixteen parameters, otherwise\n"
+    "the first five are listed.\n"
+    "\n"
+    "Keys: Enter or Down accepts and moves on, Esc or Up goes back, Backspace or Left removes\n"
+    "a character, Delete clears the field. After the last parameter, Y saves the file and N\n"
+    "leaves it as it was.\n"
+    "\n"
+    "TLVCONFIG_DEFAULT_PASSWORD: the password of a new file (6 characters, no blanks).\n"
+    "To print, check or write configuration files from scripts: tlvfile --help.\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace tlv;
+    // These two tails alone are answered before anything else: no terminal, no file.
+    const std::string tail = command_tail(std::vector<std::string>(argv + 1, argv + argc));
+    if (tail == "--help") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (tail == "--version") {
+        std::printf("tlvconfig %.*s\n", static_cast<int>(version.size()), version.data());
+        return 0;
+    }
     const DefaultPassword setting = default_password_setting(std::getenv(default_password_variable));
     if (!setting.error.empty()) {
         std::fprintf(stderr, "tlvconfig: %s\n", setting.error.c_str());
@@ -25,7 +57,14 @@ int main(int argc, char** argv) {
     RunOutcome outcome{1, ""};
     int ending_signal = 0;
     {
-        NativePlatform platform;
+        std::optional<NativePlatform> real_terminal;
+        try {
+            real_terminal.emplace();
+        } catch (const NativeSetupFailure& failure) {
+            std::fprintf(stderr, "tlvconfig: %s\n", failure.what());
+            return 2;
+        }
+        NativePlatform& platform = *real_terminal;
         Console console(platform, FileServices{"."}, std::vector<std::string>(argv + 1, argv + argc));
         ProgramState state;
         state.default_password = setting.password;

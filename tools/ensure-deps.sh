@@ -7,6 +7,9 @@ command -v c++ >/dev/null 2>&1 || need_packages+=(g++)
 command -v cmake >/dev/null 2>&1 || need_packages+=(cmake)
 command -v ninja >/dev/null 2>&1 || need_packages+=(ninja-build)
 [ -f /usr/include/gtest/gtest.h ] || need_packages+=(libgtest-dev)
+# tlvfile's command line and JSON, header-only.
+[ -f /usr/include/CLI/CLI.hpp ] || need_packages+=(libcli11-dev)
+[ -f /usr/include/nlohmann/json.hpp ] || need_packages+=(nlohmann-json3-dev)
 if [ "${1:-}" = "--tests" ]; then
   command -v tmux >/dev/null 2>&1 || need_packages+=(tmux)
   command -v pgrep >/dev/null 2>&1 || need_packages+=(procps)

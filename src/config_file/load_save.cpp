@@ -26,6 +26,18 @@ std::string value_text_of(int p, std::int16_t value) {
     return right_text(number_text(value), width);
 }
 
+void store_value_text(RecordFile& file, const RecordField& field, const std::string& text) {
+    if (field.parameter == 1) {
+        std::string scrambled = text;
+        scramble_password(scrambled);
+        file.set_field(field.name, scrambled);
+        return;
+    }
+    const bool hexadecimal = parameter(field.parameter).kind == Kind::hexadecimal;
+    const std::int64_t value = text_number(hexadecimal ? "&h" + text : text);
+    file.set_field(field.name, int16_bytes(static_cast<std::int16_t>(value)));
+}
+
 void open_configuration(Console& console, ProgramState& state) {
     try {
         state.configuration = &console.open_record_file(configuration_name, record_length);
@@ -59,16 +71,7 @@ void fill_value_texts(ProgramState& state) {
 void save_configuration(Console& console, ProgramState& state) {
     RecordFile& file = open_file(state);
     for (const auto& field : field_map) {
-        const std::string& text = state.value_text[field.parameter];
-        if (field.parameter == 1) {
-            std::string scrambled = text;
-            scramble_password(scrambled);
-            file.set_field(field.name, scrambled);
-            continue;
-        }
-        const bool hexadecimal = parameter(field.parameter).kind == Kind::hexadecimal;
-        const std::int64_t value = text_number(hexadecimal ? "&h" + text : text);
-        file.set_field(field.name, int16_bytes(static_cast<std::int16_t>(value)));
+        store_value_text(file, field, state.value_text[field.parameter]);
     }
     file.write_record(1);
     console.close_all_files();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config_file/record_layout.hpp"
 #include "console/console.hpp"
 #include "model/program_state.hpp"
 
@@ -12,6 +13,10 @@ namespace tlv {
 // The value text of parameter p for a stored value: its last `width` characters, the
 // three-wide ones padded with blanks first, the hexadecimal one as four digits.
 std::string value_text_of(int p, std::int16_t value);
+
+// A value text into its field of the record, as the save writes it: the password scrambled,
+// the numbers as 16-bit integers.
+void store_value_text(RecordFile& file, const RecordField& field, const std::string& text);
 
 // Opens the file, creating it when missing (new_file then means this run made it), and
 // reads record 1 into loaded_text.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tlv {
 
@@ -12,6 +13,11 @@ char32_t cp437_to_unicode(std::uint8_t code);
 
 // The code page 437 byte of a Unicode character, if it has one.
 std::optional<std::uint8_t> unicode_to_cp437(char32_t character);
+
+// A UTF-8 text as the keyboard would type it: printable ASCII as itself, every other character
+// by its code page 437 form from 80 hex on. Nothing when a character has no such form (control
+// characters included) or the UTF-8 is broken.
+std::optional<std::string> typed_text(std::string_view utf8);
 
 // UTF-8 bytes of a Unicode character.
 std::string utf8_of(char32_t character);

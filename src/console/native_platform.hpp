@@ -7,6 +7,7 @@
 
 namespace tlv {
 using NativePlatform = WindowsPlatform;
+using NativeSetupFailure = ConsoleSetupFailure;
 }  // namespace tlv
 #else
 #include <csignal>
@@ -16,6 +17,7 @@ using NativePlatform = WindowsPlatform;
 
 namespace tlv {
 using NativePlatform = TerminalPlatform;
+using NativeSetupFailure = TerminalSetupFailure;
 
 inline std::string native_refusal() { return Tty::refusal(); }
 

@@ -43,6 +43,8 @@ public:
     // Whether this run created the file (it did not exist when the opening made it).
     bool created() const { return created_; }
     WriteOutcome last_write() const { return last_write_; }
+    // The length of the open file in bytes.
+    long long file_size() const;
 
     void map_fields(const FieldList& fields);
     void read_record(int record);
@@ -90,6 +92,10 @@ public:
     // is the open file. Only a regular file is ever opened, and a symbolic link only when it
     // belongs to the user running the program.
     RecordFile open_record_file(std::string_view name, int record_length) const;
+    // Opens an existing regular file for reading only, without a lock, so that it can be read
+    // while another program edits it; fault 53 when no file matches. Links are followed under
+    // the same rule as for editing.
+    RecordFile open_record_file_for_reading(std::string_view name, int record_length) const;
 
     // For tests of a race: runs after the file was found missing, before it is created.
     std::function<void()> before_create;

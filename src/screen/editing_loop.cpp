@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/colours.hpp"
-#include "console/text.hpp"
+#include "model/answer_rules.hpp"
 #include "screen/field_editor.hpp"
 #include "screen/frames.hpp"
 #include "screen/layout.hpp"
@@ -22,33 +22,14 @@ void reject(Console& console, ProgramState& state, std::string message) {
 
 // Checks one answer against the parameter's kind and bounds and stores it when it passes.
 Answer act_on(Console& console, ProgramState& state, int p, const std::string& answer) {
-    const Parameter& row = parameter(p);
-    const auto width = static_cast<std::size_t>(row.width);
     if (answer == back_request) return Answer::back;
     if (answer.empty()) return Answer::forward;
-    switch (row.kind) {
-        case Kind::text:
-            state.value_text[p] = answer;
-            return Answer::forward;
-        case Kind::hexadecimal: {
-            const std::int64_t value = text_number("&h" + answer);
-            if (value > row.maximum || value < 0) {
-                reject(console, state, "Hex value max is " + right_text("0000" + hex_text(row.maximum), width));
-                return Answer::rejected;
-            }
-            state.value_text[p] = right_text("0000" + answer, width);
-            return Answer::forward;
-        }
-        case Kind::decimal:
-            break;
-    }
-    const std::int64_t value = text_number(answer);
-    if (value < row.minimum || value > row.maximum) {
-        reject(console, state, "Entry must be in the range " + number_text(row.minimum) + " and" +
-                                   number_text(row.maximum));
+    AnswerCheck checked = check_answer(p, answer);
+    if (!checked.accepted()) {
+        reject(console, state, std::move(checked.message));
         return Answer::rejected;
     }
-    state.value_text[p] = std::string(width - answer.size(), ' ') + answer;
+    state.value_text[p] = std::move(checked.value_text);
     return Answer::forward;
 }
 

@@ -6,7 +6,7 @@
 
 #include "console/keys.hpp"
 #include "console/screen_buffer.hpp"
-#include "console/text.hpp"
+#include "model/answer_rules.hpp"
 
 namespace tlv {
 
@@ -27,17 +27,6 @@ int code_of(const std::string& key) {
         if (extended_scan == scan_code) return code;
     }
     return 0;
-}
-
-bool is_digit(int code) { return code >= '0' && code <= '9'; }
-
-bool accepted_by_kind(Kind kind, int code) {
-    switch (kind) {
-        case Kind::decimal: return is_digit(code);
-        case Kind::hexadecimal: return is_digit(code) || (code >= 'A' && code <= 'F');
-        case Kind::text: return true;
-    }
-    return true;
 }
 
 void draw_prompt_line(Console& console, std::string_view prompt, int width) {
@@ -62,7 +51,7 @@ std::string edit_field(Console& console, std::string_view prompt, int width, Kin
         bool restart = false;
         while (!restart) {
             std::string key = console.wait_key();
-            if (kind != Kind::decimal && key.size() == 1) key = upper_text(key);
+            if (key.size() == 1) key = typed_case(kind, key);
             const int code = code_of(key);
 
             if (code == key_code::ctrl_backspace) {

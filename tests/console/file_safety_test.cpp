@@ -54,6 +54,7 @@ TEST_F(FileSafety, ALinkOfAnotherUserIsNeverReadOrWrittenThrough) {
     for (const std::string name : {"config.tlv", "CONFIG.TLV"}) {
         link_as_nobody(elsewhere / "private", name);
         EXPECT_EQ(save(record_bytes), 75) << name;
+        EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36); }), 75) << name;
         EXPECT_EQ(elsewhere.read("private"), decoy_bytes) << name;
         EXPECT_TRUE(std::filesystem::is_symlink(dir / name)) << name;
         std::filesystem::remove(dir / name);
@@ -96,6 +97,8 @@ TEST_F(FileSafety, AFifoOfAnotherUserIsRefusedWithoutWaiting) {
 TEST_F(FileSafety, ADeviceIsNotARecordFile) {
     std::filesystem::create_symlink("/dev/null", dir / "config.tlv");
     EXPECT_EQ(save(record_bytes), 75);
+    EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36); }), 53)
+        << "a device is not found as a file";
 }
 
 TEST_F(FileSafety, ACreatedFileIsTheOneKeptOpen) {

@@ -160,6 +160,26 @@ TEST_F(RecordFileTest, FileLockedByAnotherOpenIsFault70) {
     EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 70);
 }
 
+TEST_F(RecordFileTest, OpeningForReadingTakesNoLockCreatesNothingAndWritesNothing) {
+    EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36); }), 53);
+    EXPECT_FALSE(dir.exists("config.tlv"));
+
+    const std::string stored = bytes_with_pattern(21);
+    dir.write("CONFIG.TLV", stored);
+    {
+        RecordFile editor = files.open_record_file("config.tlv", 36);
+        RecordFile reader = files.open_record_file_for_reading("config.tlv", 36);
+        reader.read_record(1);
+        EXPECT_EQ(whole_record(reader), stored + std::string(15, '\0'));
+        EXPECT_EQ(reader.file_size(), 21);
+        EXPECT_EQ(fault_of([&] { reader.write_record(1); }), 75);
+    }
+    RecordFile reader = files.open_record_file_for_reading("config.tlv", 36);
+    EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36).close(); }), 0)
+        << "the reader holds no lock";
+    EXPECT_EQ(dir.read("CONFIG.TLV"), stored);
+}
+
 TEST_F(RecordFileTest, TooManyOpenFilesIsFault67) {
     dir.write("config.tlv", "");
     rlimit old {};

@@ -10,7 +10,7 @@ using namespace tlv;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    KeyDecoder decoder(KeyDecoder::Options{25, (data[0] & 1) != 0});
+    KeyDecoder decoder(KeyDecoder::Options{KeyDecoder::default_esc_delay_ms, (data[0] & 1) != 0});
     std::int64_t now = 0;
     std::size_t i = 1;
     std::size_t keys = 0;

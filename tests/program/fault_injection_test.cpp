@@ -13,7 +13,7 @@
 
 #include "console/memory_platform.hpp"
 #include "console/unique_fd.hpp"
-#include "program/run_program.hpp"
+#include "program/memory_runs.hpp"
 #include "support/child_process.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The built program in a real terminal: a new file edited and saved, read again, refused,
-# and a run ended by SIGTERM that leaves no file behind and the terminal restored.
+# and a run ended by SIGTERM that leaves no file behind and the terminal restored; SIGINT on a
+# terminal without an alternate screen leaves it clean; a hang-up signal ignored by the parent
+# stays ignored.
 source "$(dirname "$0")/../support/tmux.sh"
 built="$1"
 
@@ -8,9 +10,9 @@ dir="$WORK/radio"
 mkdir -p "$dir"
 cp "$built" "$dir/tlvconfig"
 
-run() {  # the program in the window, then its exit status and the terminal's settings
+run() {  # the program in the window (after $setup), then its exit status and the terminal's settings
   rm -f "$dir/exit.txt" "$dir/stty.txt"
-  start_terminal "cd $dir && ./tlvconfig $*; echo \$? > exit.txt; stty -a > stty.txt; sleep 600"
+  start_terminal "cd $dir && ${setup:-} ./tlvconfig $*; echo \$? > exit.txt; stty -a > stty.txt; sleep 600"
 }
 finish() {  # the run ended with the screen cleared and the shell's screen back
   wait_for_file "$dir/stty.txt"
@@ -20,11 +22,19 @@ finish() {  # the run ended with the screen cleared and the shell's screen back
 hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 
 # 1. No file: change the Emergency Call Timer (decimal) and Info in RQR (hexadecimal), save.
-run /E
+#    Backspace deletes as 0x7F (tmux's BSpace) and as 0x08 (Ctrl+H), whatever the terminal's
+#    erase character is set to.
+setup="stty erase ^H;" run /E
 wait_for "Enter SYSTEM password"
 keys Enter Enter Enter
 wait_for "Enter Emergency Call Timer"
-keys 1 2 0 Enter
+keys 1 2 3
+wait_for "Enter Emergency Call Timer [123]"
+keys BSpace
+wait_for "Enter Emergency Call Timer [12 ]"
+keys C-h
+wait_for "Enter Emergency Call Timer [1  ]"
+keys 2 0 Enter
 for _ in $(seq 5 15); do keys Enter; done
 wait_for "Enter Info in RQR (hex)"
 keys 1 f Enter
@@ -76,5 +86,29 @@ finish
 [ "$(cat "$dir/exit.txt")" = 143 ] || fail "exit status $(cat "$dir/exit.txt") after SIGTERM"
 [ ! -e "$dir/config.tlv" ] || fail "SIGTERM left config.tlv behind"
 check_restored_stty "$dir/stty.txt"
-screen_text | grep -qF "TELVANO" && fail "the program's screen stayed after SIGTERM"
+
+# 4. SIGINT (as Ctrl+C sends it, here to the program alone so that the window's shell goes
+#    on) on a terminal without an alternate screen: the program's screen is cleared, so
+#    nothing of it is left for the shell to write over.
+E2E_ALTERNATE_SCREEN=off run
+wait_for "Enter SYSTEM password"
+kill -INT "$(program_pid tlvconfig)"
+wait_for_file "$dir/stty.txt"
+[ "$(cat "$dir/exit.txt")" = 130 ] || fail "exit status $(cat "$dir/exit.txt") after Ctrl+C"
+screen_text | grep -q '[^[:space:]]' && fail "the program's screen was left on a terminal without an alternate screen"
+tmx kill-server
+
+# 5. A hang-up signal the parent ignores (nohup) stays ignored; SIGTERM still ends the run.
+setup="trap '' HUP;" run
+wait_for "Enter SYSTEM password"
+pid="$(program_pid tlvconfig)"
+[ -n "$pid" ] || fail "the program is not running"
+kill -HUP "$pid"
+sleep 0.3
+kill -0 "$pid" 2>/dev/null || fail "an ignored SIGHUP ended the run"
+keys Enter
+wait_for "Enter Language"
+kill -TERM "$pid"
+finish
+[ "$(cat "$dir/exit.txt")" = 143 ] || fail "exit status $(cat "$dir/exit.txt") after SIGTERM"
 echo "program end-to-end: all checks passed"

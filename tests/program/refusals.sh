@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program refuses to start, with one line on stderr, exit status 2 and nothing written to
-# the terminal or the directory, when it cannot run full-screen or its setting is wrong.
+# the terminal or the directory, when it cannot run full-screen, cannot set the terminal up,
+# or its setting is wrong.
 set -euo pipefail
 built="$(realpath "$1")"
 dir="$(mktemp -d)"
@@ -27,4 +28,7 @@ expect_refusal "TERM unset" "env -u TERM $built"
 expect_refusal "TERM=dumb" "TERM=dumb $built"
 expect_refusal "a default password of five characters" "TERM=xterm TLVCONFIG_DEFAULT_PASSWORD=ABCDE $built"
 expect_refusal "a default password with a blank" "TERM=xterm TLVCONFIG_DEFAULT_PASSWORD='AB CDE' $built"
+# Set-up that fails before the screen changes: no descriptor left for the signal pipe.
+# Descriptor 3, which a caller may leave open, is closed so that exactly one stays free.
+expect_refusal "no descriptors left for the set-up" "exec 3>&-; ulimit -n 4; TERM=xterm $built"
 echo "refusals: all checks passed"

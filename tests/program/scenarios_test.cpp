@@ -9,7 +9,7 @@
 
 #include "config_file/password_scrambling.hpp"
 #include "console/memory_platform.hpp"
-#include "program/run_program.hpp"
+#include "program/memory_runs.hpp"
 #include "screen/save_question.hpp"
 #include "support/defaults.hpp"
 #if !defined(_WIN32)  // a small device is a mount of its own

@@ -2,6 +2,9 @@
 # configuration, a pinned 80 x 25 window, and waits with deadlines instead of sleeps.
 set -euo pipefail
 unset TMUX
+# The glyphs are checked as UTF-8 whatever the caller's locale (C.UTF-8 is built into the C
+# library); tmux and the programs in its windows inherit this.
+export LC_ALL=C.UTF-8
 
 WORK="$(mktemp -d)"
 SOCKET="$WORK/tmux.socket"
@@ -13,10 +16,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts a command in an 80 x 25 window; no status line, Esc passed on at once.
+# Starts a command in an 80 x 25 window; no status line, Esc passed on at once; with
+# E2E_ALTERNATE_SCREEN=off, a terminal without an alternate screen.
 start_terminal() {
   tmx start-server \; set -g exit-empty off \; set -g status off \; set -g escape-time 0 \
       \; set -g default-terminal "${E2E_TERM:-xterm-256color}" \
+      \; set -wg alternate-screen "${E2E_ALTERNATE_SCREEN:-on}" \
       \; new-session -d -s e2e -x 80 -y 25 "$1"
 }
 
@@ -62,6 +67,8 @@ wait_for_lines() {
 }
 
 keys() { tmx send-keys -t e2e "$@"; }
+# A value of the window's state, as tmux formats it (alternate_on, wrap_flag, ...).
+pane_format() { tmx display-message -p -t e2e "#{$1}"; }
 
 # The terminal settings a restored terminal must have again.
 check_restored_stty() {

@@ -9,7 +9,6 @@
 namespace tlv {
 namespace {
 
-
 std::vector<std::string> decode(const std::string& bytes, bool byte_by_byte, std::int64_t settle_ms = 1000) {
     KeyDecoder decoder;
     std::vector<std::string> keys;
@@ -92,6 +91,13 @@ const std::vector<Case>& cases() {
         {"operating-system command dropped to its terminator", "\x1b]11;rgb:0/0/0\x1b\\y", {"y"}},
         {"operating-system command cut off by a key sequence", "\x1b]0;t\x1b[A", {key::up}},
         {"operating-system command cut off at its terminator", "\x1b]0;t\x1b", {}},
+        {"device control string dropped to its terminator", "\x1bP1$r0m\x1b\\a", {"a"}},
+        {"application program command dropped", "\x1b_Gi=1;OK\x1b\\b", {"b"}},
+        {"privacy message dropped", "\x1b^secret\x1b\\c", {"c"}},
+        {"start of string dropped", "\x1bXtext\x1b\\d", {"d"}},
+        {"string with controls inside dropped whole", "\x1bPq\r1\t\x7f\x1b\\e", {"e"}},
+        {"string cancelled by CAN or SUB", "\x1b]0;t\x18" "f\x1bPq\x1a" "g", {"f", "g"}},
+        {"long operating-system command dropped whole", "\x1b]52;c;" + std::string(5000, 'Q') + "\a" "h", {"h"}},
     };
     return table;
 }
@@ -103,31 +109,71 @@ TEST(KeyDecoder, TableWholeAndByteByByte) {
     }
 }
 
-TEST(KeyDecoder, LoneEscOnlyAfterItsDelay) {
-    KeyDecoder decoder(KeyDecoder::Options{25, true});
+TEST(KeyDecoder, LoneEscOnlyAfterFiftyMilliseconds) {
+    KeyDecoder decoder;
     decoder.feed("\x1b", 100);
     EXPECT_EQ(decoder.next_key(100), "");
-    EXPECT_EQ(decoder.deadline(), 125);
-    EXPECT_EQ(decoder.next_key(124), "");
-    EXPECT_EQ(decoder.next_key(125), "\x1b");
+    EXPECT_EQ(decoder.deadline(), 150);
+    EXPECT_EQ(decoder.next_key(149), "");
+    EXPECT_EQ(decoder.next_key(150), "\x1b");
     EXPECT_FALSE(decoder.deadline().has_value());
 }
 
-TEST(KeyDecoder, EscFollowedInTimeIsOneKey) {
-    KeyDecoder decoder(KeyDecoder::Options{25, true});
+TEST(KeyDecoder, SequenceSplitOnASlowLinkIsOneKey) {
+    // Each gap is below the delay, which runs again from every byte received.
+    KeyDecoder decoder;
     decoder.feed("\x1b", 100);
-    EXPECT_EQ(decoder.next_key(110), "");
-    decoder.feed("[", 110);
-    decoder.feed("B", 120);
-    EXPECT_EQ(decoder.next_key(120), key::down);
+    EXPECT_EQ(decoder.next_key(135), "");
+    decoder.feed("[", 135);
+    EXPECT_EQ(decoder.next_key(170), "");
+    decoder.feed("B", 170);
+    EXPECT_EQ(decoder.next_key(170), key::down);
+}
+
+TEST(KeyDecoder, StringArrivingOverManyReadsIsNeverTyped) {
+    // A 5000-byte clipboard command in pieces of 100 bytes, 40 ms apart (past the Esc delay
+    // on every piece), with its terminator split between two reads.
+    const std::string body = "\x1b]52;c;" + std::string(5000, 'Z') + "\x1b";
+    KeyDecoder decoder;
+    std::int64_t now = 0;
+    for (std::size_t at = 0; at < body.size(); at += 100, now += 40) {
+        decoder.feed(body.substr(at, 100), now);
+        EXPECT_EQ(decoder.next_key(now), "") << "at byte " << at;
+    }
+    decoder.feed("\\x", now);
+    EXPECT_EQ(decoder.next_key(now + 1000), "x");
+    EXPECT_EQ(decoder.next_key(now + 1000), "");
+}
+
+TEST(KeyDecoder, UnterminatedStringIsGivenUpAfterQuiet) {
+    KeyDecoder decoder;
+    decoder.feed("\x1bPqcut off", 0);
+    decoder.feed("a", 500);
+    EXPECT_EQ(decoder.next_key(500), "") << "still inside the string";
+    decoder.feed("b", 500 + KeyDecoder::string_quiet_ms);
+    EXPECT_EQ(decoder.next_key(500 + KeyDecoder::string_quiet_ms), "b");
+}
+
+TEST(KeyDecoder, WaitingKeysAreBounded) {
+    KeyDecoder decoder;
+    const std::string paste(2 * KeyDecoder::most_waiting_keys, 'k');
+    for (std::size_t at = 0; at < paste.size(); at += 4096) decoder.feed(paste.substr(at, 4096), 0);
+    decoder.feed("\r", 0);
+    std::size_t taken = 0;
+    std::string last;
+    for (std::string k = decoder.next_key(0); !k.empty(); k = decoder.next_key(0), ++taken) last = k;
+    EXPECT_EQ(taken, KeyDecoder::most_waiting_keys);
+    EXPECT_EQ(last, "k") << "keys past the bound are dropped, the Enter among them";
+    decoder.feed("z", 1);
+    EXPECT_EQ(decoder.next_key(1), "z") << "room again once taken";
 }
 
 TEST(KeyDecoder, SeveralWaitingSequencesAllSettleAtTheirDelay) {
     // Found by fuzzing: an unfinished command, then Esc Esc; nothing may be left waiting.
-    KeyDecoder decoder(KeyDecoder::Options{25, true});
+    KeyDecoder decoder;
     decoder.feed("\x1b]\x1b\x1b", 0);
-    EXPECT_EQ(decoder.next_key(25), key::extended(scan::alt_esc));
-    EXPECT_EQ(decoder.next_key(25), "");
+    EXPECT_EQ(decoder.next_key(KeyDecoder::default_esc_delay_ms), key::extended(scan::alt_esc));
+    EXPECT_EQ(decoder.next_key(KeyDecoder::default_esc_delay_ms), "");
     EXPECT_FALSE(decoder.deadline().has_value());
 }
 

@@ -124,12 +124,5 @@ TEST(Renderer, LargerTerminalCentresTheScreen) {
     EXPECT_EQ(renderer.frame(screen), " Q\x1b[11G") << "one blank rewritten is cheaper than a move";
 }
 
-TEST_F(RendererTest, InvalidateRedrawsEverything) {
-    renderer.invalidate();
-    const std::string bytes = renderer.frame(screen);
-    EXPECT_EQ(bytes.substr(0, 11), "\x1b[0m\x1b[H\x1b[2J");
-    EXPECT_GT(bytes.size(), 2000u);
-}
-
 }  // namespace
 }  // namespace tlv

@@ -4,11 +4,10 @@ tlv_test(console_tests
   console/text_test.cpp
   console/screen_buffer_test.cpp
   console/timing_test.cpp
-  console/cp437_test.cpp
 )
 target_link_libraries(console_tests PRIVATE tlv_console)
 
-tlv_test(model_tests model/catalogue_test.cpp)
+tlv_test(model_tests model/catalogue_test.cpp model/default_password_test.cpp)
 target_link_libraries(model_tests PRIVATE tlv_model)
 
 tlv_test(config_file_tests config_file/scrambling_test.cpp)
@@ -23,7 +22,7 @@ tlv_test(screen_tests
 )
 target_link_libraries(screen_tests PRIVATE tlv_screen)
 
-tlv_test(program_tests program/scenarios_test.cpp program/settings_test.cpp)
+tlv_test(program_tests program/scenarios_test.cpp)
 target_link_libraries(program_tests PRIVATE tlv_program)
 
 tlv_test(windows_tests
@@ -36,5 +35,5 @@ target_link_libraries(windows_tests PRIVATE tlv_native)
 
 add_test(NAME windows_e2e
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/windows_e2e.sh $<TARGET_FILE:tlvconfig>
-          ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wine)
+          ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wine $<TARGET_FILE:tlvfile>)
 set_tests_properties(windows_e2e PROPERTIES TIMEOUT 300)

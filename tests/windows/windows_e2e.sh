@@ -2,16 +2,18 @@
 # The Windows program under Wine in a real terminal (Wine's console draws on it): the first
 # screen's text and colours, values typed and saved, a refusal, a second editor refused, a
 # hidden or system file never taken, Ctrl+C, the refusals to start without a console, a
-# read-only file and a full device.
+# read-only file, a full device, and tlvfile.exe beside tlvconfig.exe.
 # Wine sends tmux's named Home and End keys nowhere, and an Esc only in a send-keys of its own.
 source "$(dirname "$0")/../support/tmux.sh"
 built="$1"
 wine_run="$2"
 export WINE_RUN_DIR="$3"
+built_tlvfile="$4"
 
 dir="$WORK/radio"
 mkdir -p "$dir"
 cp "$built" "$dir/tlvconfig.exe"
+cp "$built_tlvfile" "$dir/tlvfile.exe"
 hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 write_expected() { printf "$(sed 's/../\\x&/g' <<<"$expected")" > "$dir/config.tlv"; }
 exit_status() { cat "$dir/exit.txt"; }
@@ -188,7 +190,24 @@ for case in "< /dev/null:standard input" "> out.txt:standard output"; do
   [ "$(tr -d '\r' < "$dir/err.txt")" = "tlvconfig: $which is not a console" ] || fail "stderr with $redirect: $(cat "$dir/err.txt")"
   [ ! -e "$dir/config.tlv" ] || fail "config.tlv was created with $redirect"
 done
-# 9. A read-only file (as an unprivileged user: Wine run by root opens it for writing
+# 9. tlvfile.exe writes the same bytes as the save from the screen above; it reads a file
+#    that tlvconfig.exe edits, and may not write it then.
+rm -f "$dir/config.tlv"
+(cd "$dir" && "$wine_run" tlvfile.exe new emergency_timer=120 info_rqr=1F) || fail "tlvfile new failed"
+[ "$(hex "$dir/config.tlv")" = "$expected" ] || fail "tlvfile new wrote $(hex "$dir/config.tlv")"
+run /E
+wait_for "Enter SYSTEM password" 30
+(cd "$dir" && "$wine_run" tlvfile.exe show) | grep -qF "Emergency Call Timer   [120]" ||
+  fail "tlvfile show cannot read a file being edited"
+status=0
+(cd "$dir" && "$wine_run" tlvfile.exe set nt=200 2> err.txt) || status=$?
+[ "$status" = 1 ] || fail "tlvfile set while the file is edited: exit status $status"
+grep -qF "fault 70 (" "$dir/err.txt" || fail "tlvfile set while the file is edited: $(cat "$dir/err.txt")"
+keys C-c
+finish
+[ "$(hex "$dir/config.tlv")" = "$expected" ] || fail "tlvfile changed a file being edited"
+
+# 10. A read-only file (as an unprivileged user: Wine run by root opens it for writing
 #    anyway): it loads, its save is fault 75 and a second one ends the run; it stays as it was.
 as_user=""
 if [ "$(id -u)" = 0 ]; then
@@ -215,7 +234,7 @@ wait_for_file "$dir/exit.txt" 20
 tmx kill-server
 [ "$(hex "$dir/config.tlv")" = "$expected" ] || fail "the read-only file was changed"
 
-# 10. A full device (a small file system of its own, which needs root): the save of a new
+# 11. A full device (a small file system of its own, which needs root): the save of a new
 #     file is fault 61 and leaves it empty; Ctrl+C then removes it.
 full="$WORK/full"
 mkdir -p "$full"

@@ -39,14 +39,18 @@ bool access_refused(int error_number) {
     return error_number == EACCES || error_number == EPERM || error_number == EROFS;
 }
 
+// Editing takes the file for writing and locks it against a second editor; reading only
+// looks, and leaves it to whoever edits it.
+enum class Purpose { editing, reading };
+
 struct Opened {
     UniqueFd fd;
     RecordFile::Access access;
     int refused_write_fault;
 };
 
-// Opens for reading and writing, else writing only, else reading only.
-Opened open_narrowing(const std::filesystem::path& path, int extra_flags) {
+// Opens for reading and writing, else writing only, else reading only; for reading, only so.
+Opened open_narrowing(const std::filesystem::path& path, int extra_flags, Purpose purpose) {
     struct Mode {
         int flags;
         RecordFile::Access access;
@@ -59,6 +63,7 @@ Opened open_narrowing(const std::filesystem::path& path, int extra_flags) {
     int refused_write_fault = fault::path_file_access_error;
     int error_number = 0;
     for (const Mode& mode : modes) {
+        if (purpose == Purpose::reading && mode.access != RecordFile::Access::read_only) continue;
         UniqueFd fd(::open(path.c_str(), mode.flags | open_flags | extra_flags));
         if (fd) return {std::move(fd), mode.access, refused_write_fault};
         error_number = errno;
@@ -72,15 +77,16 @@ Opened open_narrowing(const std::filesystem::path& path, int extra_flags) {
     raise_errno_fault(error_number);
 }
 
-// Checks what was opened and makes it the program's: a regular file, still under its name,
-// blocking again, locked against a second editor.
-void take_over(const RecordFile::Native& native) {
+// Checks what was opened and makes it the program's: a regular file, blocking again, and for
+// editing locked against a second editor.
+void take_over(const RecordFile::Native& native, Purpose purpose) {
     const int fd = native.fd.get();
     struct stat opened {};
     if (::fstat(fd, &opened) != 0) raise_errno_fault(errno);
     if (!S_ISREG(opened.st_mode)) throw Fault(fault::path_file_access_error);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) raise_errno_fault(errno);
+    if (purpose == Purpose::reading) return;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) throw Fault(fault::permission_denied);
         raise_errno_fault(errno);
@@ -108,7 +114,7 @@ std::unique_ptr<RecordFile::Native> create_new(const std::filesystem::path& path
     auto native = native_file(std::move(fd), path, false);
     created_file_guard::arm(native->path.c_str(), native->identity);
     try {
-        take_over(*native);
+        take_over(*native, Purpose::editing);
     } catch (const Fault&) {
         // Locked by another program at once: the empty file made here is not left behind.
         created_file_guard::disarm();
@@ -119,15 +125,16 @@ std::unique_ptr<RecordFile::Native> create_new(const std::filesystem::path& path
 }
 
 // A file that exists: a link is followed only when it is the user's own.
-std::pair<std::unique_ptr<RecordFile::Native>, Opened> open_existing(const std::filesystem::path& path) {
+std::pair<std::unique_ptr<RecordFile::Native>, Opened> open_existing(const std::filesystem::path& path,
+                                                                      Purpose purpose) {
     struct stat named {};
     if (::lstat(path.c_str(), &named) != 0) raise_errno_fault(errno);
     const bool through_link = S_ISLNK(named.st_mode);
     if (through_link && named.st_uid != ::geteuid()) throw Fault(fault::path_file_access_error);
 
-    Opened opened = open_narrowing(path, through_link ? 0 : O_NOFOLLOW);
+    Opened opened = open_narrowing(path, through_link ? 0 : O_NOFOLLOW, purpose);
     auto native = native_file(std::move(opened.fd), path, through_link);
-    take_over(*native);
+    take_over(*native, purpose);
     // The name may have been swapped between the look and the opening.
     if (::lstat(path.c_str(), &named) != 0) raise_errno_fault(errno);
     const bool still_the_same = through_link ? S_ISLNK(named.st_mode) && named.st_uid == ::geteuid()
@@ -168,7 +175,15 @@ RecordFile FileServices::open_record_file(std::string_view name, int record_leng
         }
         // Another program made the name first: it is opened as the existing file it is.
     }
-    auto [native, opened] = open_existing(directory_ / stored);
+    auto [native, opened] = open_existing(directory_ / stored, Purpose::editing);
+    return RecordFile(std::move(native), stored, record_length, opened.access, opened.refused_write_fault, false);
+}
+
+RecordFile FileServices::open_record_file_for_reading(std::string_view name, int record_length) const {
+    if (record_length < 1) throw Fault(fault::illegal_function_call);
+    const std::string stored = find_file(name);
+    if (stored.empty()) throw Fault(fault::file_not_found);
+    auto [native, opened] = open_existing(directory_ / stored, Purpose::reading);
     return RecordFile(std::move(native), stored, record_length, opened.access, opened.refused_write_fault, false);
 }
 

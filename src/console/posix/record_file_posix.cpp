@@ -127,6 +127,12 @@ void RecordFile::write_record(int record) {
     raise_errno_fault(error_number);
 }
 
+long long RecordFile::file_size() const {
+    struct stat status {};
+    if (!is_open() || ::fstat(native_->fd.get(), &status) != 0) throw Fault(fault::device_fault);
+    return static_cast<long long>(status.st_size);
+}
+
 void RecordFile::close() {
     if (!is_open()) return;
     if (::close(native_->fd.release()) != 0 && errno != EINTR) raise_errno_fault(errno);

@@ -14,6 +14,10 @@ namespace {
 using key::extended;
 using scan::function_key;
 constexpr char esc = '\x1b';
+constexpr char cancel = '\x18';      // CAN and SUB abort a control string
+constexpr char substitute = '\x1a';
+// After Esc: OSC (]), DCS (P), SOS (X), PM (^) and APC (_), strings that no key sends.
+constexpr std::string_view string_introducers = "]PX^_";
 constexpr std::size_t longest_sequence = 64;
 
 // Final letters of CSI and SS3 sequences.
@@ -75,6 +79,7 @@ std::size_t utf8_length(unsigned char lead) {
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
     if (bytes.empty()) return;
+    if (in_string_ && now_ms - pending_since_ >= string_quiet_ms) in_string_ = false;
     pending_ += bytes;
     decode(false);
     // The delay runs from the last byte received, so a sequence split across reads is one key.
@@ -99,6 +104,11 @@ std::optional<std::int64_t> KeyDecoder::deadline() const {
 
 void KeyDecoder::decode(bool timed_out) {
     while (!pending_.empty()) {
+        if (in_string_) {
+            if (!skip_string(timed_out)) return;
+            timed_out = false;
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(pending_[0]);
         if (discarding_) {
             if (byte >= 0x20 && byte <= 0x3F) {
@@ -125,6 +135,7 @@ void KeyDecoder::decode(bool timed_out) {
             } else if (byte == '\n') {
                 if (!was_after_cr) emit(key::enter);
             } else if (byte == 0x7F || byte == 0x08) {
+                // Terminals send either for Backspace, whatever the erase setting says.
                 emit(key::backspace);
             } else if (byte != 0) {
                 emit(std::string(1, static_cast<char>(byte)));
@@ -143,14 +154,18 @@ bool KeyDecoder::decode_escape(bool timed_out) {
     }
     if (pending_.size() <= start) {
         if (!timed_out) return false;
-        emit(alt ? extended(scan::alt_esc) : key::esc);  // Alt+Esc, or Esc alone
+        emit(alt ? extended(scan::alt_esc) : key::esc);
         drop(start);
         return true;
     }
     const char next = pending_[start];
     if (next == '[') return decode_csi(start + 1, alt, timed_out);
-    if (next == ']') return decode_string_sequence(start + 1, timed_out);
     if (next == 'O') return decode_ss3(start + 1, alt, timed_out);
+    if (string_introducers.find(next) != std::string_view::npos) {
+        drop(start + 1);
+        in_string_ = true;
+        return true;
+    }
     if (static_cast<unsigned char>(next) >= 0x80) {
         // Alt with a non-ASCII character: no PC key; the character is dropped whole.
         const std::size_t length = utf8_length(static_cast<unsigned char>(next));
@@ -163,98 +178,110 @@ bool KeyDecoder::decode_escape(bool timed_out) {
     return true;
 }
 
-bool KeyDecoder::decode_csi(std::size_t start, bool alt, bool timed_out) {
-    // The Linux console's F1 to F5: ESC [ [ A to E.
-    if (pending_.size() > start && pending_[start] == '[') {
-        if (pending_.size() <= start + 1) {
-            if (!timed_out) return false;
-            drop(pending_.size());
-            return true;
-        }
-        const char letter = pending_[start + 1];
-        if (letter >= 'A' && letter <= 'E') {
-            if (const int code = scan_code_with(function_key(letter - 'A' + 1), 1, alt)) emit(extended(code));
-        }
-        drop(start + 2);
-        return true;
-    }
-    std::size_t i = start;
-    while (i < pending_.size()) {
-        const auto byte = static_cast<unsigned char>(pending_[i]);
-        if (byte >= 0x20 && byte <= 0x3F) {
-            ++i;
-            continue;
-        }
-        if (byte >= 0x40 && byte <= 0x7E) break;
-        // Not part of a sequence: what came before it is dropped, it is read afresh.
-        drop(i);
-        return true;
-    }
-    if (i >= pending_.size()) {
-        if (pending_.size() > longest_sequence) {
-            drop(pending_.size());
-            discarding_ = true;
-            return true;
-        }
-        if (!timed_out) return false;
-        // "ESC [" alone is Alt with "[", which no PC key gives; anything longer is cut off.
-        if (pending_.size() == start && !alt) emit(extended(alt_scan_code('[')));
-        drop(pending_.size());
-        return true;
-    }
+// Where a control sequence's parameters and intermediates end.
+struct KeyDecoder::CsiEnd {
+    enum { complete, unfinished, broken } state;
+    std::size_t at;  // the final byte, or the byte that broke the sequence
+};
 
-    const char final = pending_[i];
-    const std::string body = pending_.substr(start, i - start);
-    drop(i + 1);
-    if (!body.empty() && (body[0] < '0' || body[0] > ';')) return true;  // private or unknown
-    for (char c : body) {
-        if (c < '0' || c > ';') return true;  // intermediate bytes: not a key
-    }
-    const std::vector<int> p = parameters_of(body);
-    const int modifier = p.size() > 1 ? p[1] : 1;
-    if (final == '~') {
-        for (const auto& k : tilde_keys) {
-            if (k.number == p[0]) {
-                if (const int code = scan_code_with(k.codes, modifier, alt)) emit(extended(code));
-            }
-        }
-        return true;  // bracketed paste markers (200, 201) and unknown numbers: nothing
-    }
-    if (final == 'Z') {
-        emit(extended(scan::shift_tab.plain));
+bool KeyDecoder::decode_csi(std::size_t start, bool alt, bool timed_out) {
+    if (pending_.size() > start && pending_[start] == '[') return decode_linux_function_key(start + 1, alt, timed_out);
+    const CsiEnd end = find_csi_end(start);
+    if (end.state == CsiEnd::unfinished) return settle_unfinished_csi(start, alt, timed_out);
+    if (end.state == CsiEnd::broken) {
+        drop(end.at);  // what came before the stray byte goes; the byte is read afresh
         return true;
     }
-    for (const auto& k : letter_keys) {
-        if (k.final == final) {
-            if (const int code = scan_code_with(k.codes, modifier, alt)) emit(extended(code));
-        }
-    }
+    const std::string parameters = pending_.substr(start, end.at - start);
+    const char final = pending_[end.at];
+    drop(end.at + 1);
+    emit_csi_key(parameters, final, alt);
     return true;
 }
 
-// An operating-system command (ESC ]), which no key sends: dropped whole, up to its BEL or
-// string terminator (ESC \\).
-bool KeyDecoder::decode_string_sequence(std::size_t start, bool timed_out) {
-    for (std::size_t i = start; i < pending_.size(); ++i) {
-        if (pending_[i] == '\a') {
-            drop(i + 1);
-            return true;
-        }
-        if (pending_[i] == esc) {
-            if (i + 1 >= pending_.size()) {
-                if (!timed_out) return false;
-                drop(pending_.size());  // a cut-off terminator is not an Esc key
-                return true;
-            }
-            // The terminator, or a new sequence that cut this one off.
-            drop(pending_[i + 1] == '\\' ? i + 2 : i);
-            return true;
-        }
-    }
-    if (pending_.size() > longest_sequence * 4 || timed_out) {
+// The Linux console's F1 to F5: ESC [ [ A to E.
+bool KeyDecoder::decode_linux_function_key(std::size_t start, bool alt, bool timed_out) {
+    if (pending_.size() <= start) {
+        if (!timed_out) return false;
         drop(pending_.size());
         return true;
     }
+    const char letter = pending_[start];
+    if (letter >= 'A' && letter <= 'E') {
+        if (const int code = scan_code_with(function_key(letter - 'A' + 1), 1, alt)) emit(extended(code));
+    }
+    drop(start + 1);
+    return true;
+}
+
+KeyDecoder::CsiEnd KeyDecoder::find_csi_end(std::size_t start) const {
+    for (std::size_t i = start; i < pending_.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(pending_[i]);
+        if (byte >= 0x40 && byte <= 0x7E) return {CsiEnd::complete, i};
+        if (byte < 0x20 || byte > 0x3F) return {CsiEnd::broken, i};
+    }
+    return {CsiEnd::unfinished, pending_.size()};
+}
+
+bool KeyDecoder::settle_unfinished_csi(std::size_t start, bool alt, bool timed_out) {
+    if (pending_.size() > longest_sequence) {
+        drop(pending_.size());
+        discarding_ = true;
+        return true;
+    }
+    if (!timed_out) return false;
+    // "ESC [" alone is Alt with "[", which no PC key gives; anything longer is cut off.
+    if (pending_.size() == start && !alt) emit(extended(alt_scan_code('[')));
+    drop(pending_.size());
+    return true;
+}
+
+void KeyDecoder::emit_csi_key(std::string_view parameters, char final, bool alt) {
+    for (char c : parameters) {
+        if (c < '0' || c > ';') return;  // private parameters or intermediates: a report, not a key
+    }
+    const std::vector<int> p = parameters_of(parameters);
+    const int modifier = p.size() > 1 ? p[1] : 1;
+    if (final == '~') {
+        // Bracketed paste markers (200, 201) and unknown numbers find nothing.
+        for (const auto& k : tilde_keys) {
+            if (k.number != p[0]) continue;
+            if (const int code = scan_code_with(k.codes, modifier, alt)) emit(extended(code));
+        }
+        return;
+    }
+    if (final == 'Z') {
+        emit(extended(scan::shift_tab.plain));
+        return;
+    }
+    for (const auto& k : letter_keys) {
+        if (k.final != final) continue;
+        if (const int code = scan_code_with(k.codes, modifier, alt)) emit(extended(code));
+    }
+}
+
+bool KeyDecoder::skip_string(bool timed_out) {
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        const char byte = pending_[i];
+        if (byte == '\a' || byte == cancel || byte == substitute) {
+            drop(i + 1);
+            in_string_ = false;
+            return true;
+        }
+        if (byte != esc) continue;
+        if (i + 1 >= pending_.size()) {
+            drop(i);  // keep only the Esc, which may begin the terminator
+            if (!timed_out) return false;
+            drop(1);  // a cut-off terminator is not an Esc key
+            in_string_ = false;
+            return true;
+        }
+        // The terminator (ESC \), or a new sequence that cut this string off.
+        drop(pending_[i + 1] == '\\' ? i + 2 : i);
+        in_string_ = false;
+        return true;
+    }
+    drop(pending_.size());
     return false;
 }
 

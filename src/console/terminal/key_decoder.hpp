@@ -2,6 +2,7 @@
 // and their PC scan code. Pure: the caller supplies the bytes and the time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -12,9 +13,18 @@ namespace tlv {
 
 class KeyDecoder {
 public:
+    // A lone Esc is the Esc key once this long passes with no further byte: long enough for
+    // the rest of a key sequence to arrive over a slow or jittery link.
+    static constexpr int default_esc_delay_ms = 50;
+    // Keys decoded and not yet taken, at most; a longer burst (a huge paste) loses the rest.
+    static constexpr std::size_t most_waiting_keys = 4096;
+    // A control string left without its terminator is given up after this much quiet, so
+    // that a cut-off one cannot swallow the keyboard.
+    static constexpr int string_quiet_ms = 1000;
+
     struct Options {
-        int esc_delay_ms = 25;  // a lone Esc is Esc once this long passes with no other byte
-        bool utf8 = true;       // else bytes from 128 on are Latin-1
+        int esc_delay_ms = default_esc_delay_ms;
+        bool utf8 = true;  // else bytes from 128 on are Latin-1
     };
 
     KeyDecoder() : KeyDecoder(Options{}) {}
@@ -25,23 +35,36 @@ public:
     std::string next_key(std::int64_t now_ms);
     // When a pending escape sequence stops waiting for more bytes.
     std::optional<std::int64_t> deadline() const;
+    // For keys typed while nothing they would act on can be seen.
+    void drop_waiting_keys() { keys_.clear(); }
 
 private:
+    struct CsiEnd;
+
     // Decodes what is pending; with `timed_out`, an incomplete sequence is settled as well.
     void decode(bool timed_out);
     // Settles one escape sequence at the start of pending_; false when more bytes are needed.
     bool decode_escape(bool timed_out);
     bool decode_csi(std::size_t start, bool alt, bool timed_out);
+    bool decode_linux_function_key(std::size_t start, bool alt, bool timed_out);
+    CsiEnd find_csi_end(std::size_t start) const;
+    bool settle_unfinished_csi(std::size_t start, bool alt, bool timed_out);
+    void emit_csi_key(std::string_view parameters, char final, bool alt);
     bool decode_ss3(std::size_t start, bool alt, bool timed_out);
-    bool decode_string_sequence(std::size_t start, bool timed_out);
+    // Drops the body of a control string (OSC, DCS, APC, PM, SOS) up to its terminator,
+    // however many reads it takes; false when the bytes so far end inside it.
+    bool skip_string(bool timed_out);
     bool decode_character(bool timed_out);
-    void emit(std::string key_text) { keys_.push_back(std::move(key_text)); }
+    void emit(std::string key_text) {
+        if (keys_.size() < most_waiting_keys) keys_.push_back(std::move(key_text));
+    }
     void drop(std::size_t n) { pending_.erase(0, n); }
 
     Options options_;
     std::string pending_;
     std::int64_t pending_since_ = 0;
     bool discarding_ = false;  // inside an over-long sequence, up to its final byte
+    bool in_string_ = false;   // inside a control string, up to its terminator
     bool after_cr_ = false;    // a line feed right after a carriage return is the same Enter
     std::deque<std::string> keys_;
 };

@@ -24,7 +24,7 @@ void Renderer::move_to(std::string& out, int row, int column) {
     const int terminal_row = row + options_.row_offset;
     const int terminal_column = column + options_.column_offset;
     out += "\x1b[";
-    if (row == row_) {  // same row: the column alone
+    if (row == row_) {  // on the same row the shorter move names the column only
         append_number(out, terminal_column);
         out += 'G';
     } else {

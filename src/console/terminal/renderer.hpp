@@ -22,13 +22,11 @@ public:
 
     // The bytes that bring the terminal from the last frame to these cells and cursor.
     std::string frame(const ScreenBuffer& screen);
-    // The next frame redraws everything (a new terminal size, a resume, a first frame).
-    void invalidate() { valid_ = false; }
+    // New options (a new terminal size): the next frame redraws everything.
     void set_options(const RenderOptions& options) {
         options_ = options;
         valid_ = false;
     }
-    const RenderOptions& options() const { return options_; }
 
 private:
     void move_to(std::string& out, int row, int column);

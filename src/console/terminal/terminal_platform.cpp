@@ -18,8 +18,9 @@ namespace tlv {
 
 namespace {
 
-constexpr int default_esc_delay_ms = 25;
 constexpr int longest_esc_delay_ms = 10'000;
+// poll takes an int of milliseconds: a farther deadline is waited for an hour at a time.
+constexpr std::int64_t longest_poll_ms = 3'600'000;
 
 std::int64_t monotonic_ns() {
     timespec now{};
@@ -35,9 +36,9 @@ bool utf8_locale() {
 
 int esc_delay() {
     const char* value = std::getenv("ESCDELAY");
-    if (value == nullptr) return default_esc_delay_ms;
+    if (value == nullptr) return KeyDecoder::default_esc_delay_ms;
     const int ms = std::atoi(value);
-    if (ms <= 0) return default_esc_delay_ms;
+    if (ms <= 0) return KeyDecoder::default_esc_delay_ms;
     return ms > longest_esc_delay_ms ? longest_esc_delay_ms : ms;
 }
 
@@ -75,7 +76,18 @@ TerminalPlatform::TerminalPlatform(bool utf8)
     fit_to_size();
 }
 
-std::string TerminalPlatform::take_key() { return decoder_.next_key(monotonic_ms()); }
+std::string TerminalPlatform::take_key() {
+    std::string key = decoder_.next_key(monotonic_ms());
+    if (!too_small_) return key;
+    // Behind the size notice nothing can be seen, so nothing typed is acted on.
+    decoder_.drop_waiting_keys();
+    return "";
+}
+
+void TerminalPlatform::set_80_columns() {
+    tty_.ask_to_hold_the_screen();
+    fit_to_size();
+}
 
 std::int64_t TerminalPlatform::monotonic_ms() { return (monotonic_ns() - start_ns_) / 1'000'000; }
 
@@ -101,6 +113,7 @@ void TerminalPlatform::present(const ScreenBuffer& screen) {
 }
 
 void TerminalPlatform::wait(std::int64_t deadline_ms) {
+    check_interrupted();  // one that came while output waited, behind the size notice too
     std::int64_t deadline = deadline_ms;
     if (const auto esc_deadline = decoder_.deadline()) {
         if (deadline < 0 || *esc_deadline < deadline) deadline = *esc_deadline;
@@ -108,13 +121,19 @@ void TerminalPlatform::wait(std::int64_t deadline_ms) {
     int timeout = -1;
     if (deadline >= 0) {
         const std::int64_t left = deadline - monotonic_ms();
-        timeout = left <= 0 ? 0 : static_cast<int>(left < 3'600'000 ? left + 1 : 3'600'000);
+        timeout = left <= 0 ? 0 : static_cast<int>(left < longest_poll_ms ? left + 1 : longest_poll_ms);
     }
     pollfd fds[2] = {{tty_.input_fd(), POLLIN, 0}, {tty_.signal_fd(), POLLIN, 0}};
     const int ready = ::poll(fds, 2, timeout);
     if (ready < 0) return;  // EINTR: the signal is in the pipe for the next wait
     if (fds[1].revents & POLLIN) {
-        while (const int signal_number = tty_.take_signal()) handle_signal(signal_number);
+        // A burst of resizes (or a resize with a continue) gives one repaint.
+        bool repaint = false;
+        while (const int signal_number = tty_.take_signal()) repaint = handle_signal(signal_number) || repaint;
+        if (repaint) {
+            fit_to_size();
+            if (last_screen_ != nullptr) present(*last_screen_);
+        }
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_input();
 }
@@ -132,35 +151,31 @@ void TerminalPlatform::read_input() {
     throw Interrupted(SIGHUP);
 }
 
-void TerminalPlatform::handle_signal(int signal_number) {
-    if (signal_number == SIGWINCH) {
-        fit_to_size();
-        if (last_screen_ != nullptr) present(*last_screen_);
-        return;
+bool TerminalPlatform::handle_signal(int signal_number) {
+    if (signal_number == SIGWINCH) return true;
+    if (signal_number == SIGTSTP) {
+        tty_.suspend();
+        resumed_from_own_stop_ = true;
+        return true;
     }
-    if (signal_number == SIGTSTP || signal_number == SIGCONT) {
-        if (signal_number == SIGTSTP) {
-            tty_.suspend();
-            resumed_from_own_stop_ = true;
-        } else if (resumed_from_own_stop_) {
+    if (signal_number == SIGCONT) {
+        if (resumed_from_own_stop_) {
             resumed_from_own_stop_ = false;  // the continue of our own stop: already handled
-            return;
-        } else if (!tty_.resume()) {
-            tty_.reassert();  // stopped from outside (SIGSTOP): set up and repaint again
+            return false;
         }
-        fit_to_size();
-        if (last_screen_ != nullptr) present(*last_screen_);
-        return;
+        if (!tty_.resume()) tty_.reassert();  // stopped from outside (SIGSTOP): set up again
+        return true;
     }
     if (ends_the_run(signal_number)) {
-        if (signal_number == SIGHUP) tty_.hang_up();
+        tty_.ending_signal_came(signal_number);
         throw Interrupted(signal_number);
     }
+    return false;
 }
 
 void TerminalPlatform::fit_to_size() {
     const TerminalSize size = tty_.size();
-    too_small_ = size.rows < ScreenBuffer::rows || size.columns < ScreenBuffer::columns;
+    too_small_ = !holds_the_screen(size);
     if (too_small_) {
         tty_.write_all(size_notice(size));
         return;

@@ -23,13 +23,16 @@ public:
     LocalTime local_time() override;
     void beep() override;
     void present(const ScreenBuffer& screen) override;
+    // Asks a terminal too small for the screen to grow, then fits the screen to it.
+    void set_80_columns() override;
 
     // Gives the terminal back now (before a report on stderr).
     void restore() { tty_.restore(); }
 
 private:
     explicit TerminalPlatform(bool utf8);
-    void handle_signal(int signal_number);
+    // True when the signal asks for a repaint.
+    bool handle_signal(int signal_number);
     void fit_to_size();
     void read_input();
     void check_interrupted() const;

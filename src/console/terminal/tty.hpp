@@ -2,17 +2,45 @@
 // size, the signals (through a self-pipe), and restoring everything on every way out.
 #pragma once
 
+#include <csignal>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <termios.h>
+#include <vector>
 
+#include "console/terminal/window_size.hpp"
 #include "console/unique_fd.hpp"
 
 namespace tlv {
 
-struct TerminalSize {
-    int rows;
-    int columns;
+// The terminal could not be taken over; nothing on it has changed.
+class TerminalSetupFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The signals the terminal layer handles, with the actions they had before, put back when it
+// lets go (also when the set-up fails half-way).
+class SignalHandlers {
+public:
+    SignalHandlers() = default;
+    ~SignalHandlers() { put_back(); }
+    SignalHandlers(const SignalHandlers&) = delete;
+    SignalHandlers& operator=(const SignalHandlers&) = delete;
+
+    // Installs the handler unless the signal was ignored when the program started (and
+    // `keep_ignored`); throws TerminalSetupFailure when the system refuses.
+    void install(int signal_number, void (*handler)(int), int flags, bool keep_ignored = true);
+    void put_back();
+
+private:
+    struct Saved {
+        int signal_number;
+        struct sigaction action;
+    };
+    std::vector<Saved> saved_;
 };
 
 class Tty {
@@ -20,20 +48,27 @@ public:
     // Why this process cannot run full-screen here, or "" when it can. Touches nothing.
     static std::string refusal();
 
-    Tty();  // takes the terminal over
+    // Takes the terminal over; throws TerminalSetupFailure, with nothing changed, when the
+    // self-pipe, the handlers or the terminal modes cannot be set up.
+    Tty();
     ~Tty();
     Tty(const Tty&) = delete;
     Tty& operator=(const Tty&) = delete;
 
     int input_fd() const { return 0; }
+    int output_fd() const { return output_ ? output_.get() : 1; }
     int signal_fd() const { return signal_read_.get(); }
     // The next signal recorded by the handlers, or 0.
     int take_signal();
-    // Writes everything, unless the terminal has hung up. A signal that ends the run arriving
-    // while output is blocked is left in `interrupting_signal` and the write abandoned.
+    // Writes everything, waiting for a terminal that is slow to take it, unless it has hung
+    // up. A signal that ends the run arriving meanwhile is left in `interrupting_signal` and
+    // the write abandoned; only the way out still writes, waiting a moment at most.
     void write_all(std::string_view bytes);
     int interrupting_signal() const { return interrupting_signal_; }
     TerminalSize size() const;
+    // Asks a terminal too small for the screen to grow; the old size is asked back when the
+    // terminal is given back.
+    void ask_to_hold_the_screen();
 
     // Gives the terminal back as it was (for Ctrl+Z and every way out); idempotent.
     void restore();
@@ -49,15 +84,32 @@ public:
     // The terminal is gone: nothing is written to it any more.
     void hang_up() { hung_up_ = true; }
     bool hung_up() const { return hung_up_; }
+    // A signal that ends the run came: output now only gives the terminal back. After
+    // SIGHUP the terminal may or may not still be there, and that never waits for it.
+    void ending_signal_came(int signal_number);
 
 private:
     void enter();
+    bool set_raw_mode();
+    void update_restore_bytes();
+    std::string restore_bytes() const;
+    // Leaves the signals that end the run in interrupting_signal_, the rest for the main
+    // loop; true when one ends the run.
+    bool sort_signals();
 
     termios saved_{};
     UniqueFd signal_read_;
     UniqueFd signal_write_;
+    SignalHandlers handlers_;
+    // An opening of the terminal of its own, for output: whether it blocks concerns no other
+    // program, so a signal that ends the run can make it non-blocking. Else standard output.
+    UniqueFd output_;
+    std::optional<TerminalSize> size_before_;  // set once the terminal was asked to grow
+    TerminalSize size_asked_{0, 0};
     bool active_ = false;
     bool hung_up_ = false;
+    bool never_wait_ = false;
+    bool leaving_ = false;  // writing the bytes that give the terminal back
     int interrupting_signal_ = 0;
 };
 

@@ -85,14 +85,19 @@ bool leads_to_a_file(const std::filesystem::path& path) {
     return information && (information->dwFileAttributes & never_matched) == 0;
 }
 
+// Editing takes the file for writing and keeps every other writer out; reading only looks,
+// and leaves it to whoever edits it.
+enum class Purpose { editing, reading };
+constexpr DWORD reader_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
 struct Opened {
     UniqueHandle handle;
     RecordFile::Access access;
     int refused_write_fault;
 };
 
-// Opens for reading and writing, else writing only, else reading only.
-Opened open_narrowing(const std::filesystem::path& path, bool follow_link) {
+// Opens for reading and writing, else writing only, else reading only; for reading, only so.
+Opened open_narrowing(const std::filesystem::path& path, bool follow_link, Purpose purpose) {
     struct Mode {
         DWORD desired;
         RecordFile::Access access;
@@ -105,8 +110,10 @@ Opened open_narrowing(const std::filesystem::path& path, bool follow_link) {
     const DWORD flags = FILE_ATTRIBUTE_NORMAL | (follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
     int refused_write_fault = fault::path_file_access_error;
     DWORD error = ERROR_ACCESS_DENIED;
+    const DWORD sharing = purpose == Purpose::reading ? reader_sharing : editor_sharing;
     for (const Mode& mode : modes) {
-        UniqueHandle handle(CreateFileW(path.c_str(), mode.desired, editor_sharing, nullptr, OPEN_EXISTING, flags, nullptr));
+        if (purpose == Purpose::reading && mode.access != RecordFile::Access::read_only) continue;
+        UniqueHandle handle(CreateFileW(path.c_str(), mode.desired, sharing, nullptr, OPEN_EXISTING, flags, nullptr));
         if (handle) return {std::move(handle), mode.access, refused_write_fault};
         error = GetLastError();
         if (error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT) break;
@@ -147,14 +154,15 @@ std::unique_ptr<RecordFile::Native> create_new(const std::filesystem::path& path
 
 // A file that exists: a link is followed only when it is the user's own. A hidden or
 // system file that holds the name is no configuration the user can see: never opened.
-std::pair<std::unique_ptr<RecordFile::Native>, Opened> open_existing(const std::filesystem::path& path) {
+std::pair<std::unique_ptr<RecordFile::Native>, Opened> open_existing(const std::filesystem::path& path,
+                                                                      Purpose purpose) {
     const auto named = look_at(path);
     if (!named) raise_last_error();
     if ((named->attributes & never_matched) != 0) throw Fault(fault::path_file_access_error);
     const bool through_link = named->is_link();
     if (through_link && !named->users_own) throw Fault(fault::path_file_access_error);
 
-    Opened opened = open_narrowing(path, through_link);
+    Opened opened = open_narrowing(path, through_link, purpose);
     auto native = native_file(std::move(opened.handle), path, through_link);
     // The name may have been swapped between the look and the opening.
     if (!still_named(*native)) throw Fault(fault::path_file_access_error);
@@ -238,7 +246,15 @@ RecordFile FileServices::open_record_file(std::string_view name, int record_leng
         }
         // Another program made the name first: it is opened as the existing file it is.
     }
-    auto [native, opened] = open_existing(directory_ / wide(stored));
+    auto [native, opened] = open_existing(directory_ / wide(stored), Purpose::editing);
+    return RecordFile(std::move(native), stored, record_length, opened.access, opened.refused_write_fault, false);
+}
+
+RecordFile FileServices::open_record_file_for_reading(std::string_view name, int record_length) const {
+    if (record_length < 1) throw Fault(fault::illegal_function_call);
+    const std::string stored = find_file(name);
+    if (stored.empty()) throw Fault(fault::file_not_found);
+    auto [native, opened] = open_existing(directory_ / wide(stored), Purpose::reading);
     return RecordFile(std::move(native), stored, record_length, opened.access, opened.refused_write_fault, false);
 }
 

@@ -133,6 +133,12 @@ void RecordFile::write_record(int record) {
     raise_windows_fault(error);
 }
 
+long long RecordFile::file_size() const {
+    LARGE_INTEGER size{};
+    if (!is_open() || !GetFileSizeEx(native_->handle.get(), &size)) throw Fault(fault::device_fault);
+    return size.QuadPart;
+}
+
 void RecordFile::close() {
     if (!is_open()) return;
     if (!CloseHandle(native_->handle.release())) raise_last_error();

@@ -182,16 +182,28 @@ WindowsPlatform::WindowsPlatform() : state_(std::make_unique<State>()) {
     s.input = GetStdHandle(STD_INPUT_HANDLE);
     s.users_output = GetStdHandle(STD_OUTPUT_HANDLE);
     s.wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (s.wake == nullptr) throw ConsoleSetupFailure("cannot set up the console: no event for the waits");
+    if (!GetConsoleMode(s.input, &s.saved_input_mode)) {
+        CloseHandle(s.wake);
+        throw ConsoleSetupFailure("cannot set up the console: its input mode cannot be read");
+    }
     interrupt_event = s.wake;
     pending_interrupt = 0;
-    SetConsoleCtrlHandler(on_console_control, TRUE);
-    if (GetConsoleMode(s.input, &s.saved_input_mode)) {
-        s.input_mode_saved = true;
-        // Whole key events and window size events; Ctrl+C reaches the control handler.
-        // Quick edit stays as the user set it.
-        SetConsoleMode(s.input, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS |
-                                    (s.saved_input_mode & ENABLE_QUICK_EDIT_MODE));
+    if (!SetConsoleCtrlHandler(on_console_control, TRUE)) {
+        interrupt_event = nullptr;
+        CloseHandle(s.wake);
+        throw ConsoleSetupFailure("cannot set up the console: Ctrl+C cannot be caught");
     }
+    // Whole key events and window size events; Ctrl+C reaches the control handler. Quick
+    // edit stays as the user set it.
+    if (!SetConsoleMode(s.input, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS |
+                                     (s.saved_input_mode & ENABLE_QUICK_EDIT_MODE))) {
+        SetConsoleCtrlHandler(on_console_control, FALSE);
+        interrupt_event = nullptr;
+        CloseHandle(s.wake);
+        throw ConsoleSetupFailure("cannot set up the console: its input mode cannot be set");
+    }
+    s.input_mode_saved = true;
 }
 
 WindowsPlatform::~WindowsPlatform() {

@@ -4,18 +4,27 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "console/platform.hpp"
 
 namespace tlv {
 
+// The console refused what the program needs of it; nothing was changed.
+class ConsoleSetupFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class WindowsPlatform : public Platform {
 public:
     // Why this process cannot run full-screen here, or "" when it can. Touches nothing.
     static std::string refusal();
 
-    WindowsPlatform();  // takes the console input over and catches Ctrl+C, Ctrl+Break, close
+    // Takes the console input over and catches Ctrl+C, Ctrl+Break and close; throws
+    // ConsoleSetupFailure, with nothing changed, when the console refuses.
+    WindowsPlatform();
     ~WindowsPlatform() override;
     WindowsPlatform(const WindowsPlatform&) = delete;
     WindowsPlatform& operator=(const WindowsPlatform&) = delete;

@@ -1,5 +1,5 @@
 // Reading and checking the default-password setting.
-#include "program/settings.hpp"
+#include "model/default_password.hpp"
 
 #include "model/catalogue.hpp"
 #include "model/password_rule.hpp"

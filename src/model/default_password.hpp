@@ -1,4 +1,4 @@
-// The program's one setting besides the switch: the password a new file starts with.
+// The one setting besides the switch: the password a new file starts with, for both programs.
 #pragma once
 
 #include <optional>

@@ -2,7 +2,7 @@
 // the password rule.
 #include <gtest/gtest.h>
 
-#include "program/settings.hpp"
+#include "model/default_password.hpp"
 
 namespace tlv {
 namespace {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "console/cp437.hpp"
+#include "console/terminal/key_decoder.hpp"
 
 namespace tlv {
 namespace {
@@ -35,6 +36,27 @@ TEST(Cp437, Utf8Encoding) {
     EXPECT_EQ(utf8_of(U'é'), "\xc3\xa9");
     EXPECT_EQ(utf8_of(U'─'), "\xe2\x94\x80");
     EXPECT_EQ(utf8_of(U'😀'), "\xf0\x9f\x98\x80");
+}
+
+// A text given as UTF-8 takes exactly the characters the same text typed at the keyboard gives.
+TEST(Cp437, TypedTextTakesWhatTheKeyboardTypes) {
+    for (int code = 0; code < 256; ++code) {
+        const std::string utf8 = utf8_of(cp437_to_unicode(static_cast<std::uint8_t>(code)));
+        KeyDecoder decoder;
+        decoder.feed(utf8, 0);
+        const std::string key = decoder.next_key(1000);
+        const bool typed = key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32;
+        const auto text = typed_text(utf8);
+        EXPECT_EQ(text.has_value(), typed) << code;
+        if (typed && text) {
+            EXPECT_EQ(*text, key) << code;
+        }
+    }
+    EXPECT_EQ(typed_text("Ab \xc3\x84\xe2\x95\x90"), "Ab \x8e\xcd");
+    EXPECT_EQ(typed_text(""), "");
+    for (const char* refused : {"\xe2\x82\xac", "a\tb", "\xc3", "\xc3" "A", "\xc1\x81", "\xff", "\xe2\x8c\x82"}) {
+        EXPECT_EQ(typed_text(refused), std::nullopt) << refused;
+    }
 }
 
 TEST(Cp437, StandInsKeepEveryCellOneColumn) {

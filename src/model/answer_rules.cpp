@@ -1,0 +1,52 @@
+// Kinds and bounds of typed answers.
+#include "model/answer_rules.hpp"
+
+#include "console/text.hpp"
+
+namespace tlv {
+
+namespace {
+bool is_digit(int code) { return code >= '0' && code <= '9'; }
+}  // namespace
+
+bool accepted_by_kind(Kind kind, int code) {
+    switch (kind) {
+        case Kind::decimal: return is_digit(code);
+        case Kind::hexadecimal: return is_digit(code) || (code >= 'A' && code <= 'F');
+        case Kind::text: return true;
+    }
+    return true;
+}
+
+std::string typed_case(Kind kind, std::string_view text) {
+    return kind == Kind::decimal ? std::string(text) : upper_text(text);
+}
+
+std::int16_t lower_bound(const Parameter& row) { return row.kind == Kind::hexadecimal ? 0 : row.minimum; }
+
+bool within_bounds(const Parameter& row, std::int64_t value) {
+    return value >= lower_bound(row) && value <= row.maximum;
+}
+
+AnswerCheck check_answer(int p, std::string_view answer) {
+    const Parameter& row = parameter(p);
+    const auto width = static_cast<std::size_t>(row.width);
+    switch (row.kind) {
+        case Kind::text:
+            return {std::string(answer), ""};
+        case Kind::hexadecimal:
+            if (!within_bounds(row, text_number("&h" + std::string(answer)))) {
+                return {"", "Hex value max is " + right_text("0000" + hex_text(row.maximum), width)};
+            }
+            return {right_text("0000" + std::string(answer), width), ""};
+        case Kind::decimal:
+            break;
+    }
+    if (!within_bounds(row, text_number(answer))) {
+        return {"", "Entry must be in the range " + number_text(row.minimum) + " and" +
+                        number_text(row.maximum)};
+    }
+    return {std::string(width - answer.size(), ' ') + std::string(answer), ""};
+}
+
+}  // namespace tlv

@@ -1,0 +1,87 @@
+// Checking NAME=VALUE arguments with the screen's rules and the screen's messages.
+#include "tlvfile/assignments.hpp"
+
+#include <optional>
+
+#include "console/cp437.hpp"
+#include "console/text.hpp"
+#include "model/answer_rules.hpp"
+#include "model/password_rule.hpp"
+
+namespace tlv {
+
+namespace {
+
+// What a field of the kind takes, for the message that refuses another character.
+std::string_view characters_taken(Kind kind) {
+    switch (kind) {
+        case Kind::decimal: return "takes the digits 0 to 9 only";
+        case Kind::hexadecimal: return "takes the hexadecimal digits 0 to 9 and A to F only";
+        case Kind::text: break;
+    }
+    return "takes only characters that can be typed: printable, with a code page 437 form";
+}
+
+struct Checked {
+    std::string value_text;
+    std::string problem;
+};
+
+// The value as the field editor would have received it typed, then as the editing loop and
+// the password rule judge it.
+Checked check_value(int p, std::string_view value) {
+    const Parameter& row = parameter(p);
+    if (value.empty()) return {"", "an empty value is not taken"};
+    const std::optional<std::string> typed = typed_text(value);
+    if (!typed) return {"", std::string(characters_taken(row.kind))};
+    const std::string answer = typed_case(row.kind, *typed);
+    for (const char c : answer) {
+        if (!accepted_by_kind(row.kind, static_cast<unsigned char>(c))) {
+            return {"", std::string(characters_taken(row.kind))};
+        }
+    }
+    if (p == 1 && !password_rule(answer)) return {"", std::string(password_rule_message)};
+    if (answer.size() > static_cast<std::size_t>(row.width)) {
+        return {"", "takes at most " + std::to_string(row.width) + (row.width == 1 ? " digit" : " digits")};
+    }
+    AnswerCheck checked = check_answer(p, answer);
+    return {std::move(checked.value_text), std::move(checked.message)};
+}
+
+}  // namespace
+
+int parameter_named(std::string_view name) {
+    for (int p = 1; p <= parameter_count; ++p) {
+        if (name == std::to_string(p) || upper_text(name) == upper_text(parameter(p).short_name)) return p;
+    }
+    return 0;
+}
+
+Assignments read_assignments(const std::vector<std::string>& arguments) {
+    Assignments result;
+    for (const std::string& argument : arguments) {
+        const auto equals = argument.find('=');
+        if (equals == std::string::npos) {
+            result.problems.push_back(argument + ": not NAME=VALUE");
+            continue;
+        }
+        const std::string name = argument.substr(0, equals);
+        const int p = parameter_named(name);
+        if (p == 0) {
+            result.problems.push_back(argument + ": no parameter is named " + name);
+            continue;
+        }
+        // The password itself is never repeated in a message.
+        const std::string shown = p == 1 ? name : argument;
+        Checked checked = check_value(p, std::string_view(argument).substr(equals + 1));
+        if (!checked.problem.empty()) {
+            result.problems.push_back(shown + ": " + checked.problem);
+            continue;
+        }
+        result.value_text[p] = std::move(checked.value_text);
+        result.given[p] = true;
+    }
+    return result;
+}
+
+}  // namespace tlv

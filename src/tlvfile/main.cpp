@@ -1,0 +1,47 @@
+// tlvfile: runs the command its command line names.
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+
+#include "model/default_password.hpp"
+#include "tlvfile/check.hpp"
+#include "tlvfile/command_line.hpp"
+#include "tlvfile/exit_status.hpp"
+
+namespace {
+
+struct Run {
+    int operator()(const tlv::ShowRequest& show) const { return tlv::run_show(show, std::cout, std::cerr); }
+    int operator()(const tlv::CheckRequest& check) const {
+        return tlv::run_check(check.files, std::cout, std::cerr);
+    }
+    int operator()(const tlv::SetRequest& set) const { return tlv::run_set(set.write, std::cerr); }
+    int operator()(const tlv::NewRequest& create) const {
+        // The same setting as tlvconfig's, refused the same way.
+        const tlv::DefaultPassword setting =
+            tlv::default_password_setting(std::getenv(tlv::default_password_variable));
+        if (!setting.error.empty()) {
+            std::cerr << "tlvfile: " << setting.error << "\n";
+            return tlv::exit_status::usage;
+        }
+        return tlv::run_new(create.write, setting.password, std::cerr);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A write past the file-size limit is then a fault that is reported, not a death (where
+    // the system has that signal).
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    const tlv::ParsedCommandLine parsed = tlv::parse_command_line(argc, argv, std::cout, std::cerr);
+    if (parsed.finished_status >= 0) return parsed.finished_status;
+    try {
+        return std::visit(Run{}, parsed.request);
+    } catch (const std::exception& failure) {
+        std::cerr << "tlvfile: unexpected failure: " << failure.what() << "\n";
+        return tlv::exit_status::problem;
+    }
+}

@@ -1,0 +1,12 @@
+// The stored password's bytes as their code page 437 characters, in UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tlv {
+
+// Each byte as its code page 437 character; byte 0 as `zero` (U+0000 unless said).
+std::string password_glyphs(std::string_view password, char32_t zero = U'\0');
+
+}  // namespace tlv

@@ -1,0 +1,50 @@
+// The parameter list of `tlvfile show`.
+#include "tlvfile/show_text.hpp"
+
+#include "config_file/load_save.hpp"
+#include "model/answer_rules.hpp"
+#include "model/password_rule.hpp"
+#include "tlvfile/password_glyphs.hpp"
+
+namespace tlv {
+
+namespace {
+
+constexpr std::size_t label_column_width = 21;  // the longest label
+constexpr std::size_t value_column_width = 8;   // the widest field and its brackets
+constexpr std::size_t bounds_column_width = 12;  // "0000 to 7FFF"
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.resize(width, ' ');
+    return text;
+}
+
+std::string line(int p, const std::string& value_column, const std::string& bounds,
+                 const std::string& mark) {
+    std::string text = (p < 10 ? " " : "") + std::to_string(p) + "  " +
+                       padded(std::string(parameter(p).label), label_column_width) + "  " + value_column +
+                       "  " + bounds;
+    if (!mark.empty()) text += "  * " + mark;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text + "\n";
+}
+
+}  // namespace
+
+std::string show_text(const StoredValues& stored, bool show_password) {
+    // The brackets' contents as the screen shows them (a zero byte shows blank there).
+    const std::string password = show_password ? password_glyphs(stored.password, U' ') : "******";
+    // Six characters, whatever their UTF-8 length: the column stays aligned.
+    std::string text = line(1, "[" + password + "]", "6 characters, no blanks",
+                            password_rule(stored.password) ? "" : "breaks the password rule");
+    for (int p = 2; p <= parameter_count; ++p) {
+        const std::int16_t value = stored.value[p];
+        const bool inside = within_bounds(parameter(p), value);
+        text += line(p, padded("[" + value_text_of(p, value) + "]", value_column_width),
+                     padded(bounds_text(p), bounds_column_width),
+                     inside ? "" : "out of bounds, stored " + stored_number_text(p, value));
+    }
+    return text;
+}
+
+}  // namespace tlv

@@ -1,0 +1,66 @@
+// Reading the record of a configuration file for show and check.
+#include "tlvfile/stored_values.hpp"
+
+#include "config_file/load_save.hpp"
+#include "config_file/password_scrambling.hpp"
+#include "config_file/record_layout.hpp"
+#include "console/fault.hpp"
+#include "console/text.hpp"
+#include "model/answer_rules.hpp"
+
+namespace tlv {
+
+StoredValues read_stored_values(const TargetFile& target) {
+    if (target.name.empty()) throw Fault(fault::path_not_found);
+    RecordFile file = target.files.open_record_file_for_reading(target.name, record_length);
+    file.map_fields(field_list());
+    file.read_record(1);
+    StoredValues stored;
+    for (const auto& field : field_map) {
+        if (field.parameter == 1) {
+            stored.password = file.field(field.name);
+            unscramble_password(stored.password);
+        } else {
+            stored.value[field.parameter] = bytes_int16(file.field(field.name));
+        }
+    }
+    stored.file_length = file.file_size();
+    file.close();
+    return stored;
+}
+
+std::vector<int> out_of_bounds(const StoredValues& stored) {
+    std::vector<int> outside;
+    for (int p = 2; p <= parameter_count; ++p) {
+        if (!within_bounds(parameter(p), stored.value[p])) outside.push_back(p);
+    }
+    return outside;
+}
+
+std::string length_note(const StoredValues& stored) {
+    const std::string length =
+        std::to_string(stored.file_length) + " bytes long, not " + std::to_string(record_length);
+    if (stored.file_length < record_length) {
+        return length + ": read as tlvconfig reads it, the missing bytes as zeros";
+    }
+    if (stored.file_length > record_length) {
+        return length + ": only its first " + std::to_string(record_length) + " bytes are read";
+    }
+    return "";
+}
+
+std::string stored_number_text(int p, std::int16_t value) {
+    // The hexadecimal value text always has all four digits.
+    return parameter(p).kind == Kind::hexadecimal ? value_text_of(p, value) : std::to_string(value);
+}
+
+std::string bounds_text(int p) {
+    const Parameter& row = parameter(p);
+    return stored_number_text(p, lower_bound(row)) + " to " + stored_number_text(p, row.maximum);
+}
+
+std::string fault_line(const TargetFile& target, int fault_code) {
+    return target.shown + ": fault " + std::to_string(fault_code) + " (" + fault_meaning(fault_code) + ")";
+}
+
+}  // namespace tlv

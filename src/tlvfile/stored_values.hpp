@@ -1,0 +1,38 @@
+// What a configuration file holds, read as tlvconfig reads it, and what breaks a rule.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/catalogue.hpp"
+#include "tlvfile/target_file.hpp"
+
+namespace tlv {
+
+struct StoredValues {
+    std::string password;                                 // unscrambled, six bytes
+    std::array<std::int16_t, parameter_count + 1> value{};  // parameters 2 to 16
+    long long file_length = 0;
+};
+
+// Reads record 1 without a lock and without creating anything; raises the file's fault.
+StoredValues read_stored_values(const TargetFile& target);
+
+// The parameters 2 to 16 whose stored value lies outside their bounds.
+std::vector<int> out_of_bounds(const StoredValues& stored);
+
+// "" for a file of the record's length, else the line that says how it is read.
+std::string length_note(const StoredValues& stored);
+
+// The bounds of parameter 2 to 16 as the screen writes numbers of its kind: "1 to 15", "0000 to 7FFF".
+std::string bounds_text(int p);
+
+// The stored value of parameter 2 to 16 in the same form, whole.
+std::string stored_number_text(int p, std::int16_t value);
+
+// A file problem as one line: the fault number and what it means.
+std::string fault_line(const TargetFile& target, int fault_code);
+
+}  // namespace tlv

@@ -1,0 +1,120 @@
+// Writing configuration files from NAME=VALUE arguments.
+#include "tlvfile/write.hpp"
+
+#include <optional>
+
+#include "config_file/load_save.hpp"
+#include "config_file/record_layout.hpp"
+#include "console/fault.hpp"
+#include "tlvfile/assignments.hpp"
+#include "tlvfile/exit_status.hpp"
+#include "tlvfile/stored_values.hpp"
+
+namespace tlv {
+
+namespace {
+
+// One line for each refused argument; true when there was any, and then nothing is written.
+bool refused(const Assignments& assignments, std::ostream& err) {
+    for (const std::string& problem : assignments.problems) err << "tlvfile: " << problem << "\n";
+    return !assignments.problems.empty();
+}
+
+struct Outcome {
+    int fault_code = 0;
+    bool written = false;
+    bool torn = false;  // a write that stopped part-way could not put the old bytes back
+};
+
+int report(const TargetFile& target, const Outcome& outcome, std::ostream& err) {
+    if (outcome.fault_code == 0) return exit_status::done;
+    err << "tlvfile: " << fault_line(target, outcome.fault_code) << "; "
+        << (outcome.written ? "the record was written"
+            : outcome.torn  ? "the file may hold part of the new record"
+                            : "nothing was written")
+        << "\n";
+    return exit_status::problem;
+}
+
+// Stores the given value texts into the open file's record and writes it at byte 0.
+void write_values(RecordFile& file, const Assignments& values, Outcome& outcome) {
+    for (const auto& field : field_map) {
+        if (values.given[field.parameter]) store_value_text(file, field, values.value_text[field.parameter]);
+    }
+    try {
+        file.write_record(1);
+    } catch (const Fault&) {
+        outcome.torn = file.last_write() == RecordFile::WriteOutcome::torn;
+        throw;
+    }
+    outcome.written = true;
+    file.close();
+}
+
+}  // namespace
+
+int run_set(const WriteRequest& request, std::ostream& err) {
+    const Assignments values = read_assignments(request.assignments);
+    if (refused(values, err)) return exit_status::problem;
+    const TargetFile target = target_file(request.file);
+    Outcome outcome;
+    try {
+        if (target.name.empty()) throw Fault(fault::path_not_found);
+        if (target.files.find_file(target.name).empty()) throw Fault(fault::file_not_found);
+        RecordFile file = target.files.open_record_file(target.name, record_length);
+        if (file.created()) {  // it went away after it was found: set makes no file
+            file.close();
+            file.remove_created(true, true);
+            throw Fault(fault::file_not_found);
+        }
+        file.map_fields(field_list());
+        file.read_record(1);
+        write_values(file, values, outcome);
+    } catch (const Fault& failure) {
+        outcome.fault_code = failure.fault_code;
+    }
+    return report(target, outcome, err);
+}
+
+int run_new(const WriteRequest& request, const std::string& default_password, std::ostream& err) {
+    Assignments values = read_assignments(request.assignments);
+    if (refused(values, err)) return exit_status::problem;
+    // What is not given takes the value texts a new file starts with on the screen.
+    ProgramState fresh;
+    fresh.new_file = true;
+    fresh.default_password = default_password;
+    fill_value_texts(fresh);
+    for (int p = 1; p <= parameter_count; ++p) {
+        if (!values.given[p]) values.value_text[p] = fresh.value_text[p];
+        values.given[p] = true;
+    }
+
+    const TargetFile target = target_file(request.file);
+    const auto exists = [&] {
+        err << "tlvfile: " << target.shown << ": the file exists; --force replaces its values\n";
+        return exit_status::problem;
+    };
+    Outcome outcome;
+    std::optional<RecordFile> file;
+    try {
+        if (target.name.empty()) throw Fault(fault::path_not_found);
+        if (!request.force && !target.files.find_file(target.name).empty()) return exists();
+        file.emplace(target.files.open_record_file(target.name, record_length));
+        if (!request.force && !file->created()) return exists();  // made by another meanwhile
+        file->map_fields(field_list());
+        write_values(*file, values, outcome);
+    } catch (const Fault& failure) {
+        outcome.fault_code = failure.fault_code;
+        // A file this command created and could not write is not left behind.
+        if (file && !outcome.written) {
+            try {
+                file->close();
+            } catch (const Fault&) {
+            }
+            file->remove_created(true, true);
+        }
+    }
+    return report(target, outcome, err);
+}
+
+}  // namespace tlv

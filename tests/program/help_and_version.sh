@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# --help and --version, alone, answer in a real terminal with plain text and exit status 0,
+# before the setting is read and without a terminal mode, a screen or a file; any other tail
+# keeps its meaning.
+set -euo pipefail
+built="$(realpath "$1")"
+expected_version="$2"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Runs the program in a pseudo-terminal (script); what it wrote there, without carriage returns.
+in_terminal() {
+  local status=0
+  script -qec "$1" /dev/null > terminal.txt || status=$?
+  [ "$status" = 0 ] || fail "$1: exit status $status"
+  ! grep -q $'\e' terminal.txt || fail "$1: escape sequences on the terminal: $(od -c terminal.txt | head -3)"
+  [ ! -e config.tlv ] || fail "$1: config.tlv was created"
+  tr -d '\r' < terminal.txt
+}
+
+help="$(in_terminal "TERM=xterm TLVCONFIG_DEFAULT_PASSWORD=BAD $built --help")"
+head -1 <<<"$help" | grep -qx 'Usage: tlvconfig \[/E\]' || fail "--help begins: $(head -1 <<<"$help")"
+for words in "/E lists all sixteen" "Esc or Up goes back" "Y saves" "tlvfile --help"; do
+  grep -qF "$words" <<<"$help" || fail "--help does not say: $words"
+done
+
+version="$(in_terminal "TERM=xterm $built --version")"
+[ "$version" = "tlvconfig $expected_version" ] || fail "--version gives: $version"
+
+# Not alone: the ordinary start, here refused because stdin is no terminal.
+status=0
+TERM=xterm "$built" --help /E < /dev/null > /dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || fail "--help /E: exit status $status, wanted the start's refusal (2)"
+echo "help and version: all checks passed"

@@ -1,0 +1,219 @@
+// The terminal layer on the wire, in a pseudo-terminal: the size request and its restore on
+// every way out, the Esc delay against a split sequence, output to a terminal left
+// non-blocking, and one repaint for a burst of resizes.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "support/child_process.hpp"
+#include "support/pseudo_terminal.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tlv {
+namespace {
+
+using testing::PseudoTerminal;
+using testing::sleep_ms;
+
+// What every way out ends with: the program's screen cleared in the default colours, the
+// character set, cursor and autowrap as a shell expects them, the shell's screen back.
+const std::string given_back = "\x1b[0m\x1b[H\x1b[2J\x1b(B\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Window operations that ask for a size: CSI 8 ; rows ; columns t.
+std::size_t resize_requests(const std::string& text) {
+    static const std::regex request("\x1b\\[8;[0-9]+;[0-9]+t");
+    return static_cast<std::size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), request), std::sregex_iterator()));
+}
+
+// The program's ways out, each taken in a terminal of the given size.
+enum class WayOut { the_end, ctrl_c, sigterm, sighup, crash };
+
+std::string run_and_leave(WayOut way, int rows, bool terminal_grows) {
+    testing::TempDir dir;
+    PseudoTerminal terminal({{TLVCONFIG_PATH}, {}, rows, 80, dir.path().string(), {}});
+    const std::string request = "\x1b[8;25;80t";
+    if (rows < 25) {
+        EXPECT_TRUE(terminal.read_until(request, 10'000)) << "no size request";
+        if (terminal_grows) terminal.resize(25, 80);  // as a terminal that honours it does
+    }
+    if (rows >= 25 || terminal_grows) {
+        EXPECT_TRUE(terminal.read_until("Enter SYSTEM password", 10'000));
+    } else {
+        EXPECT_TRUE(terminal.read_until("needs a terminal of 80 x 25", 10'000));
+    }
+    switch (way) {
+        case WayOut::the_end:
+            terminal.send("\r\r\r\r\r");
+            EXPECT_TRUE(terminal.read_until("Do you wish to save", 10'000) || !terminal_grows);
+            terminal.send("n");
+            break;
+        case WayOut::ctrl_c: terminal.send("\x03"); break;
+        case WayOut::sigterm: ::kill(terminal.pid(), SIGTERM); break;
+        case WayOut::sighup: ::kill(terminal.pid(), SIGHUP); break;
+        case WayOut::crash: ::kill(terminal.pid(), SIGSEGV); break;
+    }
+    EXPECT_NE(terminal.wait_for_exit(10'000), -1) << "the program did not end";
+    return terminal.output();
+}
+
+TEST(PseudoTerminal, SmallTerminalIsAskedToGrowAndItsSizeAskedBackOnEveryWayOut) {
+    const std::pair<WayOut, const char*> ways[] = {
+        {WayOut::the_end, "the end"}, {WayOut::ctrl_c, "Ctrl+C"}, {WayOut::sigterm, "SIGTERM"},
+        {WayOut::sighup, "SIGHUP"},   {WayOut::crash, "SIGSEGV"},
+    };
+    for (const auto& [way, what] : ways) {
+        const std::string output = run_and_leave(way, 24, true);
+        EXPECT_EQ(count(output, "\x1b[8;25;80t"), 1u) << what;
+        EXPECT_EQ(resize_requests(output), 2u) << what << ": the request and its restore";
+        EXPECT_TRUE(ends_with(output, given_back + "\x1b[8;24;80t")) << what << ": ends with "
+            << ::testing::PrintToString(output.substr(output.size() > 60 ? output.size() - 60 : 0));
+    }
+}
+
+TEST(PseudoTerminal, OldSizeIsNotAskedBackWhenNothingChanged) {
+    // A terminal that ignores the request keeps its size; one big enough is never asked.
+    const std::string refused = run_and_leave(WayOut::sigterm, 24, false);
+    EXPECT_EQ(count(refused, "\x1b[8;25;80t"), 1u);
+    EXPECT_EQ(resize_requests(refused), 1u);
+    EXPECT_TRUE(ends_with(refused, given_back)) << ::testing::PrintToString(refused.substr(refused.size() - 40));
+    const std::string big_enough = run_and_leave(WayOut::sigterm, 25, false);
+    EXPECT_EQ(resize_requests(big_enough), 0u);
+    EXPECT_TRUE(ends_with(big_enough, given_back));
+}
+
+// The demo of the terminal layer, logging each key text it reads as hexadecimal bytes.
+struct Demo {
+    explicit Demo(std::vector<std::pair<std::string, std::string>> environment = {},
+                  std::function<void()> in_child = {})
+        : terminal({{TERMINAL_DEMO_PATH, (dir / "keys.log").string()}, std::move(environment), 25, 80, ".", std::move(in_child)}) {
+        EXPECT_TRUE(terminal.read_until("READY", 10'000));
+    }
+    std::vector<std::string> keys() const {
+        std::ifstream in(dir / "keys.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    // Waits for the n-th key; its text, or "" when it does not come in time.
+    std::string key(std::size_t n, int timeout_ms = 5000) {
+        for (int waited = 0; waited < timeout_ms; waited += 5) {
+            if (const auto k = keys(); k.size() >= n) return k[n - 1];
+            terminal.read_for(5);
+        }
+        return "";
+    }
+    testing::TempDir dir;
+    PseudoTerminal terminal;
+};
+
+TEST(PseudoTerminal, EscSplitThirtyFiveMillisecondsFromItsSequenceIsOneKey) {
+    Demo demo;
+    demo.terminal.send("\x1b");
+    sleep_ms(35);
+    demo.terminal.send("[A");
+    EXPECT_EQ(demo.key(1), "00 48") << "the up arrow";
+    demo.terminal.send("\x1b");
+    sleep_ms(35);
+    demo.terminal.send("O");
+    sleep_ms(35);
+    demo.terminal.send("B");
+    EXPECT_EQ(demo.key(2), "00 50") << "the down arrow in three pieces";
+    sleep_ms(200);
+    EXPECT_EQ(demo.keys().size(), 2u) << "nothing else was typed";
+}
+
+TEST(PseudoTerminal, LoneEscComesAfterFiftyMillisecondsOrTheUsersDelay) {
+    for (const int delay : {0, 300}) {
+        Demo demo(delay ? std::vector<std::pair<std::string, std::string>>{{"ESCDELAY", std::to_string(delay)}}
+                        : std::vector<std::pair<std::string, std::string>>{});
+        const int expected = delay ? delay : 50;
+        const auto sent = std::chrono::steady_clock::now();
+        demo.terminal.send("\x1b");
+        EXPECT_EQ(demo.key(1), "1B");
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+        EXPECT_GE(waited, expected) << "delay " << delay;
+        EXPECT_LT(waited, expected + 1000) << "delay " << delay;
+        if (delay) {
+            demo.terminal.send("\x1b");
+            sleep_ms(delay / 2);
+            demo.terminal.send("[D");
+            EXPECT_EQ(demo.key(2), "00 4B") << "split at half the user's delay: one key";
+        }
+    }
+}
+
+// Full repaints in turn at two sizes, with nobody reading, until the terminal's buffer is full
+// and the program can write no more.
+void fill_the_terminal(PseudoTerminal& terminal) {
+    for (int i = 0; i < 60; ++i) {
+        terminal.resize(i % 2 ? 25 : 26, i % 2 ? 80 : 81);
+        sleep_ms(10);
+    }
+    sleep_ms(300);
+}
+
+TEST(PseudoTerminal, TerminalLeftNonBlockingIsDrawnLikeAnyOther) {
+    // Another program sharing the terminal left it non-blocking. The program writes through
+    // an opening of its own; as a user who may not open the terminal device by name it writes
+    // to standard output, where a full buffer gives EAGAIN.
+    for (const bool own_opening : {true, false}) {
+        Demo demo({}, [own_opening] {
+            ::fcntl(1, F_SETFL, ::fcntl(1, F_GETFL) | O_NONBLOCK);
+            if (!own_opening && (::setgid(testing::nobody) != 0 || ::setuid(testing::nobody) != 0)) ::_exit(125);
+        });
+        fill_the_terminal(demo.terminal);
+        demo.terminal.read_for(500);
+        const std::size_t before = demo.terminal.output().size();
+        demo.terminal.send("A");
+        EXPECT_EQ(demo.key(1), "41") << "own opening " << own_opening;
+        EXPECT_TRUE(demo.terminal.read_until("KEY 41", 5000, before)) << "the screen is drawn again, own opening " << own_opening;
+    }
+}
+
+TEST(PseudoTerminal, HangUpSignalWithAStalledTerminalEndsTheRunAtOnce) {
+    // Giving the terminal back must not wait for one that takes no output, whether the signal
+    // comes while the program waits for a key or while it waits to write.
+    for (const bool writing : {false, true}) {
+        Demo demo;
+        demo.terminal.stop_output();
+        if (writing) {
+            demo.terminal.send("A");
+            EXPECT_EQ(demo.key(1), "41");
+        }
+        ::kill(demo.terminal.pid(), SIGHUP);
+        const int status = demo.terminal.wait_for_exit(3000);
+        ASSERT_NE(status, -1) << (writing ? "while writing: " : "while idle: ") << "the way out waited for the terminal";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP);
+    }
+}
+
+TEST(PseudoTerminal, BurstOfResizesGivesOneRepaint) {
+    Demo demo;
+    fill_the_terminal(demo.terminal);
+    // While the program waits for the terminal, the window grows (the screen is centred from
+    // then on, cell (1, 1) at row 4, column 11) and nine more resizes arrive.
+    const std::size_t before = demo.terminal.output().size();
+    demo.terminal.resize(31, 100);
+    for (int i = 0; i < 9; ++i) {
+        sleep_ms(10);
+        ::kill(demo.terminal.pid(), SIGWINCH);
+    }
+    demo.terminal.read_for(1500);
+    EXPECT_EQ(count(demo.terminal.output().substr(before), "\x1b[4;11H"), 1u);
+}
+
+}  // namespace
+}  // namespace tlv

@@ -1,0 +1,253 @@
+// `tlvfile set` and `tlvfile new` through the built program: each kind's good and bad values,
+// the messages, and the bytes the file holds afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config_file/password_scrambling.hpp"
+#include "console/record_file.hpp"
+#include "support/defaults.hpp"
+#include "support/program_run.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tlv {
+namespace {
+
+using testing::ProgramRun;
+using testing::TempDir;
+using testing::default_record;
+
+ProgramRun tlvfile(const TempDir& dir, const std::vector<std::string>& arguments,
+                   const testing::RunOptions& options = {}) {
+    return testing::run_program(TLVFILE_PROGRAM, arguments, dir.path(), options);
+}
+
+std::string scrambled(std::string password) {
+    scramble_password(password);
+    return password;
+}
+
+// The default record with the bytes from an offset replaced.
+std::string default_record_with(std::size_t offset, const std::string& bytes) {
+    std::string record = default_record();
+    record.replace(offset, bytes.size(), bytes);
+    return record;
+}
+
+std::string lines(const std::vector<std::string>& each) {
+    std::string all;
+    for (const std::string& line : each) all += "tlvfile: " + line + "\n";
+    return all;
+}
+
+TEST(TlvfileSet, ValuesAreTakenAsTheScreenTakesThem) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::size_t offset;
+        std::string bytes;  // at the offset afterwards
+    };
+    const Case cases[] = {
+        // Names: short names in any letter case, and numbers.
+        {{"language=7"}, 6, {"\x07\0", 2}},
+        {{"LANGUAGE=3"}, 6, {"\x03\0", 2}},
+        {{"2=5"}, 6, {"\x05\0", 2}},
+        // Decimal: up to the bounds and the width, leading zeros as typed.
+        {{"sync=1"}, 8, {"\x01\0", 2}},
+        {{"emergency_timer=255"}, 10, {"\xff\0", 2}},
+        {{"emergency_timer=007"}, 10, {"\x07\0", 2}},
+        {{"com_port=4"}, 34, {"\x04\0", 2}},
+        {{"tgi=15"}, 12, {"\x0f\0", 2}},
+        {{"nt=1236"}, 16, {"\xd4\x04", 2}},
+        {{"nt=0103"}, 16, {"\x67\0", 2}},
+        {{"nc2_time_share=0"}, 30, {"\0\0", 2}},
+        // Hexadecimal: one to four digits in either case, up to 7FFF.
+        {{"info_rqr=7fff"}, 32, {"\xff\x7f", 2}},
+        {{"16=a"}, 32, {"\x0a\0", 2}},
+        // The password: upper-cased as the field editor does, code page 437 from UTF-8.
+        {{"password=secret"}, 0, scrambled("SECRET")},
+        {{"1=\xc3\xa4" "bc-12"}, 0, scrambled("\x8e" "BC-12")},
+        // A later value for the same parameter wins.
+        {{"tgi=3", "tgi=4"}, 12, {"\x04\0", 2}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("config.tlv", default_record());
+        std::vector<std::string> arguments{"set"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun run = tlvfile(dir, arguments);
+        EXPECT_EQ(run.status, 0) << c.arguments.front() << ": " << run.err;
+        EXPECT_EQ(run.out + run.err, "") << c.arguments.front();
+        EXPECT_EQ(dir.read("config.tlv"), default_record_with(c.offset, c.bytes)) << c.arguments.front();
+    }
+}
+
+TEST(TlvfileSet, ValuesTheScreenRefusesAreRefusedWithItsMessagesAndNothingIsWritten) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> refusals;  // the lines on stderr
+    };
+    const Case cases[] = {
+        // Names and the form of an argument.
+        {{"bogus=1"}, {"bogus=1: no parameter is named bogus"}},
+        {{"17=1"}, {"17=1: no parameter is named 17"}},
+        {{"tgi"}, {"tgi: not NAME=VALUE"}},
+        // Decimal: bounds, width, digits only, never empty.
+        {{"language=8"}, {"language=8: Entry must be in the range  0 and 7"}},
+        {{"language=12"}, {"language=12: takes at most 1 digit"}},
+        {{"emergency_timer=256"}, {"emergency_timer=256: Entry must be in the range  0 and 255"}},
+        {{"emergency_timer=1000"}, {"emergency_timer=1000: takes at most 3 digits"}},
+        {{"com_port=0"}, {"com_port=0: Entry must be in the range  1 and 4"}},
+        {{"tgi=0"}, {"tgi=0: Entry must be in the range  1 and 15"}},
+        {{"nt=102"}, {"nt=102: Entry must be in the range  103 and 1236"}},
+        {{"tgg=+5"}, {"tgg=+5: takes the digits 0 to 9 only"}},
+        {{"tgg= 5"}, {"tgg= 5: takes the digits 0 to 9 only"}},
+        {{"tgg=-1"}, {"tgg=-1: takes the digits 0 to 9 only"}},
+        {{"tgg="}, {"tgg=: an empty value is not taken"}},
+        // Hexadecimal: up to 7FFF, four digits, hexadecimal digits only.
+        {{"info_rqr=8000"}, {"info_rqr=8000: Hex value max is 7FFF"}},
+        {{"info_rqr=12345"}, {"info_rqr=12345: takes at most 4 digits"}},
+        {{"info_rqr=0x1f"}, {"info_rqr=0x1f: takes the hexadecimal digits 0 to 9 and A to F only"}},
+        // The password: its rule, and only characters a keyboard types; never repeated.
+        {{"password=abc"}, {"password: PASSWORD must have 6 characters with NO spaces"}},
+        {{"password=ab cde"}, {"password: PASSWORD must have 6 characters with NO spaces"}},
+        {{"password=abcdefg"}, {"password: PASSWORD must have 6 characters with NO spaces"}},
+        {{"password=\xe2\x82\xac" "uro12"},
+         {"password: takes only characters that can be typed: printable, with a code page 437 form"}},
+        {{"password=\xe2\x98\xba" "abcde"},
+         {"password: takes only characters that can be typed: printable, with a code page 437 form"}},
+        // Good values beside bad ones: a line for each bad one, and nothing is written.
+        {{"tgi=3", "tgg=99", "nt=2000", "ta=60"},
+         {"tgg=99: Entry must be in the range  1 and 30",
+          "nt=2000: Entry must be in the range  103 and 1236"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("config.tlv", default_record());
+        std::vector<std::string> arguments{"set"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun run = tlvfile(dir, arguments);
+        EXPECT_EQ(run.status, 1) << c.arguments.front();
+        EXPECT_EQ(run.err, lines(c.refusals)) << c.arguments.front();
+        EXPECT_EQ(run.out, "") << c.arguments.front();
+        EXPECT_EQ(dir.read("config.tlv"), default_record()) << c.arguments.front();
+    }
+}
+
+TEST(TlvfileSet, ParametersNotNamedKeepTheirStoredBytes) {
+    TempDir dir;
+    // Values no screen would write: a password with a blank and a zero byte, TGI 100, info 8000.
+    std::string record = scrambled(std::string("AB \0CD", 6)) + std::string(30, '\0');
+    record[12] = 100;
+    record[33] = '\x80';
+    dir.write("config.tlv", record + "tail");
+    const ProgramRun run = tlvfile(dir, {"set", "-f", "config.tlv", "nt=500"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    record[16] = '\xf4';
+    record[17] = '\x01';
+    EXPECT_EQ(dir.read("config.tlv"), record + "tail") << "bytes from 36 on are never touched";
+}
+
+TEST(TlvfileSet, NeedsAFileAndRefusesOneItMayNotWrite) {
+    TempDir dir;
+    ProgramRun run = tlvfile(dir, {"set", "tgi=3"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tlvfile: config.tlv: fault 53 (file not found); nothing was written\n");
+    EXPECT_FALSE(dir.exists("config.tlv"));
+
+    dir.write("CONFIG.TLV", default_record());
+    ::chmod((dir / "CONFIG.TLV").c_str(), 0444);
+    run = tlvfile(dir, {"set", "tgi=3"}, {{}, true});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tlvfile: config.tlv: fault 75 (access to the file refused); nothing was written\n");
+    EXPECT_EQ(dir.read("CONFIG.TLV"), default_record());
+
+    ::chmod((dir / "CONFIG.TLV").c_str(), 0666);
+    run = tlvfile(dir, {"set", "tgi=3"});
+    EXPECT_EQ(run.status, 0) << "found without regard to case: " << run.err;
+    EXPECT_EQ(dir.read("CONFIG.TLV"), default_record_with(12, {"\x03\0", 2}));
+    EXPECT_FALSE(dir.exists("config.tlv"));
+}
+
+TEST(TlvfileSet, AFileHeldByAnEditorIsRefusedButStillReadable) {
+    TempDir dir;
+    dir.write("config.tlv", default_record());
+    // The exclusive lock of an editor, held by this process while the program runs.
+    RecordFile editor = FileServices{dir.path()}.open_record_file("config.tlv", 36);
+    ProgramRun run = tlvfile(dir, {"set", "tgi=3"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "tlvfile: config.tlv: fault 70 (write-protected, or locked by another program); nothing was written\n");
+    EXPECT_EQ(dir.read("config.tlv"), default_record());
+    run = tlvfile(dir, {"show"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    run = tlvfile(dir, {"check"});
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST(TlvfileWrite, AWriteThatFailsLeavesTheFileAsItWasAndNoNewFileBehind) {
+    TempDir dir;
+    dir.write("config.tlv", default_record());
+    testing::RunOptions no_room;
+    no_room.file_size_limit = 0;
+    ProgramRun run = tlvfile(dir, {"set", "tgi=3"}, no_room);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "tlvfile: config.tlv: fault 61 (the disk is full or the file too large); nothing was written\n");
+    EXPECT_EQ(dir.read("config.tlv"), default_record());
+
+    run = tlvfile(dir, {"new", "-f", "new.tlv"}, no_room);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tlvfile: new.tlv: fault 61 (the disk is full or the file too large); nothing was written\n");
+    EXPECT_FALSE(dir.exists("new.tlv"));
+}
+
+TEST(TlvfileNew, WritesTheDefaultsAndTheValuesGiven) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string setting;  // TLVCONFIG_DEFAULT_PASSWORD, when not empty
+        std::string record;
+    };
+    const Case cases[] = {
+        {{}, "", default_record()},
+        {{}, "Secret", default_record_with(0, scrambled("Secret"))},
+        {{"tgg=30", "password=xyz123"}, "SECRET", default_record_with(0, scrambled("XYZ123")).replace(14, 1, "\x1e")},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::vector<std::string> arguments{"new"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        testing::RunOptions options;
+        if (!c.setting.empty()) options.environment = {{"TLVCONFIG_DEFAULT_PASSWORD", c.setting}};
+        const ProgramRun run = tlvfile(dir, arguments, options);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(dir.read("config.tlv"), c.record) << c.setting;
+    }
+}
+
+TEST(TlvfileNew, RefusesAnExistingFileABadValueAndABadSetting) {
+    TempDir dir;
+    const std::string tail(64, 'T');
+    dir.write("Config.TLV", default_record_with(12, {"\x07\0", 2}) + tail);
+    ProgramRun run = tlvfile(dir, {"new"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tlvfile: config.tlv: the file exists; --force replaces its values\n");
+    EXPECT_EQ(dir.read("Config.TLV"), default_record_with(12, {"\x07\0", 2}) + tail);
+
+    run = tlvfile(dir, {"new", "--force"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.read("Config.TLV"), default_record() + tail);
+
+    run = tlvfile(dir, {"new", "-f", "other.tlv", "tgi=0"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tlvfile: tgi=0: Entry must be in the range  1 and 15\n");
+    EXPECT_FALSE(dir.exists("other.tlv"));
+
+    run = tlvfile(dir, {"new", "-f", "other.tlv"}, {{{"TLVCONFIG_DEFAULT_PASSWORD", "AB CDE"}}, false});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "tlvfile: TLVCONFIG_DEFAULT_PASSWORD must be exactly 6 characters with no spaces\n");
+    EXPECT_FALSE(dir.exists("other.tlv"));
+}
+
+}  // namespace
+}  // namespace tlv

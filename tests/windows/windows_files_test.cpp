@@ -8,6 +8,7 @@
 
 #include "console/fault.hpp"
 #include "console/record_file.hpp"
+#include "console/windows/created_file_guard.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -163,6 +164,32 @@ TEST_F(WindowsFilesTest, RemovalTakesOnlyTheFileThisRunCreatedWhileTheNameIsStil
         existing.close();
         existing.remove_created(false, false);
         EXPECT_TRUE(dir.exists("config.tlv")) << "a file the run did not create is never removed";
+    }
+}
+
+// What the crash handler removes: the empty file this run created, and nothing else.
+TEST_F(WindowsFilesTest, CrashRemovesOnlyTheUntouchedNewFile) {
+    {
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        made.close();
+        created_file_guard::remove_if_untouched();
+        EXPECT_FALSE(dir.exists("config.tlv"));
+    }
+    {
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        made.write_record(1);
+        made.close();
+        created_file_guard::remove_if_untouched();
+        EXPECT_TRUE(dir.exists("config.tlv")) << "a written file stays";
+        std::filesystem::remove(dir / "config.tlv");
+    }
+    {
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        made.close();
+        dir.write("config.new", "");
+        ASSERT_TRUE(MoveFileExW((dir / "config.new").c_str(), (dir / "config.tlv").c_str(), MOVEFILE_REPLACE_EXISTING));
+        created_file_guard::remove_if_untouched();
+        EXPECT_TRUE(dir.exists("config.tlv")) << "another file under the name stays";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "console/fault.hpp"
+#include "console/windows/created_file_guard.hpp"
 #include "console/windows/native_file.hpp"
 #include "console/windows/windows_faults.hpp"
 
@@ -149,7 +150,9 @@ std::unique_ptr<RecordFile::Native> create_new(const std::filesystem::path& path
         if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) return nullptr;
         raise_last_error();
     }
-    return native_file(std::move(handle), path, false);
+    auto native = native_file(std::move(handle), path, false);
+    created_file_guard::arm(native->path, native->identity);
+    return native;
 }
 
 // A file that exists: a link is followed only when it is the user's own. A hidden or

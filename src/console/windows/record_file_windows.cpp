@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "console/fault.hpp"
+#include "console/windows/created_file_guard.hpp"
 #include "console/windows/native_file.hpp"
 #include "console/windows/windows_faults.hpp"
 
@@ -114,6 +115,7 @@ void RecordFile::write_record(int record) {
     if (error == ERROR_SUCCESS && !FlushFileBuffers(file)) error = GetLastError();
     if (error == ERROR_SUCCESS) {
         last_write_ = WriteOutcome::written;
+        if (created_) created_file_guard::disarm();
         return;
     }
 
@@ -146,24 +148,9 @@ void RecordFile::close() {
 
 void RecordFile::remove_created(bool only_when_empty, bool quietly) {
     if (!created_ || !native_) return;
-    // The file is opened again by its name, checked to be the one this run made, and
-    // deleted through that handle: no other file can take the name between the check and
-    // the deletion.
-    UniqueHandle named(CreateFileW(native_->path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    const auto information = named ? information_of(named.get()) : std::nullopt;
-    const bool same = information && identity_of(*information) == native_->identity &&
-                      (information->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-    const bool empty = information && information->nFileSizeHigh == 0 && information->nFileSizeLow == 0;
-    if (same && (!only_when_empty || empty)) {
-        FILE_DISPOSITION_INFO disposition{};
-        disposition.DeleteFile = TRUE;
-        if (SetFileInformationByHandle(named.get(), FileDispositionInfo, &disposition, sizeof disposition)) {
-            created_ = false;
-            return;
-        }
-        if (!quietly) raise_last_error();
+    if (created_file_guard::remove_if_same(native_->path, native_->identity, only_when_empty)) {
+        created_file_guard::disarm();
+        created_ = false;
         return;
     }
     if (!quietly) throw Fault(fault::file_not_found);

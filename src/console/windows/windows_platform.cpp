@@ -10,6 +10,7 @@
 
 #include "console/interruption.hpp"
 #include "console/windows/console_cells.hpp"
+#include "console/windows/created_file_guard.hpp"
 #include "console/windows/key_events.hpp"
 
 namespace tlv {
@@ -45,6 +46,51 @@ BOOL WINAPI on_console_control(DWORD type) {
     // thread the time to give the console back and end the process itself.
     if (type == CTRL_CLOSE_EVENT) Sleep(4000);
     return TRUE;
+}
+
+// What a crash must give back, kept where the crash handler can reach it.
+struct CrashRestore {
+    std::atomic<bool> armed{false};
+    std::atomic<bool> screen_taken{false};
+    HANDLE input = INVALID_HANDLE_VALUE;
+    DWORD input_mode = 0;
+    HANDLE users_output = INVALID_HANDLE_VALUE;
+    HANDLE own = INVALID_HANDLE_VALUE;
+};
+CrashRestore crash_restore;
+LPTOP_LEVEL_EXCEPTION_FILTER previous_crash_filter = nullptr;
+
+// Blanks the program's buffer, shows the cursor and shows the user's buffer again.
+void give_screen_back(HANDLE screen, HANDLE users_output, bool own_buffer) {
+    DWORD written = 0;
+    const DWORD cells = ScreenBuffer::rows * ScreenBuffer::columns;
+    FillConsoleOutputCharacterW(screen, L' ', cells, {0, 0}, &written);
+    FillConsoleOutputAttribute(screen, light_grey_on_black, cells, {0, 0}, &written);
+    CONSOLE_CURSOR_INFO cursor{};
+    if (GetConsoleCursorInfo(screen, &cursor)) {
+        cursor.bVisible = TRUE;
+        SetConsoleCursorInfo(screen, &cursor);
+    }
+    if (own_buffer) {
+        SetConsoleActiveScreenBuffer(users_output);
+    } else {
+        SetConsoleCursorPosition(screen, {0, 0});
+    }
+}
+
+// A crash: the console and the user's screen back, no empty new file left; then the process
+// ends with the exception's code, without a report dialogue.
+LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
+    created_file_guard::remove_if_untouched();
+    if (crash_restore.armed.exchange(false)) {
+        if (crash_restore.screen_taken) {
+            const bool own_buffer = crash_restore.own != INVALID_HANDLE_VALUE;
+            give_screen_back(own_buffer ? crash_restore.own : crash_restore.users_output,
+                             crash_restore.users_output, own_buffer);
+        }
+        SetConsoleMode(crash_restore.input, crash_restore.input_mode);
+    }
+    return EXCEPTION_EXECUTE_HANDLER;
 }
 
 void check_interrupted() {
@@ -101,6 +147,8 @@ struct WindowsPlatform::State {
         fit_to_screen(target);
         if (own != INVALID_HANDLE_VALUE) SetConsoleActiveScreenBuffer(own);
         active = true;
+        crash_restore.own = own;
+        crash_restore.screen_taken = true;
         shown_valid = false;
         cursor_visible = -1;
     }
@@ -144,24 +192,13 @@ struct WindowsPlatform::State {
     void restore() {
         if (restored) return;
         restored = true;
+        crash_restore.armed = false;
         if (active) {
-            HANDLE screen = screen_handle();
             // Nothing of the program's screen stays behind, whichever buffer shows next.
-            DWORD written = 0;
-            const DWORD cells = ScreenBuffer::rows * ScreenBuffer::columns;
-            FillConsoleOutputCharacterW(screen, L' ', cells, {0, 0}, &written);
-            FillConsoleOutputAttribute(screen, light_grey_on_black, cells, {0, 0}, &written);
-            CONSOLE_CURSOR_INFO cursor{};
-            if (GetConsoleCursorInfo(screen, &cursor)) {
-                cursor.bVisible = TRUE;
-                SetConsoleCursorInfo(screen, &cursor);
-            }
+            give_screen_back(screen_handle(), users_output, own != INVALID_HANDLE_VALUE);
             if (own != INVALID_HANDLE_VALUE) {
-                SetConsoleActiveScreenBuffer(users_output);
                 CloseHandle(own);
                 own = INVALID_HANDLE_VALUE;
-            } else {
-                SetConsoleCursorPosition(screen, {0, 0});
             }
         }
         if (input_mode_saved) SetConsoleMode(input, saved_input_mode);
@@ -204,10 +241,18 @@ WindowsPlatform::WindowsPlatform() : state_(std::make_unique<State>()) {
         throw ConsoleSetupFailure("cannot set up the console: its input mode cannot be set");
     }
     s.input_mode_saved = true;
+    crash_restore.input = s.input;
+    crash_restore.input_mode = s.saved_input_mode;
+    crash_restore.users_output = s.users_output;
+    crash_restore.own = INVALID_HANDLE_VALUE;
+    crash_restore.screen_taken = false;
+    crash_restore.armed = true;
+    previous_crash_filter = SetUnhandledExceptionFilter(on_crash);
 }
 
 WindowsPlatform::~WindowsPlatform() {
     state_->restore();
+    SetUnhandledExceptionFilter(previous_crash_filter);
     SetConsoleCtrlHandler(on_console_control, FALSE);
     interrupt_event = nullptr;
     if (state_->wake != nullptr) CloseHandle(state_->wake);

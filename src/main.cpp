@@ -1,5 +1,4 @@
-// Builds the real console on the terminal and runs the main sequence.
-#include <csignal>
+// Builds the real console and runs the main sequence.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -8,7 +7,7 @@
 
 #include "console/console.hpp"
 #include "console/interruption.hpp"
-#include "console/terminal/terminal_platform.hpp"
+#include "console/native_platform.hpp"
 #include "console/text.hpp"
 #include "model/default_password.hpp"
 #include "model/version.hpp"
@@ -50,7 +49,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tlvconfig: %s\n", setting.error.c_str());
         return 2;
     }
-    if (const std::string why = Tty::refusal(); !why.empty()) {
+    if (const std::string why = native_refusal(); !why.empty()) {
         std::fprintf(stderr, "tlvconfig: %s\n", why.c_str());
         return 2;
     }
@@ -58,14 +57,14 @@ int main(int argc, char** argv) {
     RunOutcome outcome{1, ""};
     int ending_signal = 0;
     {
-        std::optional<TerminalPlatform> real_terminal;
+        std::optional<NativePlatform> real_terminal;
         try {
             real_terminal.emplace();
-        } catch (const TerminalSetupFailure& failure) {
+        } catch (const NativeSetupFailure& failure) {
             std::fprintf(stderr, "tlvconfig: %s\n", failure.what());
             return 2;
         }
-        TerminalPlatform& platform = *real_terminal;
+        NativePlatform& platform = *real_terminal;
         Console console(platform, FileServices{"."}, std::vector<std::string>(argv + 1, argv + argc));
         ProgramState state;
         state.default_password = setting.password;
@@ -79,12 +78,7 @@ int main(int argc, char** argv) {
         }
     }  // the terminal is given back here
 
-    if (ending_signal != 0) {
-        // Die of the signal, so that the shell sees what ended the run.
-        std::signal(ending_signal, SIG_DFL);
-        std::raise(ending_signal);
-        return 128 + ending_signal;
-    }
+    if (ending_signal != 0) end_interrupted(ending_signal);
     if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
     return outcome.exit_status;
 }

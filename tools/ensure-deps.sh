@@ -17,6 +17,10 @@ if [ "${1:-}" = "--tests" ]; then
   command -v clang++ >/dev/null 2>&1 || need_packages+=(clang)
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     need_packages+=(libclang-rt-dev)
+  # The Windows build and its tests under Wine.
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || need_packages+=(g++-mingw-w64-x86-64-posix)
+  [ -x /usr/lib/wine/wine64 ] || need_packages+=(wine64)
+  [ -f /usr/src/googletest/googletest/CMakeLists.txt ] || need_packages+=(googletest)
 fi
 
 [ ${#need_packages[@]} -eq 0 ] && exit 0

@@ -28,9 +28,10 @@ Console::Console(Platform& platform, FileServices files, std::vector<std::string
 void Console::set_80_columns() { platform_.set_80_columns(); }
 
 void Console::beep() {
-    platform_.beep();
-    // The tone holds the caller for 8 ticks; keys typed meanwhile stay queued.
+    // The tone holds the caller for 8 ticks from its start, also where sounding it takes a
+    // while (the Windows console's tone); keys typed meanwhile stay queued.
     const std::int64_t end = now_tick() + beep_ticks;
+    platform_.beep();
     while (now_tick() < end) {
         platform_.present(screen_);
         platform_.wait(milliseconds_of_tick(end));

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "console/terminal/cp437.hpp"
+#include "console/cp437.hpp"
 #include "console/text.hpp"
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"

@@ -31,8 +31,11 @@ struct Run {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A write past the file-size limit is then a fault that is reported, not a death.
+    // A write past the file-size limit is then a fault that is reported, not a death (where
+    // the system has that signal).
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
     const tlv::ParsedCommandLine parsed = tlv::parse_command_line(argc, argv, std::cout, std::cerr);
     if (parsed.finished_status >= 0) return parsed.finished_status;
     try {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/terminal/cp437.hpp"
+#include "console/cp437.hpp"
 
 namespace tlv {
 

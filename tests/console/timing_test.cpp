@@ -150,6 +150,21 @@ TEST_F(TickerTest, BeepHoldsEightTicksWithoutRunningTheTicker) {
     EXPECT_EQ(runs.size(), 1u);
 }
 
+// A tone that takes time to sound (the Windows console's) is part of the hold, not added.
+TEST(Beep, HoldCountsFromTheStartOfATone) {
+    struct SlowTone : MemoryPlatform {
+        void beep() override {
+            MemoryPlatform::beep();
+            advance(150);
+        }
+    } platform;
+    Console console(platform, FileServices{});
+    platform.advance(900);
+    console.beep();
+    EXPECT_EQ(platform.beeps(), 1);
+    EXPECT_EQ(platform.monotonic_ms(), milliseconds_of_tick(ticks_at(900) + 8));
+}
+
 TEST(ReadKey, NeverWaits) {
     MemoryPlatform platform;
     Console console(platform, FileServices{});

@@ -1,17 +1,21 @@
 // Whole runs on the memory console: a key script in; the screen, the exit and the file checked.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <fcntl.h>
+#endif
 #include <optional>
 #include <vector>
 
 #include "config_file/password_scrambling.hpp"
 #include "console/memory_platform.hpp"
-#include "console/unique_fd.hpp"
 #include "program/memory_runs.hpp"
 #include "screen/save_question.hpp"
 #include "support/defaults.hpp"
+#if !defined(_WIN32)  // a small device is a mount of its own
+#include "console/unique_fd.hpp"
 #include "support/full_device.hpp"
+#endif
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -194,6 +198,7 @@ TEST_F(ScenarioTest, NewFileThatCannotBeCreatedLetsTheUserOut) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "config.tlv"));
 }
 
+#if !defined(_WIN32)
 // Fills the device once the program has created its file, at its first wait for a key.
 class FullDeviceScenario : public testing::FullDevice {
 protected:
@@ -237,6 +242,8 @@ TEST_F(FullDeviceScenario, SaveFaultShowsTheMessageAndTheWalkAgainThenASecondEnd
     EXPECT_EQ(again.state.value_text[1], "PLOVER");
     EXPECT_FALSE(dir.exists("config.tlv")) << "the empty file this run created is removed";
 }
+
+#endif
 
 }  // namespace
 }  // namespace tlv

@@ -1,13 +1,16 @@
 // A temporary directory for tests of real files, removed with everything in it.
 #pragma once
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace tlv::testing {
@@ -15,11 +18,20 @@ namespace tlv::testing {
 class TempDir {
 public:
     TempDir() {
+#if defined(_WIN32)
+        std::random_device random;
+        for (int attempt = 0;; ++attempt) {
+            if (attempt == 100) std::abort();
+            path_ = std::filesystem::temp_directory_path() / ("tlvtest." + std::to_string(random()));
+            if (std::filesystem::create_directory(path_)) break;
+        }
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "tlvtest.XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         path_ = pattern;
         // Open to everyone, so that checks run as an unprivileged user can work in it.
         ::chmod(path_.c_str(), 0777);
+#endif
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "console/terminal/cp437.hpp"
+#include "console/cp437.hpp"
 #include "console/terminal/key_decoder.hpp"
 
 namespace tlv {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/keys.hpp"
-#include "console/terminal/cp437.hpp"
+#include "console/cp437.hpp"
 
 namespace tlv {
 

@@ -1,5 +1,5 @@
 // The code page 437 table.
-#include "console/terminal/cp437.hpp"
+#include "console/cp437.hpp"
 
 #include <array>
 #include <utility>

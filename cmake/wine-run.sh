@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine with a prefix of its own (made on the first start, a few
+# seconds), quietly, with a UTF-8 locale: the emulator of the cross-built tests.
+# WINE_RUN_DIR (the tests set it inside the build directory) holds the prefix and HOME.
+set -euo pipefail
+run_dir="${WINE_RUN_DIR:-${TMPDIR:-/tmp}/tlvconfig-wine-$(id -u)}"
+mkdir -p "$run_dir/home"
+export WINEPREFIX="$run_dir/prefix"
+export HOME="$run_dir/home"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"
+export WINELOADER=/usr/lib/wine/wine64
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# Two first starts at once would both make the prefix: one at a time.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  exec 9>"$run_dir/prefix.lock"
+  flock 9
+  [ -f "$WINEPREFIX/system.reg" ] || /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+  /usr/lib/wine/wineserver -w 2>/dev/null || true
+  exec 9>&-
+fi
+exec /usr/lib/wine/wine64 "$@"

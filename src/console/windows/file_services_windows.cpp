@@ -1,0 +1,264 @@
+// Finding and opening record files on Windows: names found without regard to case, only
+// ordinary files, links only of the user's own, a new file created by this run and kept
+// open, one editor at a time through the sharing mode.
+#include <windows.h>
+#include <aclapi.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "console/fault.hpp"
+#include "console/windows/created_file_guard.hpp"
+#include "console/windows/native_file.hpp"
+#include "console/windows/windows_faults.hpp"
+
+namespace tlv {
+
+namespace {
+
+// Others may read the file while it is open, never write, rename or delete it: a second
+// editor is refused with a sharing violation.
+constexpr DWORD editor_sharing = FILE_SHARE_READ;
+// A look at a name disturbs no one.
+constexpr DWORD look_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Directories, hidden and system files never match a name.
+constexpr DWORD never_matched = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+std::wstring wide(std::string_view text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+std::string narrow(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
+                        nullptr);
+    return out;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+[[noreturn]] void raise_last_error() { raise_windows_fault(GetLastError()); }
+
+// Ends a directory search when it goes.
+struct Search {
+    HANDLE handle;
+    ~Search() { FindClose(handle); }
+};
+
+bool owned_by_user(HANDLE handle) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    bool same = false;
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        alignas(TOKEN_USER) unsigned char user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+        DWORD length = 0;
+        if (GetTokenInformation(token, TokenUser, user, sizeof user, &length)) {
+            same = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user)->User.Sid) != 0;
+        }
+        CloseHandle(token);
+    }
+    LocalFree(descriptor);
+    return same;
+}
+
+// A link that the find may match: one that leads to an ordinary file.
+bool leads_to_a_file(const std::filesystem::path& path) {
+    UniqueHandle target(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, look_sharing, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!target) return false;
+    const auto information = information_of(target.get());
+    return information && (information->dwFileAttributes & never_matched) == 0;
+}
+
+// Editing takes the file for writing and keeps every other writer out; reading only looks,
+// and leaves it to whoever edits it.
+enum class Purpose { editing, reading };
+constexpr DWORD reader_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+struct Opened {
+    UniqueHandle handle;
+    RecordFile::Access access;
+    int refused_write_fault;
+};
+
+// Opens for reading and writing, else writing only, else reading only; for reading, only so.
+Opened open_narrowing(const std::filesystem::path& path, bool follow_link, Purpose purpose) {
+    struct Mode {
+        DWORD desired;
+        RecordFile::Access access;
+    };
+    static constexpr Mode modes[] = {
+        {GENERIC_READ | GENERIC_WRITE, RecordFile::Access::read_write},
+        {GENERIC_WRITE, RecordFile::Access::write_only},
+        {GENERIC_READ, RecordFile::Access::read_only},
+    };
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    int refused_write_fault = fault::path_file_access_error;
+    DWORD error = ERROR_ACCESS_DENIED;
+    const DWORD sharing = purpose == Purpose::reading ? reader_sharing : editor_sharing;
+    for (const Mode& mode : modes) {
+        if (purpose == Purpose::reading && mode.access != RecordFile::Access::read_only) continue;
+        UniqueHandle handle(CreateFileW(path.c_str(), mode.desired, sharing, nullptr, OPEN_EXISTING, flags, nullptr));
+        if (handle) return {std::move(handle), mode.access, refused_write_fault};
+        error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT) break;
+        if (mode.access == RecordFile::Access::read_write && error == ERROR_WRITE_PROTECT) {
+            refused_write_fault = fault::permission_denied;
+        }
+    }
+    raise_windows_fault(error);
+}
+
+std::unique_ptr<RecordFile::Native> native_file(UniqueHandle handle, const std::filesystem::path& path,
+                                                bool through_link) {
+    const auto information = information_of(handle.get());
+    if (!information) raise_last_error();
+    // Only an ordinary file on a disk: no directory, device, pipe, or link opened as itself.
+    const DWORD not_a_file = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if (GetFileType(handle.get()) != FILE_TYPE_DISK || (information->dwFileAttributes & not_a_file) != 0) {
+        throw Fault(fault::path_file_access_error);
+    }
+    auto native = std::make_unique<RecordFile::Native>();
+    native->handle = std::move(handle);
+    native->path = std::filesystem::absolute(path);
+    native->identity = identity_of(*information);
+    native->through_link = through_link;
+    return native;
+}
+
+// A missing file, created by this run; nothing when another program made the name first.
+std::unique_ptr<RecordFile::Native> create_new(const std::filesystem::path& path) {
+    UniqueHandle handle(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, editor_sharing, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle) {
+        if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) return nullptr;
+        raise_last_error();
+    }
+    auto native = native_file(std::move(handle), path, false);
+    created_file_guard::arm(native->path, native->identity);
+    return native;
+}
+
+// A file that exists: a link is followed only when it is the user's own. A hidden or
+// system file that holds the name is no configuration the user can see: never opened.
+std::pair<std::unique_ptr<RecordFile::Native>, Opened> open_existing(const std::filesystem::path& path,
+                                                                      Purpose purpose) {
+    const auto named = look_at(path);
+    if (!named) raise_last_error();
+    if ((named->attributes & never_matched) != 0) throw Fault(fault::path_file_access_error);
+    const bool through_link = named->is_link();
+    if (through_link && !named->users_own) throw Fault(fault::path_file_access_error);
+
+    Opened opened = open_narrowing(path, through_link, purpose);
+    auto native = native_file(std::move(opened.handle), path, through_link);
+    // The name may have been swapped between the look and the opening.
+    if (!still_named(*native)) throw Fault(fault::path_file_access_error);
+    return {std::move(native), std::move(opened)};
+}
+
+}  // namespace
+
+std::optional<BY_HANDLE_FILE_INFORMATION> information_of(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
+    return information;
+}
+
+FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information) {
+    return {information.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
+std::optional<NameLook> look_at(const std::filesystem::path& path) {
+    UniqueHandle named(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL, look_sharing, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!named) return std::nullopt;
+    const auto information = information_of(named.get());
+    if (!information) return std::nullopt;
+    NameLook look{identity_of(*information), information->dwFileAttributes, false};
+    if (look.is_link()) look.users_own = owned_by_user(named.get());
+    return look;
+}
+
+bool still_named(const RecordFile::Native& native) {
+    const auto named = look_at(native.path);
+    if (!named) return false;
+    if (named->is_link()) {
+        if (!native.through_link || !named->users_own) return false;
+        UniqueHandle target(CreateFileW(native.path.c_str(), FILE_READ_ATTRIBUTES, look_sharing, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        const auto information = target ? information_of(target.get()) : std::nullopt;
+        return information && identity_of(*information) == native.identity;
+    }
+    return named->identity == native.identity;
+}
+
+std::string FileServices::find_file(std::string_view name) const {
+    WIN32_FIND_DATAW entry{};
+    const std::wstring pattern = (directory_ / L"*").wstring();
+    const HANDLE first = FindFirstFileW(pattern.c_str(), &entry);
+    if (first == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A directory without entries (a drive's root); a missing one is a missing path.
+        if (error == ERROR_FILE_NOT_FOUND) return {};
+        raise_windows_fault(error);
+    }
+    const Search search{first};
+    std::vector<std::string> names;
+    do {
+        const std::string entry_name = narrow(entry.cFileName);
+        if ((entry.dwFileAttributes & never_matched) != 0 || !same_name(entry_name, name)) continue;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !leads_to_a_file(directory_ / entry.cFileName)) {
+            continue;
+        }
+        names.push_back(entry_name);
+    } while (FindNextFileW(search.handle, &entry));
+    if (names.empty()) return {};
+    // The exact spelling first, then a fixed order, so that "first" means the same every run.
+    return *std::min_element(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        if ((a == name) != (b == name)) return a == name;
+        return a < b;
+    });
+}
+
+RecordFile FileServices::open_record_file(std::string_view name, int record_length) const {
+    if (record_length < 1) throw Fault(fault::illegal_function_call);
+    std::string stored = find_file(name);
+    if (stored.empty()) {
+        if (before_create) before_create();
+        stored = std::string(name);
+        if (auto created = create_new(directory_ / wide(stored))) {
+            return RecordFile(std::move(created), stored, record_length, RecordFile::Access::read_write,
+                              fault::path_file_access_error, true);
+        }
+        // Another program made the name first: it is opened as the existing file it is.
+    }
+    auto [native, opened] = open_existing(directory_ / wide(stored), Purpose::editing);
+    return RecordFile(std::move(native), stored, record_length, opened.access, opened.refused_write_fault, false);
+}
+
+RecordFile FileServices::open_record_file_for_reading(std::string_view name, int record_length) const {
+    if (record_length < 1) throw Fault(fault::illegal_function_call);
+    const std::string stored = find_file(name);
+    if (stored.empty()) throw Fault(fault::file_not_found);
+    auto [native, opened] = open_existing(directory_ / wide(stored), Purpose::reading);
+    return RecordFile(std::move(native), stored, record_length, opened.access, opened.refused_write_fault, false);
+}
+
+}  // namespace tlv

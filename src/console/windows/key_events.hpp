@@ -1,0 +1,22 @@
+// Console key events as key texts: the keyboard half of the Windows console backend, pure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tlv {
+
+// What a key-down event of the console input gives (the fields of a KEY_EVENT_RECORD).
+struct KeyEvent {
+    std::uint16_t virtual_key;
+    std::uint16_t scan_code;
+    char16_t character;          // 0 when the key types none
+    std::uint32_t control_state; // the console's dwControlKeyState bits
+};
+
+// The key text of one key press: one code page 437 character, or code 0 and the PC scan
+// code of an extended key; "" for a key that gives neither (Shift alone, a dead key, a
+// character code page 437 lacks).
+std::string key_text_of(const KeyEvent& event);
+
+}  // namespace tlv

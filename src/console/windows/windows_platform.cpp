@@ -1,0 +1,347 @@
+// Waiting, reading, presenting and the clock on the Win32 console.
+#include "console/windows/windows_platform.hpp"
+
+#include <windows.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <deque>
+
+#include "console/interruption.hpp"
+#include "console/windows/console_cells.hpp"
+#include "console/windows/created_file_guard.hpp"
+#include "console/windows/key_events.hpp"
+
+namespace tlv {
+
+namespace {
+
+constexpr std::int64_t blink_phase_ms = 500;
+constexpr std::size_t key_queue_bound = 64;
+constexpr DWORD beep_hz = 800;
+constexpr DWORD beep_ms = 150;
+constexpr WORD light_grey_on_black = 0x07;
+// What the console gives a process that Ctrl+C ended.
+constexpr UINT control_c_exit = 0xC000013A;
+constexpr COORD screen_size{ScreenBuffer::columns, ScreenBuffer::rows};
+
+// The console's control handler runs on a thread of its own and has no context: it only
+// records what asked the run to end and wakes the program's wait.
+std::atomic<int> pending_interrupt{0};
+HANDLE interrupt_event = nullptr;
+
+BOOL WINAPI on_console_control(DWORD type) {
+    int signal_number = 0;
+    switch (type) {
+    case CTRL_C_EVENT: signal_number = SIGINT; break;
+    case CTRL_BREAK_EVENT: signal_number = SIGBREAK; break;
+    case CTRL_CLOSE_EVENT: signal_number = SIGTERM; break;
+    default: return FALSE;
+    }
+    int none = 0;
+    pending_interrupt.compare_exchange_strong(none, signal_number);
+    if (interrupt_event != nullptr) SetEvent(interrupt_event);
+    // Closing the window ends the process as soon as this returns: give the program's own
+    // thread the time to give the console back and end the process itself.
+    if (type == CTRL_CLOSE_EVENT) Sleep(4000);
+    return TRUE;
+}
+
+// What a crash must give back, kept where the crash handler can reach it.
+struct CrashRestore {
+    std::atomic<bool> armed{false};
+    std::atomic<bool> screen_taken{false};
+    HANDLE input = INVALID_HANDLE_VALUE;
+    DWORD input_mode = 0;
+    HANDLE users_output = INVALID_HANDLE_VALUE;
+    HANDLE own = INVALID_HANDLE_VALUE;
+};
+CrashRestore crash_restore;
+LPTOP_LEVEL_EXCEPTION_FILTER previous_crash_filter = nullptr;
+
+// Blanks the program's buffer, shows the cursor and shows the user's buffer again.
+void give_screen_back(HANDLE screen, HANDLE users_output, bool own_buffer) {
+    DWORD written = 0;
+    const DWORD cells = ScreenBuffer::rows * ScreenBuffer::columns;
+    FillConsoleOutputCharacterW(screen, L' ', cells, {0, 0}, &written);
+    FillConsoleOutputAttribute(screen, light_grey_on_black, cells, {0, 0}, &written);
+    CONSOLE_CURSOR_INFO cursor{};
+    if (GetConsoleCursorInfo(screen, &cursor)) {
+        cursor.bVisible = TRUE;
+        SetConsoleCursorInfo(screen, &cursor);
+    }
+    if (own_buffer) {
+        SetConsoleActiveScreenBuffer(users_output);
+    } else {
+        SetConsoleCursorPosition(screen, {0, 0});
+    }
+}
+
+// A crash: the console and the user's screen back, no empty new file left; then the process
+// ends with the exception's code, without a report dialogue.
+LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
+    created_file_guard::remove_if_untouched();
+    if (crash_restore.armed.exchange(false)) {
+        if (crash_restore.screen_taken) {
+            const bool own_buffer = crash_restore.own != INVALID_HANDLE_VALUE;
+            give_screen_back(own_buffer ? crash_restore.own : crash_restore.users_output,
+                             crash_restore.users_output, own_buffer);
+        }
+        SetConsoleMode(crash_restore.input, crash_restore.input_mode);
+    }
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+void check_interrupted() {
+    if (const int signal_number = pending_interrupt.load()) throw Interrupted(signal_number);
+}
+
+// The buffer takes the 80 x 25 screen's size and the window is fitted to it. The window
+// is shrunk first: a buffer cannot become smaller than the window over it.
+void fit_to_screen(HANDLE buffer) {
+    const SMALL_RECT smallest{0, 0, 0, 0};
+    SetConsoleWindowInfo(buffer, TRUE, &smallest);
+    SetConsoleScreenBufferSize(buffer, screen_size);
+    const SMALL_RECT whole{0, 0, ScreenBuffer::columns - 1, ScreenBuffer::rows - 1};
+    SetConsoleWindowInfo(buffer, TRUE, &whole);
+}
+
+}  // namespace
+
+struct WindowsPlatform::State {
+    HANDLE input = INVALID_HANDLE_VALUE;
+    HANDLE users_output = INVALID_HANDLE_VALUE;
+    HANDLE own = INVALID_HANDLE_VALUE;  // the program's screen buffer, once made
+    HANDLE wake = nullptr;
+    DWORD saved_input_mode = 0;
+    bool input_mode_saved = false;
+    bool active = false;
+    bool restored = false;
+
+    LARGE_INTEGER frequency{};
+    LARGE_INTEGER start{};
+
+    std::deque<std::string> keys;
+    const ScreenBuffer* last_screen = nullptr;
+    ConsoleCells shown{};
+    bool shown_valid = false;
+    bool blinking_on_screen = false;
+    int cursor_row = 0;
+    int cursor_column = 0;
+    int cursor_visible = -1;
+
+    std::int64_t now_ms() const {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        return (now.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart;
+    }
+
+    void make_screen_buffer() {
+        if (active) return;
+        own = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+        // Without a buffer of its own the program draws on the user's, as on a terminal
+        // without an alternate screen.
+        HANDLE target = own != INVALID_HANDLE_VALUE ? own : users_output;
+        fit_to_screen(target);
+        if (own != INVALID_HANDLE_VALUE) SetConsoleActiveScreenBuffer(own);
+        active = true;
+        crash_restore.own = own;
+        crash_restore.screen_taken = true;
+        shown_valid = false;
+        cursor_visible = -1;
+    }
+
+    HANDLE screen_handle() const { return own != INVALID_HANDLE_VALUE ? own : users_output; }
+
+    void queue(const std::string& key) {
+        if (!key.empty() && keys.size() < key_queue_bound) keys.push_back(key);
+    }
+
+    // Takes every waiting input event; never blocks.
+    void read_input(WindowsPlatform& platform) {
+        for (;;) {
+            DWORD waiting = 0;
+            if (!GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) return;
+            INPUT_RECORD records[64];
+            DWORD got = 0;
+            if (!ReadConsoleInputW(input, records, 64, &got) || got == 0) return;
+            bool resized = false;
+            for (DWORD i = 0; i < got; ++i) {
+                const INPUT_RECORD& record = records[i];
+                if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
+                    const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
+                    const std::string key = key_text_of({k.wVirtualKeyCode, k.wVirtualScanCode,
+                                                         static_cast<char16_t>(k.uChar.UnicodeChar),
+                                                         k.dwControlKeyState});
+                    for (WORD n = 0; n < (k.wRepeatCount == 0 ? 1 : k.wRepeatCount); ++n) queue(key);
+                } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+                    resized = true;
+                }
+            }
+            if (resized && active) {
+                fit_to_screen(screen_handle());
+                shown_valid = false;
+                cursor_visible = -1;
+                if (last_screen != nullptr) platform.present(*last_screen);
+            }
+        }
+    }
+
+    void restore() {
+        if (restored) return;
+        restored = true;
+        crash_restore.armed = false;
+        if (active) {
+            // Nothing of the program's screen stays behind, whichever buffer shows next.
+            give_screen_back(screen_handle(), users_output, own != INVALID_HANDLE_VALUE);
+            if (own != INVALID_HANDLE_VALUE) {
+                CloseHandle(own);
+                own = INVALID_HANDLE_VALUE;
+            }
+        }
+        if (input_mode_saved) SetConsoleMode(input, saved_input_mode);
+    }
+};
+
+std::string WindowsPlatform::refusal() {
+    DWORD mode = 0;
+    if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) return "standard input is not a console";
+    if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) return "standard output is not a console";
+    return "";
+}
+
+WindowsPlatform::WindowsPlatform() : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    QueryPerformanceFrequency(&s.frequency);
+    QueryPerformanceCounter(&s.start);
+    s.input = GetStdHandle(STD_INPUT_HANDLE);
+    s.users_output = GetStdHandle(STD_OUTPUT_HANDLE);
+    s.wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (s.wake == nullptr) throw ConsoleSetupFailure("cannot set up the console: no event for the waits");
+    if (!GetConsoleMode(s.input, &s.saved_input_mode)) {
+        CloseHandle(s.wake);
+        throw ConsoleSetupFailure("cannot set up the console: its input mode cannot be read");
+    }
+    interrupt_event = s.wake;
+    pending_interrupt = 0;
+    if (!SetConsoleCtrlHandler(on_console_control, TRUE)) {
+        interrupt_event = nullptr;
+        CloseHandle(s.wake);
+        throw ConsoleSetupFailure("cannot set up the console: Ctrl+C cannot be caught");
+    }
+    // Whole key events and window size events; Ctrl+C reaches the control handler. Quick
+    // edit stays as the user set it.
+    if (!SetConsoleMode(s.input, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS |
+                                     (s.saved_input_mode & ENABLE_QUICK_EDIT_MODE))) {
+        SetConsoleCtrlHandler(on_console_control, FALSE);
+        interrupt_event = nullptr;
+        CloseHandle(s.wake);
+        throw ConsoleSetupFailure("cannot set up the console: its input mode cannot be set");
+    }
+    s.input_mode_saved = true;
+    crash_restore.input = s.input;
+    crash_restore.input_mode = s.saved_input_mode;
+    crash_restore.users_output = s.users_output;
+    crash_restore.own = INVALID_HANDLE_VALUE;
+    crash_restore.screen_taken = false;
+    crash_restore.armed = true;
+    previous_crash_filter = SetUnhandledExceptionFilter(on_crash);
+}
+
+WindowsPlatform::~WindowsPlatform() {
+    state_->restore();
+    SetUnhandledExceptionFilter(previous_crash_filter);
+    SetConsoleCtrlHandler(on_console_control, FALSE);
+    interrupt_event = nullptr;
+    if (state_->wake != nullptr) CloseHandle(state_->wake);
+}
+
+void WindowsPlatform::restore() { state_->restore(); }
+
+std::string WindowsPlatform::take_key() {
+    State& s = *state_;
+    if (s.keys.empty()) s.read_input(*this);
+    if (s.keys.empty()) return "";
+    std::string key = std::move(s.keys.front());
+    s.keys.pop_front();
+    return key;
+}
+
+void WindowsPlatform::wait(std::int64_t deadline_ms) {
+    State& s = *state_;
+    check_interrupted();
+    if (!s.keys.empty()) return;
+    std::int64_t deadline = deadline_ms;
+    if (s.blinking_on_screen) {
+        const std::int64_t next_blink = (s.now_ms() / blink_phase_ms + 1) * blink_phase_ms;
+        if (deadline < 0 || next_blink < deadline) deadline = next_blink;
+    }
+    DWORD timeout = INFINITE;
+    if (deadline >= 0) {
+        const std::int64_t left = deadline - s.now_ms();
+        timeout = left <= 0 ? 0 : static_cast<DWORD>(left < 3'600'000 ? left + 1 : 3'600'000);
+    }
+    const HANDLE handles[2] = {s.input, s.wake};
+    const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, timeout);
+    check_interrupted();
+    if (woken == WAIT_OBJECT_0) s.read_input(*this);
+}
+
+std::int64_t WindowsPlatform::monotonic_ms() { return state_->now_ms(); }
+
+LocalTime WindowsPlatform::local_time() {
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds / 10};
+}
+
+void WindowsPlatform::beep() {
+    Beep(beep_hz, beep_ms);
+    check_interrupted();
+}
+
+void WindowsPlatform::set_80_columns() { state_->make_screen_buffer(); }
+
+void WindowsPlatform::present(const ScreenBuffer& screen) {
+    State& s = *state_;
+    check_interrupted();
+    s.make_screen_buffer();
+    s.last_screen = &screen;
+    s.blinking_on_screen = any_blinking(screen);
+    const bool blink_shown = (s.now_ms() / blink_phase_ms) % 2 == 0;
+    const ConsoleCells wanted = console_cells_of(screen, blink_shown);
+    const HANDLE out = s.screen_handle();
+
+    std::optional<SMALL_RECT> changed = SMALL_RECT{0, 0, ScreenBuffer::columns - 1, ScreenBuffer::rows - 1};
+    if (s.shown_valid) changed = changed_rectangle(s.shown, wanted);
+    if (changed) {
+        SMALL_RECT region = *changed;
+        s.shown_valid = WriteConsoleOutputW(out, wanted.data(), screen_size, {region.Left, region.Top}, &region) != 0;
+        s.shown = wanted;
+    }
+
+    const int visible = screen.cursor_visible() ? 1 : 0;
+    if (visible != s.cursor_visible) {
+        CONSOLE_CURSOR_INFO cursor{};
+        if (GetConsoleCursorInfo(out, &cursor)) {
+            cursor.bVisible = visible;
+            SetConsoleCursorInfo(out, &cursor);
+        }
+        s.cursor_visible = visible;
+    }
+    if (screen.cursor_row() != s.cursor_row || screen.cursor_column() != s.cursor_column) {
+        SetConsoleCursorPosition(out, {static_cast<SHORT>(screen.cursor_column() - 1),
+                                       static_cast<SHORT>(screen.cursor_row() - 1)});
+        s.cursor_row = screen.cursor_row();
+        s.cursor_column = screen.cursor_column();
+    }
+}
+
+void end_interrupted(int) {
+    std::fflush(nullptr);
+    ExitProcess(control_c_exit);
+}
+
+}  // namespace tlv

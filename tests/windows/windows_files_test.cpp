@@ -1,0 +1,224 @@
+// Record files on Windows, on real files in a temporary directory: names found without
+// regard to case past directories, hidden and system files; one editor at a time; positioned
+// records; the faults real conditions raise.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+
+#include "console/fault.hpp"
+#include "console/record_file.hpp"
+#include "console/windows/created_file_guard.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tlv {
+namespace {
+
+using testing::TempDir;
+
+int fault_of(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Fault& f) {
+        return f.fault_code;
+    }
+    return 0;
+}
+
+std::string pattern(std::size_t size) {
+    std::string bytes;
+    for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(i * 7 + 1);
+    return bytes;
+}
+
+// The record buffer, seen through one field over all of it.
+std::string record_of(RecordFile& file) {
+    file.map_fields({{"all", 36}});
+    return file.field("all");
+}
+
+struct WindowsFilesTest : ::testing::Test {
+    TempDir dir;
+    FileServices files{dir.path()};
+
+    void set_attributes(const std::string& name, DWORD attributes) const {
+        ASSERT_TRUE(SetFileAttributesW((dir / name).c_str(), attributes)) << name;
+    }
+};
+
+TEST_F(WindowsFilesTest, FindsTheStoredNameWithoutRegardToCase) {
+    dir.write("CONFIG.TLV", "x");
+    EXPECT_EQ(files.find_file("config.tlv"), "CONFIG.TLV");
+    EXPECT_EQ(files.find_file("Config.Tlv"), "CONFIG.TLV");
+    EXPECT_EQ(files.find_file("config.tl"), "");
+    EXPECT_EQ(files.find_file("onfig.tlv"), "");
+}
+
+TEST_F(WindowsFilesTest, DirectoriesHiddenAndSystemFilesNeverMatch) {
+    std::filesystem::create_directory(dir / "config.tlv");
+    EXPECT_EQ(files.find_file("config.tlv"), "");
+    EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 75) << "a directory is never opened";
+
+    TempDir other;
+    const FileServices in_other{other.path()};
+    other.write("config.tlv", "x");
+    for (const DWORD attribute : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
+        ASSERT_TRUE(SetFileAttributesW((other / "config.tlv").c_str(), attribute));
+        EXPECT_EQ(in_other.find_file("config.tlv"), "") << attribute;
+    }
+    ASSERT_TRUE(SetFileAttributesW((other / "config.tlv").c_str(), FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(in_other.find_file("config.tlv"), "config.tlv") << "an archived file is an ordinary one";
+}
+
+TEST_F(WindowsFilesTest, MissingFileIsCreatedEmptyAndReadsAsZeros) {
+    RecordFile file = files.open_record_file("config.tlv", 36);
+    EXPECT_TRUE(file.created());
+    file.read_record(1);
+    EXPECT_EQ(record_of(file), std::string(36, '\0'));
+    file.close();
+    EXPECT_EQ(dir.read("config.tlv"), "") << "reading never lengthens the file";
+}
+
+TEST_F(WindowsFilesTest, RecordsArePositionedAndTheRestIsUntouched) {
+    const std::string stored = pattern(100);
+    dir.write("config.tlv", stored);
+    RecordFile file = files.open_record_file("CONFIG.TLV", 36);
+    EXPECT_FALSE(file.created());
+    EXPECT_EQ(file.name(), "config.tlv");
+    file.read_record(3);  // bytes 72 to 99, then zeros
+    EXPECT_EQ(record_of(file), stored.substr(72) + std::string(8, '\0'));
+    file.map_fields({{"a", 6}, {"b", 30}});
+    file.read_record(1);
+    file.set_field("a", "XY");
+    file.write_record(1);
+    file.close();
+    EXPECT_EQ(dir.read("config.tlv"), "XY    " + stored.substr(6));
+}
+
+TEST_F(WindowsFilesTest, WritingPastTheEndExtendsTheFile) {
+    RecordFile file = files.open_record_file("config.tlv", 36);
+    file.map_fields({{"all", 36}});
+    file.set_field("all", pattern(36));
+    file.write_record(2);
+    file.close();
+    EXPECT_EQ(dir.read("config.tlv"), std::string(36, '\0') + pattern(36));
+}
+
+TEST_F(WindowsFilesTest, SecondEditorIsRefusedWithFault70AndReadersMayRead) {
+    dir.write("config.tlv", pattern(36));
+    RecordFile first = files.open_record_file("config.tlv", 36);
+    EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 70);
+    // Another program may still read it.
+    EXPECT_EQ(dir.read("config.tlv"), pattern(36));
+    // A new file is held the same way from its creation on.
+    RecordFile made = files.open_record_file("other.tlv", 36);
+    EXPECT_EQ(fault_of([&] { files.open_record_file("other.tlv", 36); }), 70);
+    first.close();
+    made.close();
+    RecordFile again = files.open_record_file("config.tlv", 36);
+    again.close();
+}
+
+// A hidden or system file under the name is not the user's configuration, and no new one
+// can be made beside it: the opening is refused and the file left as it is.
+TEST_F(WindowsFilesTest, NameHeldByAHiddenOrSystemFileIsRefused75) {
+    dir.write("config.tlv", pattern(36));
+    for (const DWORD attribute : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
+        set_attributes("config.tlv", attribute);
+        EXPECT_EQ(files.find_file("config.tlv"), "") << attribute;
+        EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 75) << attribute;
+        set_attributes("config.tlv", FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(dir.read("config.tlv"), pattern(36)) << attribute;
+    }
+}
+
+TEST_F(WindowsFilesTest, RemovalTakesOnlyTheFileThisRunCreatedWhileTheNameIsStillIt) {
+    {
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        made.close();
+        made.remove_created(false, false);
+        EXPECT_FALSE(dir.exists("config.tlv"));
+    }
+    {
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        made.close();
+        // Replaced by another file moved over it (made first: a file deleted and made again
+        // may get the same file number where the file system reuses them).
+        dir.write("config.new", "another program's");
+        ASSERT_TRUE(MoveFileExW((dir / "config.new").c_str(), (dir / "config.tlv").c_str(), MOVEFILE_REPLACE_EXISTING));
+        EXPECT_EQ(fault_of([&] { made.remove_created(false, false); }), 53);
+        EXPECT_EQ(fault_of([&] { made.remove_created(true, true); }), 0);
+        EXPECT_EQ(dir.read("config.tlv"), "another program's");
+        std::filesystem::remove(dir / "config.tlv");
+    }
+    {
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        made.write_record(1);
+        made.close();
+        made.remove_created(true, true);  // the way out of a run that ends unasked
+        EXPECT_EQ(dir.read("config.tlv"), std::string(36, '\0')) << "a written file stays";
+    }
+    {
+        RecordFile existing = files.open_record_file("config.tlv", 36);
+        EXPECT_FALSE(existing.created());
+        existing.close();
+        existing.remove_created(false, false);
+        EXPECT_TRUE(dir.exists("config.tlv")) << "a file the run did not create is never removed";
+    }
+}
+
+// What the crash handler removes: the empty file this run created, and nothing else.
+TEST_F(WindowsFilesTest, CrashRemovesOnlyTheUntouchedNewFile) {
+    {
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        made.close();
+        created_file_guard::remove_if_untouched();
+        EXPECT_FALSE(dir.exists("config.tlv"));
+    }
+    {
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        made.write_record(1);
+        made.close();
+        created_file_guard::remove_if_untouched();
+        EXPECT_TRUE(dir.exists("config.tlv")) << "a written file stays";
+        std::filesystem::remove(dir / "config.tlv");
+    }
+    {
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        made.close();
+        dir.write("config.new", "");
+        ASSERT_TRUE(MoveFileExW((dir / "config.new").c_str(), (dir / "config.tlv").c_str(), MOVEFILE_REPLACE_EXISTING));
+        created_file_guard::remove_if_untouched();
+        EXPECT_TRUE(dir.exists("config.tlv")) << "another file under the name stays";
+    }
+}
+
+// While it is open, the file keeps its name: no other program deletes, renames or writes it.
+TEST_F(WindowsFilesTest, OpenFileCannotBeReplacedAndIsSavedWhereItIs) {
+    dir.write("config.tlv", pattern(36));
+    dir.write("other", "x");
+    RecordFile file = files.open_record_file("config.tlv", 36);
+    EXPECT_FALSE(DeleteFileW((dir / "config.tlv").c_str()));
+    EXPECT_FALSE(MoveFileExW((dir / "other").c_str(), (dir / "config.tlv").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(MoveFileExW((dir / "config.tlv").c_str(), (dir / "moved").c_str(), 0));
+    file.map_fields({{"all", 36}});
+    file.set_field("all", std::string(36, 'S'));
+    file.write_record(1);
+    EXPECT_EQ(file.last_write(), RecordFile::WriteOutcome::written);
+    file.close();
+    EXPECT_EQ(dir.read("config.tlv"), std::string(36, 'S'));
+    EXPECT_EQ(dir.read("other"), "x");
+}
+
+TEST_F(WindowsFilesTest, PathsThatAreNoDirectoryAre76) {
+    dir.write("plain", "x");
+    const FileServices under_a_file{dir / "plain"};
+    const FileServices missing{dir / "gone"};
+    for (const FileServices* services : {&under_a_file, &missing}) {
+        EXPECT_EQ(fault_of([&] { services->find_file("config.tlv"); }), 76);
+        EXPECT_EQ(fault_of([&] { services->open_record_file("config.tlv", 36); }), 76);
+    }
+}
+
+}  // namespace
+}  // namespace tlv

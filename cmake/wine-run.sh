@@ -11,12 +11,16 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 export WINELOADER=/usr/lib/wine/wine64
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
-# Two first starts at once would both make the prefix: one at a time.
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# Two first starts at once would both make the prefix: one at a time, and a run only uses a
+# prefix once it is whole (the mark is made after Wine has finished making it).
+if [ ! -f "$run_dir/prefix.ready" ]; then
   exec 9>"$run_dir/prefix.lock"
   flock 9
-  [ -f "$WINEPREFIX/system.reg" ] || /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
-  /usr/lib/wine/wineserver -w 2>/dev/null || true
+  if [ ! -f "$run_dir/prefix.ready" ]; then
+    /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+    /usr/lib/wine/wineserver -w 2>/dev/null || true
+    touch "$run_dir/prefix.ready"
+  fi
   exec 9>&-
 fi
 exec /usr/lib/wine/wine64 "$@"

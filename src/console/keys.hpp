@@ -26,7 +26,7 @@ inline constexpr ScanCodes up{72, 72, 141, 152}, down{80, 80, 145, 160}, left{75
     page_up{73, 73, 132, 153}, page_down{81, 81, 118, 161}, insert{82, 82, 146, 162},
     del{83, 83, 147, 163}, centre{76, 76, 143, 0}, shift_tab{15, 15, 0, 0};
 
-// F1 to F12.
+// F11 and F12 came later to the PC keyboard than F1 to F10, so their codes stand apart.
 constexpr ScanCodes function_key(int n) {
     if (n <= 10) return {58 + n, 83 + n, 93 + n, 103 + n};
     if (n == 11) return {133, 135, 137, 139};

@@ -31,19 +31,17 @@ public:
     struct Native;
 
     RecordFile();
-    RecordFile(std::unique_ptr<Native> native, std::string name, int record_length, Access access,
-               int refused_write_fault, bool created);
+    RecordFile(std::unique_ptr<Native> native, int record_length, Access access, int refused_write_fault,
+               bool created);
     RecordFile(RecordFile&&) noexcept;
     RecordFile& operator=(RecordFile&&) noexcept;
     ~RecordFile();
 
-    // The name as the directory stores it.
-    const std::string& name() const { return name_; }
     bool is_open() const;
     // Whether this run created the file (it did not exist when the opening made it).
     bool created() const { return created_; }
     WriteOutcome last_write() const { return last_write_; }
-    // The length of the open file in bytes.
+    // The length of the open file, for telling a file of another length from a record.
     long long file_size() const;
 
     void map_fields(const FieldList& fields);
@@ -70,7 +68,6 @@ private:
     const Field* find_field(std::string_view name) const;
 
     std::unique_ptr<Native> native_;
-    std::string name_;
     std::string buffer_;
     std::vector<Field> fields_;
     Access access_ = Access::read_write;
@@ -84,7 +81,6 @@ class FileServices {
 public:
     explicit FileServices(std::filesystem::path directory = ".") : directory_(std::move(directory)) {}
 
-    const std::filesystem::path& directory() const { return directory_; }
     // The stored name of the first regular file matching name without regard to case, or "".
     std::string find_file(std::string_view name) const;
     // Opens the file for reading and writing, else writing only, else reading only, and takes

@@ -137,7 +137,9 @@ RunOutcome main_sequence(Console& console, ProgramState& state) {
     }
     try {
         return run_with_trap(console, state);
-    } catch (const Interrupted&) {
+    } catch (...) {
+        // A signal, or a failure no fault number covers: the run ends without saving and
+        // leaves no file that it created and did not write.
         abandon_configuration(console, state);
         throw;
     }

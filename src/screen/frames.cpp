@@ -5,6 +5,8 @@
 #include <string>
 
 #include "console/colours.hpp"
+#include "console/keys.hpp"
+#include "console/screen_buffer.hpp"
 
 namespace tlv {
 
@@ -51,11 +53,11 @@ void show_message_line(Console& console, const ProgramState& state) {
     const std::string line = message_prefix + state.message_text + message_suffix;
     console.set_colour(colour::white + colour::blinking, colour::red);
     console.show_text(line);
-    while (console.wait_key() != "\x1b") {
+    while (console.wait_key() != key::esc) {
     }
     console.move_cursor(message_row, 1);
     console.set_colour(colour::light_grey, colour::black);
-    console.show_text(std::string(79, ' '));
+    console.show_text(std::string(ScreenBuffer::columns - 1, ' '));  // column 80 is left alone
 }
 
 }  // namespace tlv

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/colours.hpp"
+#include "console/screen_buffer.hpp"
 #include "console/text.hpp"
 #include "screen/frames.hpp"
 
@@ -52,8 +53,10 @@ void rewrite_brand_initials(Console& console) {
 }
 
 void draw_boxes(Console& console) {
-    draw_frame(console, 1, 2, 79, 14, colour::blue, colour::black, FrameStyle::single);
-    draw_frame(console, 1, 17, 79, 5, colour::blue, colour::black, FrameStyle::single);
+    // Both boxes leave column 80 free.
+    constexpr int box_width = ScreenBuffer::columns - 1;
+    draw_frame(console, 1, 2, box_width, 14, colour::blue, colour::black, FrameStyle::single);
+    draw_frame(console, 1, 17, box_width, 5, colour::blue, colour::black, FrameStyle::single);
 }
 
 void show_labels(Console& console, const ProgramState& state) {

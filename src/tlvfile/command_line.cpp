@@ -11,13 +11,16 @@ namespace tlv {
 
 namespace {
 
+// The help fits a terminal of the usual width.
+constexpr std::size_t help_width = 80;
+
 // The closing lines of the help: the names from the catalogue, the values, the statuses.
 std::string names_help() {
     std::string help = "NAME is a parameter's number 1-16 or its short name:";
     std::size_t line_start = 0;
     for (int p = 1; p <= parameter_count; ++p) {
         const std::string word = std::string(parameter(p).short_name) + (p < parameter_count ? "," : ".");
-        if (help.size() - line_start + 1 + word.size() > 80) {
+        if (help.size() - line_start + 1 + word.size() > help_width) {
             help += "\n";
             line_start = help.size();
         } else {

@@ -1,8 +1,8 @@
 // tlvfile: runs the command its command line names.
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
+#include "console/process_guard.hpp"
 #include "model/default_password.hpp"
 #include "tlvfile/check.hpp"
 #include "tlvfile/command_line.hpp"
@@ -31,11 +31,7 @@ struct Run {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A write past the file-size limit is then a fault that is reported, not a death (where
-    // the system has that signal).
-#ifdef SIGXFSZ
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    tlv::guard_command_line_process();
     const tlv::ParsedCommandLine parsed = tlv::parse_command_line(argc, argv, std::cout, std::cerr);
     if (parsed.finished_status >= 0) return parsed.finished_status;
     try {

@@ -5,12 +5,14 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "console/process_guard.hpp"
 #include "console/record_file.hpp"
 #include "console/unique_fd.hpp"
 #include "support/child_process.hpp"
@@ -49,6 +51,7 @@ struct FileSafety : ::testing::Test {
 };
 
 TEST_F(FileSafety, ALinkOfAnotherUserIsNeverReadOrWrittenThrough) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user is made by root as nobody";
     elsewhere.write("private", decoy_bytes);
     ::chmod((elsewhere / "private").c_str(), 0600);
     for (const std::string name : {"config.tlv", "CONFIG.TLV"}) {
@@ -219,6 +222,41 @@ TEST_F(FileSafety, AWriteCutShortPutsTheOldBytesBack) {
                file.last_write() == RecordFile::WriteOutcome::put_back;
     }));
     EXPECT_EQ(dir.read("config.tlv"), old_bytes);
+}
+
+// A command-line program guarded at its start, ended by a signal right after it created a
+// file: the empty file goes; one it wrote, or one that was there before, stays.
+TEST_F(FileSafety, TheCommandLineGuardRemovesAnUntouchedNewFileOnASignal) {
+    struct Case {
+        int signal_number;
+        bool write_first;
+    };
+    for (const Case c : {Case{SIGTERM, false}, Case{SIGSEGV, false}, Case{SIGINT, true}}) {
+        std::filesystem::remove(dir / "config.tlv");
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const rlimit no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            guard_command_line_process();
+            RecordFile file = files.open_record_file("config.tlv", 36);
+            if (c.write_first) {
+                file.map_fields({{"all", 36}});
+                file.set_field("all", record_bytes);
+                file.write_record(1);
+            }
+            ::raise(c.signal_number);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number) << c.signal_number;
+        if (c.write_first) {
+            EXPECT_EQ(dir.read("config.tlv"), record_bytes) << c.signal_number;
+        } else {
+            EXPECT_FALSE(dir.exists("config.tlv")) << c.signal_number;
+        }
+    }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 1; i < size; ++i) {
         const std::uint8_t byte = data[i];
         if ((byte == 0xE0 || byte == 0x00) && i + 1 < size) {
-            platform.press(std::string(1, '\0') + static_cast<char>(data[++i]), delay);
+            platform.press(key::extended(data[++i]), delay);
         } else if (byte == 0xFF) {
             delay += 1000;
             continue;

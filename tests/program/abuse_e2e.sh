@@ -66,8 +66,16 @@ wait_for "Enter Emergency Call Timer [20 ]"
 screen_whole
 tmx resize-window -t e2e -x 80 -y 24
 wait_for "needs a terminal of 80 x 25"
-keys 5 Enter Enter Enter Up Delete
-sleep 0.3
+pid="$(program_pid tlvconfig)"
+[ -n "$pid" ] || fail "the program is not running"
+bytes_read() { awk '/^rchar:/ { print $2 }' "/proc/$pid/io"; }
+before="$(bytes_read)"
+keys 5 Enter Enter Enter Up Delete   # 11 bytes: 5, three CRs, ESC [ A, ESC [ 3 ~
+deadline=$((SECONDS + 10))
+until [ "$(bytes_read)" -ge $((before + 11)) ]; do
+  [ $SECONDS -lt $deadline ] || fail "the program did not read the keys typed behind the notice"
+  sleep 0.05
+done
 tmx resize-window -t e2e -x 80 -y 25
 wait_for "Enter Emergency Call Timer [20 ]"
 screen_text | grep -qF "Emergency Call Timer     [ 60]" || fail "a key typed behind the notice was acted on"

@@ -84,7 +84,6 @@ TEST_F(WindowsFilesTest, RecordsArePositionedAndTheRestIsUntouched) {
     dir.write("config.tlv", stored);
     RecordFile file = files.open_record_file("CONFIG.TLV", 36);
     EXPECT_FALSE(file.created());
-    EXPECT_EQ(file.name(), "config.tlv");
     file.read_record(3);  // bytes 72 to 99, then zeros
     EXPECT_EQ(record_of(file), stored.substr(72) + std::string(8, '\0'));
     file.map_fields({{"a", 6}, {"b", 30}});

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 
@@ -32,10 +33,12 @@ bool remove_if_same(const char* path, const FileIdentity& identity, bool only_wh
 
 void arm(const char* path, const FileIdentity& identity) noexcept {
     guard.armed = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // disarmed before the record changes
     const std::size_t length = std::strlen(path);
     if (length >= sizeof guard.path) return;  // too long to keep: nothing is removed on a crash
     std::memcpy(guard.path, path, length + 1);
     guard.identity = identity;
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // the record whole before it is armed
     guard.armed = 1;
 }
 

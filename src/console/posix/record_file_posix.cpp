@@ -60,10 +60,9 @@ std::size_t write_at(int fd, const char* data, std::size_t size, off_t offset, i
 }  // namespace
 
 RecordFile::RecordFile() = default;
-RecordFile::RecordFile(std::unique_ptr<Native> native, std::string name, int record_length,
+RecordFile::RecordFile(std::unique_ptr<Native> native, int record_length,
                        Access access, int refused_write_fault, bool created)
     : native_(std::move(native)),
-      name_(std::move(name)),
       buffer_(static_cast<std::size_t>(record_length), '\0'),
       access_(access),
       refused_write_fault_(refused_write_fault),
@@ -123,7 +122,11 @@ void RecordFile::write_record(int record) {
         restored = ::ftruncate(fd, before.st_size) == 0 && restored;
     }
     if (restored && written > 0) restored = ::fsync(fd) == 0;
-    last_write_ = written == 0 ? WriteOutcome::none : restored ? WriteOutcome::put_back : WriteOutcome::torn;
+    // A file once torn stays torn until a whole record is written: a later failure that puts
+    // back what it found puts back the torn bytes.
+    if (last_write_ != WriteOutcome::torn) {
+        last_write_ = written == 0 ? WriteOutcome::none : restored ? WriteOutcome::put_back : WriteOutcome::torn;
+    }
     raise_errno_fault(error_number);
 }
 
@@ -140,9 +143,11 @@ void RecordFile::close() {
 
 void RecordFile::remove_created(bool only_when_empty, bool quietly) {
     if (!created_ || !native_) return;
+    // Disarmed first, so that a crash signal meanwhile does not remove the name a second time;
+    // where this removal does not take, the guard's would not either (the same checks).
+    created_file_guard::disarm();
     const bool removed = created_file_guard::remove_if_same(native_->path.c_str(), native_->identity, only_when_empty);
     if (removed) {
-        created_file_guard::disarm();
         created_ = false;
         return;
     }

@@ -36,10 +36,12 @@ bool utf8_locale() {
 
 int esc_delay() {
     const char* value = std::getenv("ESCDELAY");
-    if (value == nullptr) return KeyDecoder::default_esc_delay_ms;
-    const int ms = std::atoi(value);
-    if (ms <= 0) return KeyDecoder::default_esc_delay_ms;
-    return ms > longest_esc_delay_ms ? longest_esc_delay_ms : ms;
+    if (value == nullptr || *value == '\0') return KeyDecoder::default_esc_delay_ms;
+    char* end = nullptr;
+    const long ms = std::strtol(value, &end, 10);
+    // A user's 0 means Esc at once; what is not a number leaves the default.
+    if (*end != '\0' || ms < 0) return KeyDecoder::default_esc_delay_ms;
+    return ms > longest_esc_delay_ms ? longest_esc_delay_ms : static_cast<int>(ms);
 }
 
 bool linux_console() {

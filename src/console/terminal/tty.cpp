@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "console/posix/created_file_guard.hpp"
+#include "console/screen_buffer.hpp"
 
 namespace tlv {
 
@@ -296,7 +297,7 @@ void Tty::write_all(std::string_view bytes) {
 
 TerminalSize Tty::size() const {
     winsize ws{};
-    if (::ioctl(1, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return {25, 80};
+    if (::ioctl(1, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return {ScreenBuffer::rows, ScreenBuffer::columns};  // no size known: assume it fits
     return {ws.ws_row, ws.ws_col};
 }
 

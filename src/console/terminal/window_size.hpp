@@ -12,11 +12,10 @@ struct TerminalSize {
     bool operator==(const TerminalSize&) const = default;
 };
 
-// Whether the 80 x 25 screen fits.
 bool holds_the_screen(TerminalSize size);
-// The smallest size, no smaller than `size`, that holds the screen.
+// The smallest size, no smaller than `size`, that holds the screen: a terminal wider or
+// taller than needed keeps that side.
 TerminalSize grown_to_hold_the_screen(TerminalSize size);
-// The bytes that ask the terminal to take this size.
 std::string resize_request(TerminalSize size);
 
 }  // namespace tlv

@@ -244,13 +244,13 @@ RecordFile FileServices::open_record_file(std::string_view name, int record_leng
         if (before_create) before_create();
         stored = std::string(name);
         if (auto created = create_new(directory_ / wide(stored))) {
-            return RecordFile(std::move(created), stored, record_length, RecordFile::Access::read_write,
+            return RecordFile(std::move(created), record_length, RecordFile::Access::read_write,
                               fault::path_file_access_error, true);
         }
         // Another program made the name first: it is opened as the existing file it is.
     }
     auto [native, opened] = open_existing(directory_ / wide(stored), Purpose::editing);
-    return RecordFile(std::move(native), stored, record_length, opened.access, opened.refused_write_fault, false);
+    return RecordFile(std::move(native), record_length, opened.access, opened.refused_write_fault, false);
 }
 
 RecordFile FileServices::open_record_file_for_reading(std::string_view name, int record_length) const {
@@ -258,7 +258,7 @@ RecordFile FileServices::open_record_file_for_reading(std::string_view name, int
     const std::string stored = find_file(name);
     if (stored.empty()) throw Fault(fault::file_not_found);
     auto [native, opened] = open_existing(directory_ / wide(stored), Purpose::reading);
-    return RecordFile(std::move(native), stored, record_length, opened.access, opened.refused_write_fault, false);
+    return RecordFile(std::move(native), record_length, opened.access, opened.refused_write_fault, false);
 }
 
 }  // namespace tlv

@@ -67,10 +67,9 @@ bool set_size(HANDLE file, LONGLONG size) {
 }  // namespace
 
 RecordFile::RecordFile() = default;
-RecordFile::RecordFile(std::unique_ptr<Native> native, std::string name, int record_length,
+RecordFile::RecordFile(std::unique_ptr<Native> native, int record_length,
                        Access access, int refused_write_fault, bool created)
     : native_(std::move(native)),
-      name_(std::move(name)),
       buffer_(static_cast<std::size_t>(record_length), '\0'),
       access_(access),
       refused_write_fault_(refused_write_fault),
@@ -131,7 +130,11 @@ void RecordFile::write_record(int record) {
         restored = set_size(file, before.QuadPart) && restored;
     }
     if (restored && written > 0) restored = FlushFileBuffers(file) != 0;
-    last_write_ = written == 0 ? WriteOutcome::none : restored ? WriteOutcome::put_back : WriteOutcome::torn;
+    // A file once torn stays torn until a whole record is written: a later failure that puts
+    // back what it found puts back the torn bytes.
+    if (last_write_ != WriteOutcome::torn) {
+        last_write_ = written == 0 ? WriteOutcome::none : restored ? WriteOutcome::put_back : WriteOutcome::torn;
+    }
     raise_windows_fault(error);
 }
 

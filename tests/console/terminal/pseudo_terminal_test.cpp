@@ -170,6 +170,9 @@ TEST(PseudoTerminal, TerminalLeftNonBlockingIsDrawnLikeAnyOther) {
     // an opening of its own; as a user who may not open the terminal device by name it writes
     // to standard output, where a full buffer gives EAGAIN.
     for (const bool own_opening : {true, false}) {
+        // Standard output alone needs a user who may not open the device: root can, so the
+        // child turns into nobody; anyone else cannot become nobody, nor needs to.
+        if (!own_opening && ::geteuid() != 0) continue;
         Demo demo({}, [own_opening] {
             ::fcntl(1, F_SETFL, ::fcntl(1, F_GETFL) | O_NONBLOCK);
             if (!own_opening && (::setgid(testing::nobody) != 0 || ::setuid(testing::nobody) != 0)) ::_exit(125);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The terminal layer in a real terminal: glyphs, colours and blink arrive; keys come back as
 # their key texts; a small window gets the notice and the screen returns; SIGTERM restores.
-source "$(dirname "$0")/../support/tmux.sh"
+source "$(dirname "$0")/../../support/tmux.sh"
 demo="$1"
 
 log="$WORK/keys.log"

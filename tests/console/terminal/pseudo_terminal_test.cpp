@@ -3,10 +3,12 @@
 // non-blocking, and one repaint for a burst of resizes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "support/child_process.hpp"
 #include "support/pseudo_terminal.hpp"
@@ -119,20 +121,42 @@ struct Demo {
     PseudoTerminal terminal;
 };
 
+// Sends the pieces 35 ms apart. Under load the test itself may oversleep; a gap that came out
+// near the Esc delay is not the case under test, so false tells the caller to try again.
+bool send_split(PseudoTerminal& terminal, const std::vector<std::string>& pieces) {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    bool held = true;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) {
+            sleep_ms(35);
+            const auto now = clock::now();
+            if (now - last > std::chrono::milliseconds(45)) held = false;
+            last = now;
+        }
+        terminal.send(pieces[i]);
+    }
+    return held;
+}
+
 TEST(PseudoTerminal, EscSplitThirtyFiveMillisecondsFromItsSequenceIsOneKey) {
-    Demo demo;
-    demo.terminal.send("\x1b");
-    sleep_ms(35);
-    demo.terminal.send("[A");
-    EXPECT_EQ(demo.key(1), "00 48") << "the up arrow";
-    demo.terminal.send("\x1b");
-    sleep_ms(35);
-    demo.terminal.send("O");
-    sleep_ms(35);
-    demo.terminal.send("B");
-    EXPECT_EQ(demo.key(2), "00 50") << "the down arrow in three pieces";
-    sleep_ms(200);
-    EXPECT_EQ(demo.keys().size(), 2u) << "nothing else was typed";
+    struct Case {
+        std::vector<std::string> pieces;
+        std::string key;
+    };
+    const Case cases[] = {{{"\x1b", "[A"}, "00 48"}, {{"\x1b", "O", "B"}, "00 50"}};
+    for (const Case& c : cases) {
+        bool tried = false;
+        for (int attempt = 0; attempt < 5 && !tried; ++attempt) {
+            Demo demo;
+            if (!send_split(demo.terminal, c.pieces)) continue;
+            tried = true;
+            EXPECT_EQ(demo.key(1), c.key) << c.pieces.size() << " pieces";
+            sleep_ms(200);
+            EXPECT_EQ(demo.keys().size(), 1u) << "nothing else was typed";
+        }
+        EXPECT_TRUE(tried) << "the machine never held a 35 ms split";
+    }
 }
 
 TEST(PseudoTerminal, LoneEscComesAfterFiftyMillisecondsOrTheUsersDelay) {

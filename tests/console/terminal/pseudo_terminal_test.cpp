@@ -159,6 +159,15 @@ TEST(PseudoTerminal, EscSplitThirtyFiveMillisecondsFromItsSequenceIsOneKey) {
     }
 }
 
+TEST(PseudoTerminal, AnEscDelayOfZeroTakesEscAtOnce) {
+    Demo demo(std::vector<std::pair<std::string, std::string>>{{"ESCDELAY", "0"}});
+    const auto sent = std::chrono::steady_clock::now();
+    demo.terminal.send("\x1b");
+    EXPECT_EQ(demo.key(1), "1B");
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+    EXPECT_LT(waited, 50) << "the default delay was used";
+}
+
 TEST(PseudoTerminal, LoneEscComesAfterFiftyMillisecondsOrTheUsersDelay) {
     for (const int delay : {0, 300}) {
         Demo demo(delay ? std::vector<std::pair<std::string, std::string>>{{"ESCDELAY", std::to_string(delay)}}

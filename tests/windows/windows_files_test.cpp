@@ -132,11 +132,12 @@ TEST_F(WindowsFilesTest, NameHeldByAHiddenOrSystemFileIsRefused75) {
 }
 
 TEST_F(WindowsFilesTest, RemovalTakesOnlyTheFileThisRunCreatedWhileTheNameIsStillIt) {
-    {
+    for (const bool closed_first : {true, false}) {
         RecordFile made = files.open_record_file("config.tlv", 36);
-        made.close();
+        if (closed_first) made.close();
         made.remove_created(false, false);
-        EXPECT_FALSE(dir.exists("config.tlv"));
+        made.close();
+        EXPECT_FALSE(dir.exists("config.tlv")) << closed_first;
     }
     {
         RecordFile made = files.open_record_file("config.tlv", 36);
@@ -166,13 +167,29 @@ TEST_F(WindowsFilesTest, RemovalTakesOnlyTheFileThisRunCreatedWhileTheNameIsStil
     }
 }
 
-// What the crash handler removes: the empty file this run created, and nothing else.
+// What the crash handler removes: the empty file this run created, and nothing else. A
+// crash finds it still open; it goes as the process's handles close.
 TEST_F(WindowsFilesTest, CrashRemovesOnlyTheUntouchedNewFile) {
+    {
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        created_file_guard::remove_if_untouched();
+        made.close();
+        EXPECT_FALSE(dir.exists("config.tlv")) << "removed while it was open";
+    }
     {
         RecordFile made = files.open_record_file("config.tlv", 36);
         made.close();
         created_file_guard::remove_if_untouched();
-        EXPECT_FALSE(dir.exists("config.tlv"));
+        EXPECT_FALSE(dir.exists("config.tlv")) << "removed after it was closed";
+    }
+    {
+        // Ctrl+C on the handler's thread just before the program's write: the whole record stays.
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        created_file_guard::remove_if_untouched();
+        made.write_record(1);
+        made.close();
+        EXPECT_EQ(dir.read("config.tlv"), std::string(36, '\0'));
+        std::filesystem::remove(dir / "config.tlv");
     }
     {
         RecordFile made = files.open_record_file("config.tlv", 36);

@@ -87,9 +87,11 @@ bool leads_to_a_file(const std::filesystem::path& path) {
 }
 
 // Editing takes the file for writing and keeps every other writer out; reading only looks,
-// and leaves it to whoever edits it.
+// and leaves it to whoever edits it. A new file is held with DELETE access as well (for its
+// removal through that handle after a crash), which only openings that share deletion
+// get past.
 enum class Purpose { editing, reading };
-constexpr DWORD reader_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD reader_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 struct Opened {
     UniqueHandle handle;
@@ -144,14 +146,16 @@ std::unique_ptr<RecordFile::Native> native_file(UniqueHandle handle, const std::
 
 // A missing file, created by this run; nothing when another program made the name first.
 std::unique_ptr<RecordFile::Native> create_new(const std::filesystem::path& path) {
-    UniqueHandle handle(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, editor_sharing, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    // DELETE: the crash and Ctrl+C handlers remove the file through this handle, as no other
+    // may be opened to delete it while this one refuses to share that.
+    UniqueHandle handle(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, editor_sharing, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!handle) {
         if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) return nullptr;
         raise_last_error();
     }
     auto native = native_file(std::move(handle), path, false);
-    created_file_guard::arm(native->path, native->identity);
+    created_file_guard::arm(native->handle.get(), native->path, native->identity);
     return native;
 }
 

@@ -9,6 +9,7 @@
 #include "console/fault.hpp"
 #include "console/record_file.hpp"
 #include "console/windows/created_file_guard.hpp"
+#include "console/windows/native_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -234,6 +235,33 @@ TEST_F(WindowsFilesTest, PathsThatAreNoDirectoryAre76) {
         EXPECT_EQ(fault_of([&] { services->find_file("config.tlv"); }), 76);
         EXPECT_EQ(fault_of([&] { services->open_record_file("config.tlv", 36); }), 76);
     }
+}
+
+// Wine makes no real links, so the rule is shown on the owners alone: a link is the user's
+// own when the user owns it, or, in an elevated run, the group that owns what the user makes.
+TEST(LinkOwner, TheUserOrTheOwnerOfWhatTheUserMakes) {
+    struct Sid {
+        explicit Sid(WELL_KNOWN_SID_TYPE type) {
+            DWORD size = sizeof bytes;
+            EXPECT_TRUE(CreateWellKnownSid(type, nullptr, bytes, &size)) << type;
+        }
+        PSID get() { return bytes; }
+        alignas(SID) unsigned char bytes[SECURITY_MAX_SID_SIZE] = {};
+    };
+    Sid user(WinLocalSystemSid), administrators(WinBuiltinAdministratorsSid), someone_else(WinLocalServiceSid);
+    struct Case {
+        const char* what;
+        PSID owner, token_user, token_owner;
+        bool own;
+    };
+    const Case cases[] = {
+        {"owned by the user, not elevated", user.get(), user.get(), user.get(), true},
+        {"owned by the user, elevated", user.get(), user.get(), administrators.get(), true},
+        {"owned by Administrators, elevated", administrators.get(), user.get(), administrators.get(), true},
+        {"owned by Administrators, not elevated", administrators.get(), user.get(), user.get(), false},
+        {"owned by someone else, elevated", someone_else.get(), user.get(), administrators.get(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(is_users_own(c.owner, c.token_user, c.token_owner), c.own) << c.what;
 }
 
 }  // namespace

@@ -63,18 +63,21 @@ bool owned_by_user(HANDLE handle) {
                         &descriptor) != ERROR_SUCCESS) {
         return false;
     }
-    bool same = false;
+    bool own = false;
     HANDLE token = nullptr;
     if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
         alignas(TOKEN_USER) unsigned char user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+        alignas(TOKEN_OWNER) unsigned char made_by_user[sizeof(TOKEN_OWNER) + SECURITY_MAX_SID_SIZE];
         DWORD length = 0;
-        if (GetTokenInformation(token, TokenUser, user, sizeof user, &length)) {
-            same = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user)->User.Sid) != 0;
+        if (GetTokenInformation(token, TokenUser, user, sizeof user, &length) &&
+            GetTokenInformation(token, TokenOwner, made_by_user, sizeof made_by_user, &length)) {
+            own = is_users_own(owner, reinterpret_cast<TOKEN_USER*>(user)->User.Sid,
+                               reinterpret_cast<TOKEN_OWNER*>(made_by_user)->Owner);
         }
         CloseHandle(token);
     }
     LocalFree(descriptor);
-    return same;
+    return own;
 }
 
 // A link that the find may match: one that leads to an ordinary file.
@@ -177,6 +180,10 @@ std::pair<std::unique_ptr<RecordFile::Native>, Opened> open_existing(const std::
 }
 
 }  // namespace
+
+bool is_users_own(PSID owner, PSID token_user, PSID token_owner) {
+    return EqualSid(owner, token_user) || EqualSid(owner, token_owner);
+}
 
 std::optional<BY_HANDLE_FILE_INFORMATION> information_of(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION information{};

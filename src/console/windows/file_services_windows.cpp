@@ -50,7 +50,7 @@ bool same_name(std::string_view a, std::string_view b) {
 
 [[noreturn]] void raise_last_error() { raise_windows_fault(GetLastError()); }
 
-// Ends a directory search when it goes.
+// The search is ended however the find leaves it, by a fault from within the loop too.
 struct Search {
     HANDLE handle;
     ~Search() { FindClose(handle); }

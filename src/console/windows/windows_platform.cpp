@@ -24,6 +24,12 @@ constexpr DWORD beep_ms = 150;
 constexpr WORD light_grey_on_black = 0x07;
 // What the console gives a process that Ctrl+C ended.
 constexpr UINT control_c_exit = 0xC000013A;
+// WaitForMultipleObjects takes a DWORD of milliseconds: a farther deadline is waited for an
+// hour at a time.
+constexpr std::int64_t longest_wait_ms = 3'600'000;
+// How long the control handler holds off the end that closing the window brings.
+constexpr DWORD close_grace_ms = 4000;
+constexpr DWORD input_batch = 64;
 constexpr COORD screen_size{ScreenBuffer::columns, ScreenBuffer::rows};
 
 // The console's control handler runs on a thread of its own and has no context: it only
@@ -44,7 +50,7 @@ BOOL WINAPI on_console_control(DWORD type) {
     if (interrupt_event != nullptr) SetEvent(interrupt_event);
     // Closing the window ends the process as soon as this returns: give the program's own
     // thread the time to give the console back and end the process itself.
-    if (type == CTRL_CLOSE_EVENT) Sleep(4000);
+    if (type == CTRL_CLOSE_EVENT) Sleep(close_grace_ms);
     return TRUE;
 }
 
@@ -164,17 +170,16 @@ struct WindowsPlatform::State {
         for (;;) {
             DWORD waiting = 0;
             if (!GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) return;
-            INPUT_RECORD records[64];
+            INPUT_RECORD records[input_batch];
             DWORD got = 0;
-            if (!ReadConsoleInputW(input, records, 64, &got) || got == 0) return;
+            if (!ReadConsoleInputW(input, records, input_batch, &got) || got == 0) return;
             bool resized = false;
             for (DWORD i = 0; i < got; ++i) {
                 const INPUT_RECORD& record = records[i];
                 if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
                     const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
-                    const std::string key = key_text_of({k.wVirtualKeyCode, k.wVirtualScanCode,
-                                                         static_cast<char16_t>(k.uChar.UnicodeChar),
-                                                         k.dwControlKeyState});
+                    const std::string key = key_text_of(
+                        {k.wVirtualKeyCode, static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState});
                     for (WORD n = 0; n < (k.wRepeatCount == 0 ? 1 : k.wRepeatCount); ++n) queue(key);
                 } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
                     resized = true;
@@ -281,7 +286,7 @@ void WindowsPlatform::wait(std::int64_t deadline_ms) {
     DWORD timeout = INFINITE;
     if (deadline >= 0) {
         const std::int64_t left = deadline - s.now_ms();
-        timeout = left <= 0 ? 0 : static_cast<DWORD>(left < 3'600'000 ? left + 1 : 3'600'000);
+        timeout = left <= 0 ? 0 : static_cast<DWORD>(left < longest_wait_ms ? left + 1 : longest_wait_ms);
     }
     const HANDLE handles[2] = {s.input, s.wake};
     const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, timeout);

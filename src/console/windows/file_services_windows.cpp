@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <aclapi.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "console/fault.hpp"
@@ -40,12 +39,6 @@ std::string narrow(std::wstring_view text) {
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
                         nullptr);
     return out;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 [[noreturn]] void raise_last_error() { raise_windows_fault(GetLastError()); }
@@ -234,18 +227,13 @@ std::string FileServices::find_file(std::string_view name) const {
     std::vector<std::string> names;
     do {
         const std::string entry_name = narrow(entry.cFileName);
-        if ((entry.dwFileAttributes & never_matched) != 0 || !same_name(entry_name, name)) continue;
+        if ((entry.dwFileAttributes & never_matched) != 0 || !same_file_name(entry_name, name)) continue;
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !leads_to_a_file(directory_ / entry.cFileName)) {
             continue;
         }
         names.push_back(entry_name);
     } while (FindNextFileW(search.handle, &entry));
-    if (names.empty()) return {};
-    // The exact spelling first, then a fixed order, so that "first" means the same every run.
-    return *std::min_element(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-        if ((a == name) != (b == name)) return a == name;
-        return a < b;
-    });
+    return first_of_matches(names, name);
 }
 
 RecordFile FileServices::open_record_file(std::string_view name, int record_length) const {

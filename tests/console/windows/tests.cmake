@@ -33,6 +33,9 @@ tlv_test(windows_tests
   console/windows/windows_files_test.cpp
 )
 target_link_libraries(windows_tests PRIVATE tlv_native)
+add_executable(crash_child console/windows/crash_child.cpp)
+target_link_libraries(crash_child PRIVATE tlv_native)
+add_dependencies(windows_tests crash_child)
 
 add_test(NAME windows_e2e
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console/windows/windows_e2e.sh $<TARGET_FILE:tlvconfig>

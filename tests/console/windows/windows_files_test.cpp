@@ -210,6 +210,30 @@ TEST_F(WindowsFilesTest, CrashRemovesOnlyTheUntouchedNewFile) {
     }
 }
 
+// A real crash, in a process of its own, with the new file still open: it is gone once the
+// process has ended, under either program's guard.
+TEST_F(WindowsFilesTest, CrashOfAProcessLeavesNoEmptyNewFile) {
+    wchar_t own[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(nullptr, own, MAX_PATH), 0u);
+    const std::filesystem::path child = std::filesystem::path(own).parent_path() / "crash_child.exe";
+    for (const std::wstring guard : {L"command-line", L"full-screen"}) {
+        std::wstring command = L"\"" + child.wstring() + L"\" " + guard + L" \"" + dir.path().wstring() + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(CreateProcessW(child.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &process));
+        ASSERT_EQ(WaitForSingleObject(process.hProcess, 60'000), WAIT_OBJECT_0);
+        DWORD status = 0;
+        GetExitCodeProcess(process.hProcess, &status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        EXPECT_EQ(status, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION)) << "the child crashed";
+        EXPECT_FALSE(dir.exists("config.tlv")) << std::string(guard.begin(), guard.end());
+        std::filesystem::remove(dir / "config.tlv");
+    }
+}
+
 // While it is open, the file keeps its name: no other program deletes, renames or writes it.
 TEST_F(WindowsFilesTest, OpenFileCannotBeReplacedAndIsSavedWhereItIs) {
     dir.write("config.tlv", pattern(36));

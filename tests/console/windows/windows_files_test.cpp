@@ -113,6 +113,8 @@ TEST_F(WindowsFilesTest, SecondEditorIsRefusedWithFault70AndReadersMayRead) {
     // A new file is held the same way from its creation on.
     RecordFile made = files.open_record_file("other.tlv", 36);
     EXPECT_EQ(fault_of([&] { files.open_record_file("other.tlv", 36); }), 70);
+    // and read by a reader as any other, though it is held with DELETE access too.
+    EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("other.tlv", 36).close(); }), 0);
     first.close();
     made.close();
     RecordFile again = files.open_record_file("config.tlv", 36);

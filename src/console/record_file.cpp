@@ -1,4 +1,5 @@
-// The record buffer and the fields laid over it: the same on every platform.
+// The record buffer and the fields laid over it, and the choice of a stored name: the same
+// on every platform.
 #include "console/record_file.hpp"
 
 #include <algorithm>
@@ -38,6 +39,20 @@ const RecordFile::Field* RecordFile::find_field(std::string_view field_name) con
         if (f.name == field_name) return &f;
     }
     return nullptr;
+}
+
+bool same_file_name(std::string_view stored, std::string_view name) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return stored.size() == name.size() && std::equal(stored.begin(), stored.end(), name.begin(),
+                                                      [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string first_of_matches(const std::vector<std::string>& matches, std::string_view name) {
+    if (matches.empty()) return {};
+    return *std::min_element(matches.begin(), matches.end(), [&](const std::string& a, const std::string& b) {
+        if ((a == name) != (b == name)) return a == name;
+        return a < b;
+    });
 }
 
 }  // namespace tlv

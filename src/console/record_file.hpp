@@ -76,6 +76,13 @@ private:
     WriteOutcome last_write_ = WriteOutcome::none;
 };
 
+// Whether a stored name is `name` without regard to case: the 26 letters only, every other
+// byte as it is.
+bool same_file_name(std::string_view stored, std::string_view name);
+// Of the stored names that match `name`, the one a find takes: the exact spelling first, then
+// a fixed order, so that "first" means the same every run; "" when there are none.
+std::string first_of_matches(const std::vector<std::string>& matches, std::string_view name);
+
 // The file services over one directory (the current directory in the program).
 class FileServices {
 public:

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -22,12 +21,6 @@ namespace {
 // Every opening: never blocks (a FIFO or a device planted under the name), never becomes
 // the controlling terminal, never leaks into a child.
 constexpr int open_flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-bool same_name(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 bool is_plain_file(const std::filesystem::path& path) {
     struct stat status {};
@@ -151,16 +144,11 @@ std::string FileServices::find_file(std::string_view name) const {
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(directory.get())) {
         const std::string_view entry_name = entry->d_name;
-        if (same_name(entry_name, name) && is_plain_file(directory_ / entry->d_name)) {
+        if (same_file_name(entry_name, name) && is_plain_file(directory_ / entry->d_name)) {
             names.emplace_back(entry_name);
         }
     }
-    if (names.empty()) return {};
-    // The exact spelling first, then a fixed order, so that "first" means the same every run.
-    return *std::min_element(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-        if ((a == name) != (b == name)) return a == name;
-        return a < b;
-    });
+    return first_of_matches(names, name);
 }
 
 RecordFile FileServices::open_record_file(std::string_view name, int record_length) const {

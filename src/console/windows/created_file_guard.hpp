@@ -1,6 +1,8 @@
-// The file this run created, known to the crash handler, so that a run that dies leaves no
-// empty config.tlv behind for the next run to read as a record.
+// The file this run created, known to the crash handler and the console-control handler, so
+// that a run that dies leaves no empty config.tlv behind for the next run to read as a record.
 #pragma once
+
+#include <windows.h>
 
 #include <filesystem>
 
@@ -8,16 +10,26 @@
 
 namespace tlv::created_file_guard {
 
-// Removes the file at path while that name still refers to the file `identity` (not a
-// link) and, with `only_when_empty`, it is empty: through a handle checked to be that file.
-// Returns whether it was removed.
+// Marks the file that `handle` holds (opened with DELETE access) for deletion while it is
+// the file `identity`, not a link, and, with `only_when_empty`, empty. It goes when the last
+// handle to it closes. Returns whether it was marked.
+bool remove_through(HANDLE handle, const FileIdentity& identity, bool only_when_empty) noexcept;
+// The same through a handle of its own on the name: for a file no longer held open.
 bool remove_if_same(const std::filesystem::path& path, const FileIdentity& identity, bool only_when_empty) noexcept;
 
-// Remembers the created file until it is written or removed.
-void arm(const std::filesystem::path& path, const FileIdentity& identity) noexcept;
-void disarm() noexcept;
-// For the crash handler: removes the remembered file while it is still this run's empty
-// file. Uses no allocation.
+// Remembers the created file, held open through `handle` (with DELETE access: while it is
+// open no other handle may delete it), until it is written or removed.
+void arm(HANDLE handle, const std::filesystem::path& path, const FileIdentity& identity) noexcept;
+// The file holds a whole record: it stays. A handler that marked it meanwhile is undone.
+void written() noexcept;
+// The handle is about to be closed: from now on the guard goes by the name.
+void closing() noexcept;
+// The program removed the file itself.
+void forget() noexcept;
+
+// For the crash handler and the console-control handler, which may run on a thread of its
+// own: marks the remembered file for deletion while it is still this run's empty file. Uses
+// no allocation; waits at most a moment for the program's own thread to finish with it.
 void remove_if_untouched() noexcept;
 
 }  // namespace tlv::created_file_guard

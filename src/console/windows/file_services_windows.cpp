@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <aclapi.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "console/fault.hpp"
@@ -42,15 +41,9 @@ std::string narrow(std::wstring_view text) {
     return out;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 [[noreturn]] void raise_last_error() { raise_windows_fault(GetLastError()); }
 
-// Ends a directory search when it goes.
+// The search is ended however the find leaves it, by a fault from within the loop too.
 struct Search {
     HANDLE handle;
     ~Search() { FindClose(handle); }
@@ -63,18 +56,21 @@ bool owned_by_user(HANDLE handle) {
                         &descriptor) != ERROR_SUCCESS) {
         return false;
     }
-    bool same = false;
+    bool own = false;
     HANDLE token = nullptr;
     if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
         alignas(TOKEN_USER) unsigned char user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+        alignas(TOKEN_OWNER) unsigned char made_by_user[sizeof(TOKEN_OWNER) + SECURITY_MAX_SID_SIZE];
         DWORD length = 0;
-        if (GetTokenInformation(token, TokenUser, user, sizeof user, &length)) {
-            same = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user)->User.Sid) != 0;
+        if (GetTokenInformation(token, TokenUser, user, sizeof user, &length) &&
+            GetTokenInformation(token, TokenOwner, made_by_user, sizeof made_by_user, &length)) {
+            own = is_users_own(owner, reinterpret_cast<TOKEN_USER*>(user)->User.Sid,
+                               reinterpret_cast<TOKEN_OWNER*>(made_by_user)->Owner);
         }
         CloseHandle(token);
     }
     LocalFree(descriptor);
-    return same;
+    return own;
 }
 
 // A link that the find may match: one that leads to an ordinary file.
@@ -87,9 +83,11 @@ bool leads_to_a_file(const std::filesystem::path& path) {
 }
 
 // Editing takes the file for writing and keeps every other writer out; reading only looks,
-// and leaves it to whoever edits it.
+// and leaves it to whoever edits it. A new file is held with DELETE access as well (for its
+// removal through that handle after a crash), which only openings that share deletion
+// get past.
 enum class Purpose { editing, reading };
-constexpr DWORD reader_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD reader_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 struct Opened {
     UniqueHandle handle;
@@ -144,14 +142,16 @@ std::unique_ptr<RecordFile::Native> native_file(UniqueHandle handle, const std::
 
 // A missing file, created by this run; nothing when another program made the name first.
 std::unique_ptr<RecordFile::Native> create_new(const std::filesystem::path& path) {
-    UniqueHandle handle(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, editor_sharing, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    // DELETE: the crash and Ctrl+C handlers remove the file through this handle, as no other
+    // may be opened to delete it while this one refuses to share that.
+    UniqueHandle handle(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, editor_sharing, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!handle) {
         if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) return nullptr;
         raise_last_error();
     }
     auto native = native_file(std::move(handle), path, false);
-    created_file_guard::arm(native->path, native->identity);
+    created_file_guard::arm(native->handle.get(), native->path, native->identity);
     return native;
 }
 
@@ -173,6 +173,10 @@ std::pair<std::unique_ptr<RecordFile::Native>, Opened> open_existing(const std::
 }
 
 }  // namespace
+
+bool is_users_own(PSID owner, PSID token_user, PSID token_owner) {
+    return EqualSid(owner, token_user) || EqualSid(owner, token_owner);
+}
 
 std::optional<BY_HANDLE_FILE_INFORMATION> information_of(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION information{};
@@ -223,18 +227,13 @@ std::string FileServices::find_file(std::string_view name) const {
     std::vector<std::string> names;
     do {
         const std::string entry_name = narrow(entry.cFileName);
-        if ((entry.dwFileAttributes & never_matched) != 0 || !same_name(entry_name, name)) continue;
+        if ((entry.dwFileAttributes & never_matched) != 0 || !same_file_name(entry_name, name)) continue;
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !leads_to_a_file(directory_ / entry.cFileName)) {
             continue;
         }
         names.push_back(entry_name);
     } while (FindNextFileW(search.handle, &entry));
-    if (names.empty()) return {};
-    // The exact spelling first, then a fixed order, so that "first" means the same every run.
-    return *std::min_element(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-        if ((a == name) != (b == name)) return a == name;
-        return a < b;
-    });
+    return first_of_matches(names, name);
 }
 
 RecordFile FileServices::open_record_file(std::string_view name, int record_length) const {

@@ -6,10 +6,11 @@
 
 namespace tlv {
 
-// What a key-down event of the console input gives (the fields of a KEY_EVENT_RECORD).
+// What a key-down event of the console input gives that names its key (the fields of a
+// KEY_EVENT_RECORD). Its scan code is the keyboard's, not the PC's code for the chord: the key
+// is told by its virtual key.
 struct KeyEvent {
     std::uint16_t virtual_key;
-    std::uint16_t scan_code;
     char16_t character;          // 0 when the key types none
     std::uint32_t control_state; // the console's dwControlKeyState bits
 };

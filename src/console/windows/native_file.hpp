@@ -27,6 +27,10 @@ struct NameLook {
     bool is_link() const { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 };
 
+// Whether an owner is the user running the program: the token's user, or the owner the token
+// gives what the user makes (in an elevated run, the Administrators group).
+bool is_users_own(PSID owner, PSID token_user, PSID token_owner);
+
 // The identity and attributes of an open handle; none when the system will not say.
 std::optional<BY_HANDLE_FILE_INFORMATION> information_of(HANDLE handle);
 FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information);

@@ -114,7 +114,7 @@ void RecordFile::write_record(int record) {
     if (error == ERROR_SUCCESS && !FlushFileBuffers(file)) error = GetLastError();
     if (error == ERROR_SUCCESS) {
         last_write_ = WriteOutcome::written;
-        if (created_) created_file_guard::disarm();
+        if (created_) created_file_guard::written();
         return;
     }
 
@@ -146,13 +146,20 @@ long long RecordFile::file_size() const {
 
 void RecordFile::close() {
     if (!is_open()) return;
+    if (created_) created_file_guard::closing();
     if (!CloseHandle(native_->handle.release())) raise_last_error();
 }
 
 void RecordFile::remove_created(bool only_when_empty, bool quietly) {
     if (!created_ || !native_) return;
-    if (created_file_guard::remove_if_same(native_->path, native_->identity, only_when_empty)) {
-        created_file_guard::disarm();
+    // While open, no other handle may delete it: it is marked through its own and goes as that
+    // one is closed.
+    const bool removed = is_open()
+                             ? created_file_guard::remove_through(native_->handle.get(), native_->identity, only_when_empty)
+                             : created_file_guard::remove_if_same(native_->path, native_->identity, only_when_empty);
+    if (removed) {
+        created_file_guard::forget();
+        native_->handle.reset();
         created_ = false;
         return;
     }

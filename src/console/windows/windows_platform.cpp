@@ -1,17 +1,17 @@
-// Waiting, reading, presenting and the clock on the Win32 console.
+// Waiting, reading, presenting and the clock on the Win32 console; what ends a run from
+// outside is caught in windows_signals.
 #include "console/windows/windows_platform.hpp"
 
 #include <windows.h>
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <deque>
 
 #include "console/interruption.hpp"
 #include "console/windows/console_cells.hpp"
-#include "console/windows/created_file_guard.hpp"
 #include "console/windows/key_events.hpp"
+#include "console/windows/screen_buffers.hpp"
+#include "console/windows/windows_signals.hpp"
 
 namespace tlv {
 
@@ -21,90 +21,16 @@ constexpr std::int64_t blink_phase_ms = 500;
 constexpr std::size_t key_queue_bound = 64;
 constexpr DWORD beep_hz = 800;
 constexpr DWORD beep_ms = 150;
-constexpr WORD light_grey_on_black = 0x07;
 // What the console gives a process that Ctrl+C ended.
 constexpr UINT control_c_exit = 0xC000013A;
+// WaitForMultipleObjects takes a DWORD of milliseconds: a farther deadline is waited for an
+// hour at a time.
+constexpr std::int64_t longest_wait_ms = 3'600'000;
+constexpr DWORD input_batch = 64;
 constexpr COORD screen_size{ScreenBuffer::columns, ScreenBuffer::rows};
 
-// The console's control handler runs on a thread of its own and has no context: it only
-// records what asked the run to end and wakes the program's wait.
-std::atomic<int> pending_interrupt{0};
-HANDLE interrupt_event = nullptr;
-
-BOOL WINAPI on_console_control(DWORD type) {
-    int signal_number = 0;
-    switch (type) {
-    case CTRL_C_EVENT: signal_number = SIGINT; break;
-    case CTRL_BREAK_EVENT: signal_number = SIGBREAK; break;
-    case CTRL_CLOSE_EVENT: signal_number = SIGTERM; break;
-    default: return FALSE;
-    }
-    int none = 0;
-    pending_interrupt.compare_exchange_strong(none, signal_number);
-    if (interrupt_event != nullptr) SetEvent(interrupt_event);
-    // Closing the window ends the process as soon as this returns: give the program's own
-    // thread the time to give the console back and end the process itself.
-    if (type == CTRL_CLOSE_EVENT) Sleep(4000);
-    return TRUE;
-}
-
-// What a crash must give back, kept where the crash handler can reach it.
-struct CrashRestore {
-    std::atomic<bool> armed{false};
-    std::atomic<bool> screen_taken{false};
-    HANDLE input = INVALID_HANDLE_VALUE;
-    DWORD input_mode = 0;
-    HANDLE users_output = INVALID_HANDLE_VALUE;
-    HANDLE own = INVALID_HANDLE_VALUE;
-};
-CrashRestore crash_restore;
-LPTOP_LEVEL_EXCEPTION_FILTER previous_crash_filter = nullptr;
-
-// Blanks the program's buffer, shows the cursor and shows the user's buffer again.
-void give_screen_back(HANDLE screen, HANDLE users_output, bool own_buffer) {
-    DWORD written = 0;
-    const DWORD cells = ScreenBuffer::rows * ScreenBuffer::columns;
-    FillConsoleOutputCharacterW(screen, L' ', cells, {0, 0}, &written);
-    FillConsoleOutputAttribute(screen, light_grey_on_black, cells, {0, 0}, &written);
-    CONSOLE_CURSOR_INFO cursor{};
-    if (GetConsoleCursorInfo(screen, &cursor)) {
-        cursor.bVisible = TRUE;
-        SetConsoleCursorInfo(screen, &cursor);
-    }
-    if (own_buffer) {
-        SetConsoleActiveScreenBuffer(users_output);
-    } else {
-        SetConsoleCursorPosition(screen, {0, 0});
-    }
-}
-
-// A crash: the console and the user's screen back, no empty new file left; then the process
-// ends with the exception's code, without a report dialogue.
-LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
-    created_file_guard::remove_if_untouched();
-    if (crash_restore.armed.exchange(false)) {
-        if (crash_restore.screen_taken) {
-            const bool own_buffer = crash_restore.own != INVALID_HANDLE_VALUE;
-            give_screen_back(own_buffer ? crash_restore.own : crash_restore.users_output,
-                             crash_restore.users_output, own_buffer);
-        }
-        SetConsoleMode(crash_restore.input, crash_restore.input_mode);
-    }
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-
 void check_interrupted() {
-    if (const int signal_number = pending_interrupt.load()) throw Interrupted(signal_number);
-}
-
-// The buffer takes the 80 x 25 screen's size and the window is fitted to it. The window
-// is shrunk first: a buffer cannot become smaller than the window over it.
-void fit_to_screen(HANDLE buffer) {
-    const SMALL_RECT smallest{0, 0, 0, 0};
-    SetConsoleWindowInfo(buffer, TRUE, &smallest);
-    SetConsoleScreenBufferSize(buffer, screen_size);
-    const SMALL_RECT whole{0, 0, ScreenBuffer::columns - 1, ScreenBuffer::rows - 1};
-    SetConsoleWindowInfo(buffer, TRUE, &whole);
+    if (const int signal_number = pending_interrupt()) throw Interrupted(signal_number);
 }
 
 }  // namespace
@@ -147,8 +73,7 @@ struct WindowsPlatform::State {
         fit_to_screen(target);
         if (own != INVALID_HANDLE_VALUE) SetConsoleActiveScreenBuffer(own);
         active = true;
-        crash_restore.own = own;
-        crash_restore.screen_taken = true;
+        crash_gives_screen_back(own);
         shown_valid = false;
         cursor_visible = -1;
     }
@@ -164,17 +89,16 @@ struct WindowsPlatform::State {
         for (;;) {
             DWORD waiting = 0;
             if (!GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) return;
-            INPUT_RECORD records[64];
+            INPUT_RECORD records[input_batch];
             DWORD got = 0;
-            if (!ReadConsoleInputW(input, records, 64, &got) || got == 0) return;
+            if (!ReadConsoleInputW(input, records, input_batch, &got) || got == 0) return;
             bool resized = false;
             for (DWORD i = 0; i < got; ++i) {
                 const INPUT_RECORD& record = records[i];
                 if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
                     const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
-                    const std::string key = key_text_of({k.wVirtualKeyCode, k.wVirtualScanCode,
-                                                         static_cast<char16_t>(k.uChar.UnicodeChar),
-                                                         k.dwControlKeyState});
+                    const std::string key = key_text_of(
+                        {k.wVirtualKeyCode, static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState});
                     for (WORD n = 0; n < (k.wRepeatCount == 0 ? 1 : k.wRepeatCount); ++n) queue(key);
                 } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
                     resized = true;
@@ -192,7 +116,7 @@ struct WindowsPlatform::State {
     void restore() {
         if (restored) return;
         restored = true;
-        crash_restore.armed = false;
+        console_given_back();
         if (active) {
             // Nothing of the program's screen stays behind, whichever buffer shows next.
             give_screen_back(screen_handle(), users_output, own != INVALID_HANDLE_VALUE);
@@ -224,10 +148,7 @@ WindowsPlatform::WindowsPlatform() : state_(std::make_unique<State>()) {
         CloseHandle(s.wake);
         throw ConsoleSetupFailure("cannot set up the console: its input mode cannot be read");
     }
-    interrupt_event = s.wake;
-    pending_interrupt = 0;
-    if (!SetConsoleCtrlHandler(on_console_control, TRUE)) {
-        interrupt_event = nullptr;
+    if (!catch_console_control(s.wake)) {
         CloseHandle(s.wake);
         throw ConsoleSetupFailure("cannot set up the console: Ctrl+C cannot be caught");
     }
@@ -235,26 +156,18 @@ WindowsPlatform::WindowsPlatform() : state_(std::make_unique<State>()) {
     // edit stays as the user set it.
     if (!SetConsoleMode(s.input, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS |
                                      (s.saved_input_mode & ENABLE_QUICK_EDIT_MODE))) {
-        SetConsoleCtrlHandler(on_console_control, FALSE);
-        interrupt_event = nullptr;
+        release_console_control();
         CloseHandle(s.wake);
         throw ConsoleSetupFailure("cannot set up the console: its input mode cannot be set");
     }
     s.input_mode_saved = true;
-    crash_restore.input = s.input;
-    crash_restore.input_mode = s.saved_input_mode;
-    crash_restore.users_output = s.users_output;
-    crash_restore.own = INVALID_HANDLE_VALUE;
-    crash_restore.screen_taken = false;
-    crash_restore.armed = true;
-    previous_crash_filter = SetUnhandledExceptionFilter(on_crash);
+    guard_against_crash(s.input, s.saved_input_mode, s.users_output);
 }
 
 WindowsPlatform::~WindowsPlatform() {
     state_->restore();
-    SetUnhandledExceptionFilter(previous_crash_filter);
-    SetConsoleCtrlHandler(on_console_control, FALSE);
-    interrupt_event = nullptr;
+    release_crash_guard();
+    release_console_control();
     if (state_->wake != nullptr) CloseHandle(state_->wake);
 }
 
@@ -281,7 +194,7 @@ void WindowsPlatform::wait(std::int64_t deadline_ms) {
     DWORD timeout = INFINITE;
     if (deadline >= 0) {
         const std::int64_t left = deadline - s.now_ms();
-        timeout = left <= 0 ? 0 : static_cast<DWORD>(left < 3'600'000 ? left + 1 : 3'600'000);
+        timeout = left <= 0 ? 0 : static_cast<DWORD>(left < longest_wait_ms ? left + 1 : longest_wait_ms);
     }
     const HANDLE handles[2] = {s.input, s.wake};
     const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, timeout);

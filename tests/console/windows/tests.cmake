@@ -4,6 +4,7 @@ tlv_test(console_tests
   console/text_test.cpp
   console/screen_buffer_test.cpp
   console/timing_test.cpp
+  console/file_names_test.cpp
 )
 target_link_libraries(console_tests PRIVATE tlv_console)
 
@@ -26,14 +27,17 @@ tlv_test(program_tests program/scenarios_test.cpp)
 target_link_libraries(program_tests PRIVATE tlv_program)
 
 tlv_test(windows_tests
-  windows/key_events_test.cpp
-  windows/console_cells_test.cpp
-  windows/windows_faults_test.cpp
-  windows/windows_files_test.cpp
+  console/windows/key_events_test.cpp
+  console/windows/console_cells_test.cpp
+  console/windows/windows_faults_test.cpp
+  console/windows/windows_files_test.cpp
 )
 target_link_libraries(windows_tests PRIVATE tlv_native)
+add_executable(crash_child console/windows/crash_child.cpp)
+target_link_libraries(crash_child PRIVATE tlv_native)
+add_dependencies(windows_tests crash_child)
 
 add_test(NAME windows_e2e
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/windows_e2e.sh $<TARGET_FILE:tlvconfig>
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console/windows/windows_e2e.sh $<TARGET_FILE:tlvconfig>
           ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wine $<TARGET_FILE:tlvfile>)
 set_tests_properties(windows_e2e PROPERTIES TIMEOUT 300)

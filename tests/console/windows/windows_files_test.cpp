@@ -9,6 +9,7 @@
 #include "console/fault.hpp"
 #include "console/record_file.hpp"
 #include "console/windows/created_file_guard.hpp"
+#include "console/windows/native_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -112,6 +113,8 @@ TEST_F(WindowsFilesTest, SecondEditorIsRefusedWithFault70AndReadersMayRead) {
     // A new file is held the same way from its creation on.
     RecordFile made = files.open_record_file("other.tlv", 36);
     EXPECT_EQ(fault_of([&] { files.open_record_file("other.tlv", 36); }), 70);
+    // and read by a reader as any other, though it is held with DELETE access too.
+    EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("other.tlv", 36).close(); }), 0);
     first.close();
     made.close();
     RecordFile again = files.open_record_file("config.tlv", 36);
@@ -132,11 +135,12 @@ TEST_F(WindowsFilesTest, NameHeldByAHiddenOrSystemFileIsRefused75) {
 }
 
 TEST_F(WindowsFilesTest, RemovalTakesOnlyTheFileThisRunCreatedWhileTheNameIsStillIt) {
-    {
+    for (const bool closed_first : {true, false}) {
         RecordFile made = files.open_record_file("config.tlv", 36);
-        made.close();
+        if (closed_first) made.close();
         made.remove_created(false, false);
-        EXPECT_FALSE(dir.exists("config.tlv"));
+        made.close();
+        EXPECT_FALSE(dir.exists("config.tlv")) << closed_first;
     }
     {
         RecordFile made = files.open_record_file("config.tlv", 36);
@@ -166,13 +170,29 @@ TEST_F(WindowsFilesTest, RemovalTakesOnlyTheFileThisRunCreatedWhileTheNameIsStil
     }
 }
 
-// What the crash handler removes: the empty file this run created, and nothing else.
+// What the crash handler removes: the empty file this run created, and nothing else. A
+// crash finds it still open; it goes as the process's handles close.
 TEST_F(WindowsFilesTest, CrashRemovesOnlyTheUntouchedNewFile) {
+    {
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        created_file_guard::remove_if_untouched();
+        made.close();
+        EXPECT_FALSE(dir.exists("config.tlv")) << "removed while it was open";
+    }
     {
         RecordFile made = files.open_record_file("config.tlv", 36);
         made.close();
         created_file_guard::remove_if_untouched();
-        EXPECT_FALSE(dir.exists("config.tlv"));
+        EXPECT_FALSE(dir.exists("config.tlv")) << "removed after it was closed";
+    }
+    {
+        // Ctrl+C on the handler's thread just before the program's write: the whole record stays.
+        RecordFile made = files.open_record_file("config.tlv", 36);
+        created_file_guard::remove_if_untouched();
+        made.write_record(1);
+        made.close();
+        EXPECT_EQ(dir.read("config.tlv"), std::string(36, '\0'));
+        std::filesystem::remove(dir / "config.tlv");
     }
     {
         RecordFile made = files.open_record_file("config.tlv", 36);
@@ -189,6 +209,30 @@ TEST_F(WindowsFilesTest, CrashRemovesOnlyTheUntouchedNewFile) {
         ASSERT_TRUE(MoveFileExW((dir / "config.new").c_str(), (dir / "config.tlv").c_str(), MOVEFILE_REPLACE_EXISTING));
         created_file_guard::remove_if_untouched();
         EXPECT_TRUE(dir.exists("config.tlv")) << "another file under the name stays";
+    }
+}
+
+// A real crash, in a process of its own, with the new file still open: it is gone once the
+// process has ended, under either program's guard.
+TEST_F(WindowsFilesTest, CrashOfAProcessLeavesNoEmptyNewFile) {
+    wchar_t own[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(nullptr, own, MAX_PATH), 0u);
+    const std::filesystem::path child = std::filesystem::path(own).parent_path() / "crash_child.exe";
+    for (const std::wstring guard : {L"command-line", L"full-screen"}) {
+        std::wstring command = L"\"" + child.wstring() + L"\" " + guard + L" \"" + dir.path().wstring() + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(CreateProcessW(child.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &process));
+        ASSERT_EQ(WaitForSingleObject(process.hProcess, 60'000), WAIT_OBJECT_0);
+        DWORD status = 0;
+        GetExitCodeProcess(process.hProcess, &status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        EXPECT_EQ(status, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION)) << "the child crashed";
+        EXPECT_FALSE(dir.exists("config.tlv")) << std::string(guard.begin(), guard.end());
+        std::filesystem::remove(dir / "config.tlv");
     }
 }
 
@@ -217,6 +261,33 @@ TEST_F(WindowsFilesTest, PathsThatAreNoDirectoryAre76) {
         EXPECT_EQ(fault_of([&] { services->find_file("config.tlv"); }), 76);
         EXPECT_EQ(fault_of([&] { services->open_record_file("config.tlv", 36); }), 76);
     }
+}
+
+// Wine makes no real links, so the rule is shown on the owners alone: a link is the user's
+// own when the user owns it, or, in an elevated run, the group that owns what the user makes.
+TEST(LinkOwner, TheUserOrTheOwnerOfWhatTheUserMakes) {
+    struct Sid {
+        explicit Sid(WELL_KNOWN_SID_TYPE type) {
+            DWORD size = sizeof bytes;
+            EXPECT_TRUE(CreateWellKnownSid(type, nullptr, bytes, &size)) << type;
+        }
+        PSID get() { return bytes; }
+        alignas(SID) unsigned char bytes[SECURITY_MAX_SID_SIZE] = {};
+    };
+    Sid user(WinLocalSystemSid), administrators(WinBuiltinAdministratorsSid), someone_else(WinLocalServiceSid);
+    struct Case {
+        const char* what;
+        PSID owner, token_user, token_owner;
+        bool own;
+    };
+    const Case cases[] = {
+        {"owned by the user, not elevated", user.get(), user.get(), user.get(), true},
+        {"owned by the user, elevated", user.get(), user.get(), administrators.get(), true},
+        {"owned by Administrators, elevated", administrators.get(), user.get(), administrators.get(), true},
+        {"owned by Administrators, not elevated", administrators.get(), user.get(), user.get(), false},
+        {"owned by someone else, elevated", someone_else.get(), user.get(), administrators.get(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(is_users_own(c.owner, c.token_user, c.token_owner), c.own) << c.what;
 }
 
 }  // namespace

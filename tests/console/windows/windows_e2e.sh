@@ -4,7 +4,7 @@
 # hidden or system file never taken, Ctrl+C, the refusals to start without a console, a
 # read-only file, a full device, and tlvfile.exe beside tlvconfig.exe.
 # Wine sends tmux's named Home and End keys nowhere, and an Esc only in a send-keys of its own.
-source "$(dirname "$0")/../support/tmux.sh"
+source "$(dirname "$0")/../../support/tmux.sh"
 built="$1"
 wine_run="$2"
 export WINE_RUN_DIR="$3"

@@ -1,12 +1,91 @@
-// The record buffer and the fields laid over it, and the choice of a stored name: the same
-// on every platform.
+// The record buffer and the fields laid over it, the rules of reading and writing a record,
+// and the choice of a stored name: the same on every platform, over the platform's
+// positioned reads and writes.
 #include "console/record_file.hpp"
 
 #include <algorithm>
 
 #include "console/fault.hpp"
+#include "console/native_file_io.hpp"
 
 namespace tlv {
+
+namespace {
+
+// Puts back what the file held before a write that stopped part-way: the old bytes over the
+// new ones, its old length, flushed. Whether the file is as it was.
+bool put_back(RecordFile::Native& file, const std::string& old_bytes, bool old_bytes_known,
+              std::size_t written, std::uint64_t start, std::uint64_t size_before) {
+    bool restored = written == 0;
+    if (written > 0 && old_bytes_known) {
+        const std::size_t back = std::min(written, old_bytes.size());
+        restored = native_io::write_at(file, old_bytes.data(), back, start).done == back;
+    }
+    std::uint64_t size_after = 0;
+    if (native_io::size_of(file, size_after) == 0 && size_after > size_before) {
+        restored = native_io::set_size(file, size_before) == 0 && restored;
+    }
+    if (restored && written > 0) restored = native_io::flush(file) == 0;
+    return restored;
+}
+
+}  // namespace
+
+bool RecordFile::is_open() const { return native_ && native_io::is_open(*native_); }
+
+long long RecordFile::file_size() const {
+    std::uint64_t size = 0;
+    if (!is_open() || native_io::size_of(*native_, size) != 0) throw Fault(fault::device_fault);
+    return static_cast<long long>(size);
+}
+
+void RecordFile::read_record(int record) {
+    if (!is_open() || record < 1) throw Fault(fault::device_fault);
+    if (access_ == Access::write_only) throw Fault(fault::path_file_access_error);
+    std::string bytes(buffer_.size(), '\0');
+    const std::uint64_t start = static_cast<std::uint64_t>(record - 1) * buffer_.size();
+    // Past the end the rest stays zero.
+    const native_io::Transfer read = native_io::read_at(*native_, bytes.data(), bytes.size(), start);
+    if (read.error != 0) native_io::raise_native_fault(read.error);
+    buffer_ = std::move(bytes);
+}
+
+void RecordFile::write_record(int record) {
+    if (!is_open() || record < 1) throw Fault(fault::device_fault);
+    if (access_ == Access::read_only) throw Fault(refused_write_fault_);
+    Native& file = *native_;
+    if (!native_io::still_named(file)) throw Fault(fault::path_file_access_error);
+
+    std::uint64_t size_before = 0;
+    if (const native_io::Error error = native_io::size_of(file, size_before)) native_io::raise_native_fault(error);
+    const std::uint64_t start = static_cast<std::uint64_t>(record - 1) * buffer_.size();
+    // What the file holds there now, to put back if the write stops part-way; a file open for
+    // writing only cannot say.
+    const bool old_bytes_known = access_ == Access::read_write;
+    std::string old_bytes;
+    if (old_bytes_known) {
+        old_bytes.resize(buffer_.size());
+        const native_io::Transfer read = native_io::read_at(file, old_bytes.data(), old_bytes.size(), start);
+        if (read.error != 0) native_io::raise_native_fault(read.error);
+        old_bytes.resize(read.done);
+    }
+
+    native_io::Transfer write = native_io::write_at(file, buffer_.data(), buffer_.size(), start);
+    if (write.error == 0) write.error = native_io::flush(file);
+    if (write.error == 0) {
+        last_write_ = WriteOutcome::written;
+        if (created_) native_io::record_written(file);
+        return;
+    }
+
+    const bool restored = put_back(file, old_bytes, old_bytes_known, write.done, start, size_before);
+    // A file once torn stays torn until a whole record is written: a later failure that puts
+    // back what it found puts back the torn bytes.
+    if (last_write_ != WriteOutcome::torn) {
+        last_write_ = write.done == 0 ? WriteOutcome::none : restored ? WriteOutcome::put_back : WriteOutcome::torn;
+    }
+    native_io::raise_native_fault(write.error);
+}
 
 void RecordFile::map_fields(const FieldList& fields) {
     std::vector<Field> mapped;

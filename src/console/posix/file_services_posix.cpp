@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "console/fault.hpp"
+#include "console/native_file_io.hpp"
 #include "console/posix/created_file_guard.hpp"
 #include "console/posix/file_faults.hpp"
 #include "console/posix/native_file.hpp"
@@ -129,10 +130,7 @@ std::pair<std::unique_ptr<RecordFile::Native>, Opened> open_existing(const std::
     auto native = native_file(std::move(opened.fd), path, through_link);
     take_over(*native, purpose);
     // The name may have been swapped between the look and the opening.
-    if (::lstat(path.c_str(), &named) != 0) raise_errno_fault(errno);
-    const bool still_the_same = through_link ? S_ISLNK(named.st_mode) && named.st_uid == ::geteuid()
-                                             : identity_of(named) == native->identity;
-    if (!still_the_same) throw Fault(fault::path_file_access_error);
+    if (!native_io::still_named(*native)) throw Fault(fault::path_file_access_error);
     return {std::move(native), std::move(opened)};
 }
 

@@ -1,5 +1,5 @@
-// Reading and writing a record file on POSIX: positioned reads and writes into the file the
-// name still refers to, and a failed write put back.
+// A record file's POSIX side: positioned reads and writes on its descriptor, its length,
+// whether its name still refers to it, closing, and the removal of a file this run created.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,57 +7,77 @@
 #include <cerrno>
 
 #include "console/fault.hpp"
+#include "console/native_file_io.hpp"
 #include "console/posix/created_file_guard.hpp"
 #include "console/posix/file_faults.hpp"
 #include "console/posix/native_file.hpp"
 
 namespace tlv {
 
-namespace {
+namespace native_io {
 
-// Whether the name still refers to the open file: not replaced, renamed over or removed.
-bool still_named(const RecordFile::Native& native) {
-    struct stat named {};
-    if (::lstat(native.path.c_str(), &named) != 0) return false;
-    if (S_ISLNK(named.st_mode)) {
-        // Followed only while it stays the user's own link to the same file.
-        if (!native.through_link || named.st_uid != ::geteuid()) return false;
-        if (::stat(native.path.c_str(), &named) != 0) return false;
-    }
-    return identity_of(named) == native.identity;
-}
+bool is_open(const RecordFile::Native& file) { return static_cast<bool>(file.fd); }
 
-// Reads what the file holds from `offset`, up to size bytes; fewer at its end.
-ssize_t read_at(int fd, char* data, std::size_t size, off_t offset) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, data + done, size - done, offset + static_cast<off_t>(done));
+Transfer read_at(RecordFile::Native& file, char* data, std::size_t size, std::uint64_t offset) {
+    Transfer read;
+    while (read.done < size) {
+        const ssize_t n = ::pread(file.fd.get(), data + read.done, size - read.done,
+                                  static_cast<off_t>(offset + read.done));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-// Writes all of it, or returns how much was written before the error in `error_number`
-// (ENOSPC when the system took no more without saying why).
-std::size_t write_at(int fd, const char* data, std::size_t size, off_t offset, int& error_number) {
-    std::size_t done = 0;
-    error_number = 0;
-    while (done < size) {
-        const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error_number = n < 0 ? errno : ENOSPC;
+        if (n < 0) {
+            read.error = static_cast<Error>(errno);
             break;
         }
-        done += static_cast<std::size_t>(n);
+        if (n == 0) break;
+        read.done += static_cast<std::size_t>(n);
     }
-    return done;
+    return read;
 }
 
-}  // namespace
+Transfer write_at(RecordFile::Native& file, const char* data, std::size_t size, std::uint64_t offset) {
+    Transfer written;
+    while (written.done < size) {
+        const ssize_t n = ::pwrite(file.fd.get(), data + written.done, size - written.done,
+                                   static_cast<off_t>(offset + written.done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            written.error = static_cast<Error>(n < 0 ? errno : ENOSPC);
+            break;
+        }
+        written.done += static_cast<std::size_t>(n);
+    }
+    return written;
+}
+
+Error size_of(const RecordFile::Native& file, std::uint64_t& size) {
+    struct stat status {};
+    if (::fstat(file.fd.get(), &status) != 0) return static_cast<Error>(errno);
+    size = static_cast<std::uint64_t>(status.st_size);
+    return 0;
+}
+
+Error set_size(RecordFile::Native& file, std::uint64_t size) {
+    return ::ftruncate(file.fd.get(), static_cast<off_t>(size)) == 0 ? 0 : static_cast<Error>(errno);
+}
+
+Error flush(RecordFile::Native& file) { return ::fsync(file.fd.get()) == 0 ? 0 : static_cast<Error>(errno); }
+
+bool still_named(const RecordFile::Native& file) {
+    struct stat named {};
+    if (::lstat(file.path.c_str(), &named) != 0) return false;
+    if (S_ISLNK(named.st_mode)) {
+        // Followed only while it stays the user's own link to the same file.
+        if (!file.through_link || named.st_uid != ::geteuid()) return false;
+        if (::stat(file.path.c_str(), &named) != 0) return false;
+    }
+    return identity_of(named) == file.identity;
+}
+
+void record_written(RecordFile::Native&) { created_file_guard::disarm(); }
+
+void raise_native_fault(Error error) { raise_errno_fault(static_cast<int>(error)); }
+
+}  // namespace native_io
 
 RecordFile::RecordFile() = default;
 RecordFile::RecordFile(std::unique_ptr<Native> native, int record_length,
@@ -70,71 +90,6 @@ RecordFile::RecordFile(std::unique_ptr<Native> native, int record_length,
 RecordFile::RecordFile(RecordFile&&) noexcept = default;
 RecordFile& RecordFile::operator=(RecordFile&&) noexcept = default;
 RecordFile::~RecordFile() = default;
-
-bool RecordFile::is_open() const { return native_ && native_->fd; }
-
-void RecordFile::read_record(int record) {
-    if (!is_open() || record < 1) throw Fault(fault::device_fault);
-    if (access_ == Access::write_only) throw Fault(fault::path_file_access_error);
-    std::string bytes(buffer_.size(), '\0');
-    const off_t start = static_cast<off_t>(record - 1) * static_cast<off_t>(buffer_.size());
-    // Past the end the rest stays zero.
-    if (read_at(native_->fd.get(), bytes.data(), bytes.size(), start) < 0) raise_errno_fault(errno);
-    buffer_ = std::move(bytes);
-}
-
-void RecordFile::write_record(int record) {
-    if (!is_open() || record < 1) throw Fault(fault::device_fault);
-    if (access_ == Access::read_only) throw Fault(refused_write_fault_);
-    const int fd = native_->fd.get();
-    if (!still_named(*native_)) throw Fault(fault::path_file_access_error);
-
-    struct stat before {};
-    if (::fstat(fd, &before) != 0) raise_errno_fault(errno);
-    const off_t start = static_cast<off_t>(record - 1) * static_cast<off_t>(buffer_.size());
-    // What the file holds there now, to put back if the write stops part-way.
-    std::string old_bytes;
-    if (access_ == Access::read_write) {
-        old_bytes.resize(buffer_.size());
-        const ssize_t n = read_at(fd, old_bytes.data(), old_bytes.size(), start);
-        if (n < 0) raise_errno_fault(errno);
-        old_bytes.resize(static_cast<std::size_t>(n));
-    }
-
-    int error_number = 0;
-    const std::size_t written = write_at(fd, buffer_.data(), buffer_.size(), start, error_number);
-    if (error_number == 0 && ::fsync(fd) != 0) error_number = errno;
-    if (error_number == 0) {
-        last_write_ = WriteOutcome::written;
-        if (created_) created_file_guard::disarm();
-        return;
-    }
-
-    // Put back what the file held: the old bytes over the new ones, and its old length.
-    bool restored = written == 0;
-    if (written > 0 && access_ == Access::read_write) {
-        int put_back_error = 0;
-        const std::size_t back = std::min(written, old_bytes.size());
-        restored = write_at(fd, old_bytes.data(), back, start, put_back_error) == back;
-    }
-    struct stat after {};
-    if (::fstat(fd, &after) == 0 && after.st_size > before.st_size) {
-        restored = ::ftruncate(fd, before.st_size) == 0 && restored;
-    }
-    if (restored && written > 0) restored = ::fsync(fd) == 0;
-    // A file once torn stays torn until a whole record is written: a later failure that puts
-    // back what it found puts back the torn bytes.
-    if (last_write_ != WriteOutcome::torn) {
-        last_write_ = written == 0 ? WriteOutcome::none : restored ? WriteOutcome::put_back : WriteOutcome::torn;
-    }
-    raise_errno_fault(error_number);
-}
-
-long long RecordFile::file_size() const {
-    struct stat status {};
-    if (!is_open() || ::fstat(native_->fd.get(), &status) != 0) throw Fault(fault::device_fault);
-    return static_cast<long long>(status.st_size);
-}
 
 void RecordFile::close() {
     if (!is_open()) return;

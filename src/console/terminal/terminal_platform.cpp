@@ -75,7 +75,7 @@ TerminalPlatform::TerminalPlatform(bool utf8)
     : decoder_(KeyDecoder::Options{esc_delay(), utf8}), start_ns_(monotonic_ns()) {
     options_.utf8 = utf8;
     options_.linux_console = linux_console();
-    fit_to_size();
+    renderer_.set_options(options_);  // placed on the screen by set_80_columns
 }
 
 std::string TerminalPlatform::take_key() {

@@ -11,6 +11,7 @@
 #include "console/windows/console_cells.hpp"
 #include "console/windows/key_events.hpp"
 #include "console/windows/screen_buffers.hpp"
+#include "console/windows/unique_handle.hpp"
 #include "console/windows/windows_signals.hpp"
 
 namespace tlv {
@@ -38,8 +39,8 @@ void check_interrupted() {
 struct WindowsPlatform::State {
     HANDLE input = INVALID_HANDLE_VALUE;
     HANDLE users_output = INVALID_HANDLE_VALUE;
-    HANDLE own = INVALID_HANDLE_VALUE;  // the program's screen buffer, once made
-    HANDLE wake = nullptr;
+    UniqueHandle own;   // the program's screen buffer, once made
+    UniqueHandle wake;  // set by the console-control handler to end a wait
     DWORD saved_input_mode = 0;
     bool input_mode_saved = false;
     bool active = false;
@@ -65,20 +66,19 @@ struct WindowsPlatform::State {
 
     void make_screen_buffer() {
         if (active) return;
-        own = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+        own = UniqueHandle(CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                     nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr));
         // Without a buffer of its own the program draws on the user's, as on a terminal
         // without an alternate screen.
-        HANDLE target = own != INVALID_HANDLE_VALUE ? own : users_output;
-        fit_to_screen(target);
-        if (own != INVALID_HANDLE_VALUE) SetConsoleActiveScreenBuffer(own);
+        fit_to_screen(screen_handle());
+        if (own) SetConsoleActiveScreenBuffer(own.get());
         active = true;
-        crash_gives_screen_back(own);
+        crash_gives_screen_back(own ? own.get() : INVALID_HANDLE_VALUE);
         shown_valid = false;
         cursor_visible = -1;
     }
 
-    HANDLE screen_handle() const { return own != INVALID_HANDLE_VALUE ? own : users_output; }
+    HANDLE screen_handle() const { return own ? own.get() : users_output; }
 
     void queue(const std::string& key) {
         if (!key.empty() && keys.size() < key_queue_bound) keys.push_back(key);
@@ -119,11 +119,8 @@ struct WindowsPlatform::State {
         console_given_back();
         if (active) {
             // Nothing of the program's screen stays behind, whichever buffer shows next.
-            give_screen_back(screen_handle(), users_output, own != INVALID_HANDLE_VALUE);
-            if (own != INVALID_HANDLE_VALUE) {
-                CloseHandle(own);
-                own = INVALID_HANDLE_VALUE;
-            }
+            give_screen_back(screen_handle(), users_output, static_cast<bool>(own));
+            own.reset();
         }
         if (input_mode_saved) SetConsoleMode(input, saved_input_mode);
     }
@@ -142,14 +139,12 @@ WindowsPlatform::WindowsPlatform() : state_(std::make_unique<State>()) {
     QueryPerformanceCounter(&s.start);
     s.input = GetStdHandle(STD_INPUT_HANDLE);
     s.users_output = GetStdHandle(STD_OUTPUT_HANDLE);
-    s.wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (s.wake == nullptr) throw ConsoleSetupFailure("cannot set up the console: no event for the waits");
+    s.wake = UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!s.wake) throw ConsoleSetupFailure("cannot set up the console: no event for the waits");
     if (!GetConsoleMode(s.input, &s.saved_input_mode)) {
-        CloseHandle(s.wake);
         throw ConsoleSetupFailure("cannot set up the console: its input mode cannot be read");
     }
-    if (!catch_console_control(s.wake)) {
-        CloseHandle(s.wake);
+    if (!catch_console_control(s.wake.get())) {
         throw ConsoleSetupFailure("cannot set up the console: Ctrl+C cannot be caught");
     }
     // Whole key events and window size events; Ctrl+C reaches the control handler. Quick
@@ -157,7 +152,6 @@ WindowsPlatform::WindowsPlatform() : state_(std::make_unique<State>()) {
     if (!SetConsoleMode(s.input, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS |
                                      (s.saved_input_mode & ENABLE_QUICK_EDIT_MODE))) {
         release_console_control();
-        CloseHandle(s.wake);
         throw ConsoleSetupFailure("cannot set up the console: its input mode cannot be set");
     }
     s.input_mode_saved = true;
@@ -168,7 +162,6 @@ WindowsPlatform::~WindowsPlatform() {
     state_->restore();
     release_crash_guard();
     release_console_control();
-    if (state_->wake != nullptr) CloseHandle(state_->wake);
 }
 
 void WindowsPlatform::restore() { state_->restore(); }
@@ -196,7 +189,7 @@ void WindowsPlatform::wait(std::int64_t deadline_ms) {
         const std::int64_t left = deadline - s.now_ms();
         timeout = left <= 0 ? 0 : static_cast<DWORD>(left < longest_wait_ms ? left + 1 : longest_wait_ms);
     }
-    const HANDLE handles[2] = {s.input, s.wake};
+    const HANDLE handles[2] = {s.input, s.wake.get()};
     const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, timeout);
     check_interrupted();
     if (woken == WAIT_OBJECT_0) s.read_input(*this);

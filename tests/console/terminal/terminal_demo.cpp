@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     {
         TerminalPlatform platform;
         Console console(platform, FileServices{});
+        console.set_80_columns();  // as the program does first
         draw(console);
         try {
             for (;;) {

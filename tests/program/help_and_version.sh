@@ -3,6 +3,8 @@
 # before the setting is read and without a terminal mode, a screen or a file; any other tail
 # keeps its meaning.
 set -euo pipefail
+# script(1) runs the command under $SHELL; the commands here are bash's, whatever the caller's shell.
+export SHELL="$(command -v bash)"
 built="$(realpath "$1")"
 expected_version="$2"
 dir="$(mktemp -d)"

@@ -3,6 +3,8 @@
 # the terminal or the directory, when it cannot run full-screen, cannot set the terminal up,
 # or its setting is wrong.
 set -euo pipefail
+# script(1) runs the command under $SHELL; the commands here are bash's, whatever the caller's shell.
+export SHELL="$(command -v bash)"
 built="$(realpath "$1")"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT

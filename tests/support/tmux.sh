@@ -5,6 +5,9 @@ unset TMUX
 # The glyphs are checked as UTF-8 whatever the caller's locale (C.UTF-8 is built into the C
 # library); tmux and the programs in its windows inherit this.
 export LC_ALL=C.UTF-8
+# tmux runs a window's command under $SHELL; the commands here are bash's, and the program is
+# then the same child of the pane's shell whatever the caller's shell.
+export SHELL="$(command -v bash)"
 
 WORK="$(mktemp -d)"
 SOCKET="$WORK/tmux.socket"

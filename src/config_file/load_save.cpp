@@ -11,8 +11,11 @@ namespace tlv {
 namespace {
 
 RecordFile& open_file(const ProgramState& state) {
-    // The opening failed earlier: there is nothing to write to.
-    if (state.configuration == nullptr) throw Fault(fault::device_fault);
+    // The opening failed earlier: there is nothing to write to, for the reason the user was
+    // shown then (a file held by another program, say), not a failure of the device.
+    if (state.configuration == nullptr) {
+        throw Fault(state.opening_fault != 0 ? state.opening_fault : fault::device_fault);
+    }
     return *state.configuration;
 }
 
@@ -41,8 +44,9 @@ void store_value_text(RecordFile& file, const RecordField& field, const std::str
 void open_configuration(Console& console, ProgramState& state) {
     try {
         state.configuration = &console.open_record_file(configuration_name, record_length);
-    } catch (const Fault&) {
+    } catch (const Fault& failure) {
         // Nothing is open: the file is new when there is none to open.
+        state.opening_fault = failure.fault_code;
         state.new_file = console.find_file(configuration_name).empty();
         throw;
     }

@@ -26,6 +26,7 @@ struct ProgramState {
     bool new_file = false;
     ParameterTexts loaded_text;
     RecordFile* configuration = nullptr;  // owned by the console's open files
+    int opening_fault = 0;                // why the file could not be opened, when it could not
 
     // The password a new file starts with (a setting; the catalogue's default otherwise).
     std::string default_password{parameter(1).default_text};

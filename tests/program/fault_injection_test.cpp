@@ -67,9 +67,9 @@ TEST_F(FaultInjection, ReadOnlyDirectoryCannotCreateTheFile) {
         run.walk_and_answer("Y", a_moment_ms);
         run.acknowledge();
         const auto outcome = run_as_scripted(run);
-        return report(run.times_shown(75) == 1, "fault 75 at the opening") &&
-               report(run.times_shown(57) == 2, "the save of a file never opened is fault 57") &&
-               report(outcome && outcome->exit_status == 1, "the second failed save ends the run");
+        return report(run.times_shown(75) == 3, "fault 75 at the opening and at both saves") &&
+               report(outcome && outcome->exit_status == 1, "the second failed save ends the run") &&
+               report(outcome->report.find("fault 75") != std::string::npos, "the report names 75");
     }, true);
     ::chmod(dir.path().c_str(), 0777);
     EXPECT_TRUE(ok);
@@ -135,33 +135,75 @@ TEST_F(FaultInjection, RemovedWorkingDirectoryIs76) {
     EXPECT_EQ(run.times_shown(76), 1);
 }
 
+// Another process holds config.tlv locked for as long as the object lives.
+class LockHolder {
+public:
+    explicit LockHolder(const std::filesystem::path& file) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        holder_ = ::fork();
+        if (holder_ == 0) {
+            const int fd = ::open(file.c_str(), O_RDONLY);
+            ::flock(fd, LOCK_EX);
+            [[maybe_unused]] auto ignored = ::write(ready[1], "x", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char byte;
+        holding_ = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~LockHolder() {
+        if (holder_ <= 0) return;
+        ::kill(holder_, SIGKILL);
+        ::waitpid(holder_, nullptr, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool holding() const { return holding_; }
+
+private:
+    pid_t holder_ = -1;
+    bool holding_ = false;
+};
+
 TEST_F(FaultInjection, FileLockedByAnotherProcessIs70AndStaysUntouched) {
     const std::string stored(36, '\x05');
     dir.write("config.tlv", stored);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        const int fd = ::open((dir / "config.tlv").c_str(), O_RDONLY);
-        ::flock(fd, LOCK_EX);
-        [[maybe_unused]] auto ignored = ::write(ready[1], "x", 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char byte;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const LockHolder other(dir / "config.tlv");
+    ASSERT_TRUE(other.holding());
     MemorySession run(dir.path());
     run.acknowledge();
     run.platform.type("ABCDEF\r");  // no record was read: every value is empty
     run.walk_and_answer("N", a_moment_ms);
     const auto outcome = run_as_scripted(run);
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
     EXPECT_EQ(run.times_shown(70), 1);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->exit_status, 0);
+    EXPECT_EQ(dir.read("config.tlv"), stored);
+}
+
+TEST_F(FaultInjection, SaveOfAFileLockedAtTheOpeningIsRefusedWith70) {
+    // The user is told again why the file could not be opened, not of a failing device.
+    const std::string stored(36, '\x05');
+    dir.write("config.tlv", stored);
+    const LockHolder other(dir / "config.tlv");
+    ASSERT_TRUE(other.holding());
+    MemorySession run(dir.path());
+    run.acknowledge();
+    for (int save = 0; save < 2; ++save) {
+        run.platform.type("ABCDEF\r");  // after each resume the values are empty again
+        run.walk_and_answer("Y", a_moment_ms);
+        run.acknowledge();
+    }
+    const auto outcome = run_as_scripted(run);
+    EXPECT_EQ(run.times_shown(70), 3);
+    EXPECT_EQ(run.times_shown(57), 0);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->exit_status, 1);
+    EXPECT_NE(outcome->report.find("fault 70"), std::string::npos) << outcome->report;
+    EXPECT_NE(outcome->report.find("nothing was saved"), std::string::npos) << outcome->report;
     EXPECT_EQ(dir.read("config.tlv"), stored);
 }
 

@@ -90,14 +90,18 @@ public:
 
     // The stored name of the first regular file matching name without regard to case, or "".
     std::string find_file(std::string_view name) const;
+    // True when something holds exactly this name, whatever it is (a directory, a device, a
+    // link): a name find_file passes over may still be taken.
+    bool name_taken(std::string_view name) const;
     // Opens the file for reading and writing, else writing only, else reading only, and takes
     // an exclusive lock on it. A missing file is created empty under `name`, and that creation
     // is the open file. Only a regular file is ever opened, and a symbolic link only when it
     // belongs to the user running the program.
     RecordFile open_record_file(std::string_view name, int record_length) const;
     // Opens an existing regular file for reading only, without a lock, so that it can be read
-    // while another program edits it; fault 53 when no file matches. Links are followed under
-    // the same rule as for editing.
+    // while another program edits it; fault 53 when nothing holds the name. A name held by
+    // something other than a regular file is refused as the opening for editing refuses it.
+    // Links are followed under the same rule as for editing.
     RecordFile open_record_file_for_reading(std::string_view name, int record_length) const;
 
     // For tests of a race: runs after the file was found missing, before it is created.

@@ -2,6 +2,7 @@
 #include "tlvfile/write.hpp"
 
 #include <optional>
+#include <string>
 
 #include "config_file/load_save.hpp"
 #include "config_file/record_layout.hpp"
@@ -23,11 +24,26 @@ bool refused(const Assignments& assignments, std::ostream& err) {
 struct Outcome {
     int fault_code = 0;
     bool written = false;
-    bool torn = false;  // a write that stopped part-way could not put the old bytes back
+    bool torn = false;          // a write that stopped part-way could not put the old bytes back
+    std::string length_note;    // what the write made of a file that was not one record long
 };
 
+// A file of another length may not be a configuration file at all: the user is told what the
+// write did to it, as show and check tell what they read.
+std::string written_length_note(long long length) {
+    const std::string said = std::to_string(length) + " bytes long, not " + std::to_string(record_length);
+    if (length < record_length) return said + ": it now holds the whole record";
+    if (length > record_length) {
+        return said + ": only its first " + std::to_string(record_length) + " bytes were written";
+    }
+    return "";
+}
+
 int report(const TargetFile& target, const Outcome& outcome, std::ostream& err) {
-    if (outcome.fault_code == 0) return exit_status::done;
+    if (outcome.fault_code == 0) {
+        if (!outcome.length_note.empty()) err << "tlvfile: " << target.shown << ": " << outcome.length_note << "\n";
+        return exit_status::done;
+    }
     err << "tlvfile: " << fault_line(target, outcome.fault_code) << "; "
         << (outcome.written ? "the record was written"
             : outcome.torn  ? "the file may hold part of the new record"
@@ -38,6 +54,7 @@ int report(const TargetFile& target, const Outcome& outcome, std::ostream& err) 
 
 // Stores the given value texts into the open file's record and writes it at byte 0.
 void write_values(RecordFile& file, const Assignments& values, Outcome& outcome) {
+    const long long length = file.created() ? record_length : file.file_size();
     for (const auto& field : field_map) {
         if (values.given[field.parameter]) store_value_text(file, field, values.value_text[field.parameter]);
     }
@@ -48,6 +65,7 @@ void write_values(RecordFile& file, const Assignments& values, Outcome& outcome)
         throw;
     }
     outcome.written = true;
+    outcome.length_note = written_length_note(length);
     file.close();
 }
 
@@ -60,7 +78,10 @@ int run_set(const WriteRequest& request, std::ostream& err) {
     Outcome outcome;
     try {
         if (target.name.empty()) throw Fault(fault::path_not_found);
-        if (target.files.find_file(target.name).empty()) throw Fault(fault::file_not_found);
+        // set makes no file; a name held by something else is refused by the opening.
+        if (target.files.find_file(target.name).empty() && !target.files.name_taken(target.name)) {
+            throw Fault(fault::file_not_found);
+        }
         RecordFile file = target.files.open_record_file(target.name, record_length);
         if (file.created()) {  // it went away after it was found: set makes no file
             file.close();

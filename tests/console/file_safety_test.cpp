@@ -100,8 +100,10 @@ TEST_F(FileSafety, AFifoOfAnotherUserIsRefusedWithoutWaiting) {
 TEST_F(FileSafety, ADeviceIsNotARecordFile) {
     std::filesystem::create_symlink("/dev/null", dir / "config.tlv");
     EXPECT_EQ(save(record_bytes), 75);
-    EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36); }), 53)
-        << "a device is not found as a file";
+    EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36); }), 75)
+        << "refused for reading too, not called missing";
+    std::filesystem::remove(dir / "config.tlv");
+    EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36); }), 53);
 }
 
 TEST_F(FileSafety, ACreatedFileIsTheOneKeptOpen) {

@@ -1,7 +1,9 @@
 // `tlvfile set` and `tlvfile new` through the built program: each kind's good and bad values,
 // the messages, and the bytes the file holds afterwards.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -143,9 +145,22 @@ TEST(TlvfileSet, ParametersNotNamedKeepTheirStoredBytes) {
     dir.write("config.tlv", record + "tail");
     const ProgramRun run = tlvfile(dir, {"set", "-f", "config.tlv", "nt=500"});
     EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "tlvfile: config.tlv: 40 bytes long, not 36: only its first 36 bytes were written\n");
     record[16] = '\xf4';
     record[17] = '\x01';
     EXPECT_EQ(dir.read("config.tlv"), record + "tail") << "bytes from 36 on are never touched";
+}
+
+TEST(TlvfileSet, AShortFileBecomesAWholeRecordAndIsSaidSo) {
+    TempDir dir;
+    dir.write("config.tlv", default_record().substr(0, 21));
+    const ProgramRun run = tlvfile(dir, {"set", "tgi=3"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "tlvfile: config.tlv: 21 bytes long, not 36: it now holds the whole record\n");
+    std::string record(36, '\0');
+    record.replace(0, 21, default_record().substr(0, 21));  // the missing bytes read as zeros
+    record.replace(12, 2, std::string("\x03\0", 2));
+    EXPECT_EQ(dir.read("config.tlv"), record);
 }
 
 TEST(TlvfileSet, NeedsAFileAndRefusesOneItMayNotWrite) {
@@ -167,6 +182,37 @@ TEST(TlvfileSet, NeedsAFileAndRefusesOneItMayNotWrite) {
     EXPECT_EQ(run.status, 0) << "found without regard to case: " << run.err;
     EXPECT_EQ(dir.read("CONFIG.TLV"), default_record_with(12, {"\x03\0", 2}));
     EXPECT_FALSE(dir.exists("config.tlv"));
+}
+
+TEST(TlvfileFiles, ANameHeldByAnythingButARegularFileIsRefusedAndNothingIsWritten) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder.tlv");
+    ASSERT_EQ(::mkfifo((dir / "fifo.tlv").c_str(), 0644), 0);
+    const std::string refused = ": fault 75 (access to the file refused)";
+    for (const std::string file : {"folder.tlv", "fifo.tlv", "/dev/null"}) {
+        const struct {
+            std::vector<std::string> arguments;
+            std::string err;
+        } cases[] = {
+            {{"show", "-f", file}, "tlvfile: " + file + refused + "\n"},
+            {{"check", "-f", file}, "tlvfile: " + file + refused + "\n"},
+            {{"set", "-f", file, "tgi=3"}, "tlvfile: " + file + refused + "; nothing was written\n"},
+            {{"new", "--force", "-f", file}, "tlvfile: " + file + refused + "; nothing was written\n"},
+        };
+        for (const auto& c : cases) {
+            const ProgramRun run = tlvfile(dir, c.arguments);
+            EXPECT_EQ(run.status, 1) << c.arguments[0] << " " << file;
+            EXPECT_EQ(run.err, c.err) << c.arguments[0] << " " << file;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "folder.tlv"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.tlv"));
+
+    // The name tlvfile looks for by default, held by a directory.
+    std::filesystem::create_directory(dir / "config.tlv");
+    const ProgramRun run = tlvfile(dir, {"show"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tlvfile: config.tlv" + refused + "\n");
 }
 
 TEST(TlvfileSet, AFileHeldByAnEditorIsRefusedButStillReadable) {
@@ -236,6 +282,7 @@ TEST(TlvfileNew, RefusesAnExistingFileABadValueAndABadSetting) {
 
     run = tlvfile(dir, {"new", "--force"});
     EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "tlvfile: config.tlv: 100 bytes long, not 36: only its first 36 bytes were written\n");
     EXPECT_EQ(dir.read("Config.TLV"), default_record() + tail);
 
     run = tlvfile(dir, {"new", "-f", "other.tlv", "tgi=0"});

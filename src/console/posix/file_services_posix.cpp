@@ -149,6 +149,11 @@ std::string FileServices::find_file(std::string_view name) const {
     return first_of_matches(names, name);
 }
 
+bool FileServices::name_taken(std::string_view name) const {
+    struct stat named {};
+    return ::lstat((directory_ / name).c_str(), &named) == 0;
+}
+
 RecordFile FileServices::open_record_file(std::string_view name, int record_length) const {
     if (record_length < 1) throw Fault(fault::illegal_function_call);
     std::string stored = find_file(name);
@@ -167,8 +172,11 @@ RecordFile FileServices::open_record_file(std::string_view name, int record_leng
 
 RecordFile FileServices::open_record_file_for_reading(std::string_view name, int record_length) const {
     if (record_length < 1) throw Fault(fault::illegal_function_call);
-    const std::string stored = find_file(name);
-    if (stored.empty()) throw Fault(fault::file_not_found);
+    std::string stored = find_file(name);
+    if (stored.empty()) {
+        if (!name_taken(name)) throw Fault(fault::file_not_found);
+        stored = std::string(name);  // not a regular file: refused by the opening's checks
+    }
     auto [native, opened] = open_existing(directory_ / stored, Purpose::reading);
     return RecordFile(std::move(native), record_length, opened.access, opened.refused_write_fault, false);
 }

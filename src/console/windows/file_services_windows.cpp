@@ -236,6 +236,10 @@ std::string FileServices::find_file(std::string_view name) const {
     return first_of_matches(names, name);
 }
 
+bool FileServices::name_taken(std::string_view name) const {
+    return GetFileAttributesW((directory_ / wide(name)).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 RecordFile FileServices::open_record_file(std::string_view name, int record_length) const {
     if (record_length < 1) throw Fault(fault::illegal_function_call);
     std::string stored = find_file(name);
@@ -254,8 +258,11 @@ RecordFile FileServices::open_record_file(std::string_view name, int record_leng
 
 RecordFile FileServices::open_record_file_for_reading(std::string_view name, int record_length) const {
     if (record_length < 1) throw Fault(fault::illegal_function_call);
-    const std::string stored = find_file(name);
-    if (stored.empty()) throw Fault(fault::file_not_found);
+    std::string stored = find_file(name);
+    if (stored.empty()) {
+        if (!name_taken(name)) throw Fault(fault::file_not_found);
+        stored = std::string(name);  // a directory, a hidden file: refused by the opening's checks
+    }
     auto [native, opened] = open_existing(directory_ / wide(stored), Purpose::reading);
     return RecordFile(std::move(native), record_length, opened.access, opened.refused_write_fault, false);
 }

@@ -59,6 +59,9 @@ TEST_F(WindowsFilesTest, DirectoriesHiddenAndSystemFilesNeverMatch) {
     std::filesystem::create_directory(dir / "config.tlv");
     EXPECT_EQ(files.find_file("config.tlv"), "");
     EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 75) << "a directory is never opened";
+    EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36); }), 75)
+        << "nor read, and not called missing";
+    EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("missing.tlv", 36); }), 53);
 
     TempDir other;
     const FileServices in_other{other.path()};
@@ -129,6 +132,7 @@ TEST_F(WindowsFilesTest, NameHeldByAHiddenOrSystemFileIsRefused75) {
         set_attributes("config.tlv", attribute);
         EXPECT_EQ(files.find_file("config.tlv"), "") << attribute;
         EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 75) << attribute;
+        EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36); }), 75) << attribute;
         set_attributes("config.tlv", FILE_ATTRIBUTE_NORMAL);
         EXPECT_EQ(dir.read("config.tlv"), pattern(36)) << attribute;
     }

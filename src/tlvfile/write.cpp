@@ -24,8 +24,8 @@ bool refused(const Assignments& assignments, std::ostream& err) {
 struct Outcome {
     int fault_code = 0;
     bool written = false;
-    bool torn = false;          // a write that stopped part-way could not put the old bytes back
-    std::string length_note;    // what the write made of a file that was not one record long
+    bool torn = false;  // a write that stopped part-way could not put the old bytes back
+    std::string length_note;  // what the write made of a file that was not one record long
 };
 
 // A file of another length may not be a configuration file at all: the user is told what the

@@ -6,6 +6,8 @@ set -euo pipefail
 # script(1) runs the command under $SHELL; the commands here are bash's, whatever the caller's shell.
 export SHELL="$(command -v bash)"
 built="$(realpath "$1")"
+# Quoted for the command lines that a shell reads again.
+built_q="$(printf %q "$built")"
 expected_version="$2"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
@@ -23,13 +25,13 @@ in_terminal() {
   tr -d '\r' < terminal.txt
 }
 
-help="$(in_terminal "TERM=xterm TLVCONFIG_DEFAULT_PASSWORD=BAD $built --help")"
+help="$(in_terminal "TERM=xterm TLVCONFIG_DEFAULT_PASSWORD=BAD $built_q --help")"
 head -1 <<<"$help" | grep -qx 'Usage: tlvconfig \[/E\]' || fail "--help begins: $(head -1 <<<"$help")"
 for words in "/E lists all sixteen" "Esc or Up goes back" "Y saves" "tlvfile --help"; do
   grep -qF "$words" <<<"$help" || fail "--help does not say: $words"
 done
 
-version="$(in_terminal "TERM=xterm $built --version")"
+version="$(in_terminal "TERM=xterm $built_q --version")"
 [ "$version" = "tlvconfig $expected_version" ] || fail "--version gives: $version"
 
 # Not alone: the ordinary start, here refused because stdin is no terminal.

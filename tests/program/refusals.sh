@@ -5,8 +5,10 @@
 set -euo pipefail
 # script(1) runs the command under $SHELL; the commands here are bash's, whatever the caller's shell.
 export SHELL="$(command -v bash)"
-built="$(realpath "$1")"
+# Quoted for the command lines below, which a shell reads again.
+built="$(printf %q "$(realpath "$1")")"
 dir="$(mktemp -d)"
+dir_q="$(printf %q "$dir")"
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
@@ -16,7 +18,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_refusal() {
   local what="$1" command="$2"
   local status=0
-  script -qec "$command 2> $dir/err.txt" /dev/null > terminal.txt || status=$?
+  script -qec "$command 2> $dir_q/err.txt" /dev/null > terminal.txt || status=$?
   [ "$status" = 2 ] || fail "$what: exit status $status, wanted 2"
   [ "$(wc -l < err.txt)" = 1 ] || fail "$what: stderr has $(wc -l < err.txt) lines: $(cat err.txt)"
   [ ! -s terminal.txt ] || fail "$what: the terminal was written to: $(od -c terminal.txt | head -3)"
@@ -25,7 +27,7 @@ expect_refusal() {
 }
 
 expect_refusal "stdin not a terminal" "TERM=xterm $built < /dev/null"
-expect_refusal "stdout not a terminal" "TERM=xterm $built > $dir/stdout.txt"
+expect_refusal "stdout not a terminal" "TERM=xterm $built > $dir_q/stdout.txt"
 expect_refusal "TERM unset" "env -u TERM $built"
 expect_refusal "TERM=dumb" "TERM=dumb $built"
 expect_refusal "a default password of five characters" "TERM=xterm TLVCONFIG_DEFAULT_PASSWORD=ABCDE $built"

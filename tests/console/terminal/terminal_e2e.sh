@@ -2,7 +2,8 @@
 # The terminal layer in a real terminal: glyphs, colours and blink arrive; keys come back as
 # their key texts; a small window gets the notice and the screen returns; SIGTERM restores.
 source "$(dirname "$0")/../../support/tmux.sh"
-demo="$1"
+# Quoted for the window's command line, which a shell reads again.
+demo="$(printf %q "$1")"
 
 log="$WORK/keys.log"
 after="$WORK/stty.txt"

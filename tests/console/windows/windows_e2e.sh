@@ -9,6 +9,9 @@ built="$1"
 wine_run="$2"
 export WINE_RUN_DIR="$3"
 built_tlvfile="$4"
+# Quoted for the windows' command lines, which a shell reads again.
+wine_run_q="$(printf %q "$wine_run")"
+nobody_wine_dir_q="$(printf %q "$WINE_RUN_DIR-nobody")"
 
 dir="$WORK/radio"
 mkdir -p "$dir"
@@ -20,7 +23,7 @@ exit_status() { cat "$dir/exit.txt"; }
 
 # Ctrl+Z would stop Wine itself, not reach the program. The window stays after the command
 # ends, to be read.
-window_command() { echo "cd $dir && stty susp undef && $* ; echo \$? > $dir/exit.txt"; }
+window_command() { echo "cd $(printf %q "$dir") && stty susp undef && $* ; echo \$? > $(printf %q "$dir/exit.txt")"; }
 start_terminal() {
   tmx start-server \; set -g exit-empty off \; set -g status off \; set -g escape-time 0 \
       \; set -g remain-on-exit on \; set -g default-terminal xterm-256color \
@@ -28,7 +31,7 @@ start_terminal() {
 }
 run() {  # the program in the window, then its exit status
   rm -f "$dir/exit.txt"
-  start_terminal "$(window_command "$wine_run tlvconfig.exe $*")"
+  start_terminal "$(window_command "$wine_run_q tlvconfig.exe $*")"
 }
 finish() {  # the run ended, and the program's screen went with it
   wait_for_file "$dir/exit.txt" 20
@@ -106,7 +109,7 @@ finish
 # 4. A new file refused: none is left. Its password comes from the setting; five listed.
 rm "$dir/config.tlv"
 rm -f "$dir/exit.txt"
-start_terminal "$(window_command "TLVCONFIG_DEFAULT_PASSWORD=SECRET $wine_run tlvconfig.exe")"
+start_terminal "$(window_command "TLVCONFIG_DEFAULT_PASSWORD=SECRET $wine_run_q tlvconfig.exe")"
 wait_for "Enter SYSTEM password" 30
 grep -qF "[SECRET]" <<<"$(screen_text)" || fail "the default password setting is not shown"
 grep -qF "Info in RQR" <<<"$(screen_text)" && fail "sixteen listed without /E"
@@ -122,7 +125,7 @@ finish
 write_expected
 run /E
 wait_for "Enter SYSTEM password" 30
-tmx new-window -d -t e2e -n second "cd $dir && $wine_run tlvconfig.exe /E"
+tmx new-window -d -t e2e -n second "cd $(printf %q "$dir") && $wine_run_q tlvconfig.exe /E"
 second_text() { tmx capture-pane -p "$@" -t e2e:second; }
 deadline=$((SECONDS + 30))
 until second_text | grep -qF "MISTAKE - An error No  70/"; do
@@ -182,7 +185,7 @@ finish
 for case in "< /dev/null:standard input" "> out.txt:standard output"; do
   redirect="${case%%:*}" which="${case#*:}"
   rm -f "$dir/exit.txt"
-  start_terminal "$(window_command "$wine_run tlvconfig.exe $redirect 2> err.txt")"
+  start_terminal "$(window_command "$wine_run_q tlvconfig.exe $redirect 2> err.txt")"
   wait_for_file "$dir/exit.txt" 20
   tmx kill-server
   [ "$(exit_status)" = 2 ] || fail "exit status $(exit_status) with $redirect"
@@ -219,7 +222,7 @@ fi
 write_expected
 chmod 444 "$dir/config.tlv"
 rm -f "$dir/exit.txt"
-start_terminal "$(window_command "$as_user env WINE_RUN_DIR=$WINE_RUN_DIR-nobody $wine_run tlvconfig.exe")"
+start_terminal "$(window_command "$as_user env WINE_RUN_DIR=$nobody_wine_dir_q $wine_run_q tlvconfig.exe")"
 wait_for "Enter SYSTEM password" 60
 grep -qF "Emergency Call Timer     [120]" <<<"$(screen_text)" || fail "the read-only file's values are not shown"
 for attempt in 1 2; do
@@ -241,7 +244,7 @@ mkdir -p "$full"
 if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full"; then
   trap 'tmx kill-server >/dev/null 2>&1 || true; umount -l "$full" 2>/dev/null || true; cleanup' EXIT
   rm -f "$dir/exit.txt"
-  start_terminal "$(window_command "(cd $full && $wine_run $dir/tlvconfig.exe)")"
+  start_terminal "$(window_command "(cd $(printf %q "$full") && $wine_run_q $(printf %q "$dir/tlvconfig.exe"))")"
   wait_for "Enter SYSTEM password" 30
   [ -f "$full/config.tlv" ] || fail "the new file was not created on the small device"
   dd if=/dev/zero of="$full/filler" bs=4k 2>/dev/null || true

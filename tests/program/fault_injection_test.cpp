@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <vector>
 
 #include "console/memory_platform.hpp"
@@ -168,11 +169,18 @@ private:
     bool holding_ = false;
 };
 
-TEST_F(FaultInjection, FileLockedByAnotherProcessIs70AndStaysUntouched) {
-    const std::string stored(36, '\x05');
-    dir.write("config.tlv", stored);
-    const LockHolder other(dir / "config.tlv");
-    ASSERT_TRUE(other.holding());
+// config.tlv, held locked by another process from before the run until after it.
+struct LockedFile : FaultInjection {
+    const std::string stored = std::string(36, '\x05');
+    std::optional<LockHolder> other;
+    void SetUp() override {
+        dir.write("config.tlv", stored);
+        other.emplace(dir / "config.tlv");
+        ASSERT_TRUE(other->holding());
+    }
+};
+
+TEST_F(LockedFile, Is70AtTheOpeningAndStaysUntouched) {
     MemorySession run(dir.path());
     run.acknowledge();
     run.platform.type("ABCDEF\r");  // no record was read: every value is empty
@@ -184,12 +192,8 @@ TEST_F(FaultInjection, FileLockedByAnotherProcessIs70AndStaysUntouched) {
     EXPECT_EQ(dir.read("config.tlv"), stored);
 }
 
-TEST_F(FaultInjection, SaveOfAFileLockedAtTheOpeningIsRefusedWith70) {
+TEST_F(LockedFile, ItsSaveIsRefusedWith70) {
     // The user is told again why the file could not be opened, not of a failing device.
-    const std::string stored(36, '\x05');
-    dir.write("config.tlv", stored);
-    const LockHolder other(dir / "config.tlv");
-    ASSERT_TRUE(other.holding());
     MemorySession run(dir.path());
     run.acknowledge();
     for (int save = 0; save < 2; ++save) {

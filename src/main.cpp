@@ -1,12 +1,12 @@
 // Builds the real console and runs the main sequence.
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.hpp"
 #include "console/interruption.hpp"
+#include "console/process_inputs.hpp"
 #include "console/native_platform.hpp"
 #include "console/text.hpp"
 #include "model/default_password.hpp"
@@ -35,7 +35,9 @@ constexpr const char* usage =
 int main(int argc, char** argv) {
     using namespace tlv;
     // These two tails alone are answered before anything else: no terminal, no file.
-    const std::string tail = command_tail(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> arguments = program_arguments(argc, argv);
+    if (!arguments.empty()) arguments.erase(arguments.begin());  // the program's name
+    const std::string tail = command_tail(arguments);
     if (tail == "--help") {
         std::fputs(usage, stdout);
         return 0;
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
         std::printf("tlvconfig %.*s\n", static_cast<int>(version.size()), version.data());
         return 0;
     }
-    const DefaultPassword setting = default_password_setting(std::getenv(default_password_variable));
+    const DefaultPassword setting = default_password_setting(environment_value(default_password_variable));
     if (!setting.error.empty()) {
         std::fprintf(stderr, "tlvconfig: %s\n", setting.error.c_str());
         return 2;

@@ -1,19 +1,25 @@
 // Reading and checking the default-password setting.
 #include "model/default_password.hpp"
 
+#include "console/cp437.hpp"
 #include "model/catalogue.hpp"
 #include "model/password_rule.hpp"
 
 namespace tlv {
 
-DefaultPassword default_password_setting(const char* value) {
-    if (value == nullptr) return {std::string(parameter(1).default_text), ""};
-    std::string password = value;
-    if (!password_rule(password)) {
+DefaultPassword default_password_setting(const std::optional<std::string>& value) {
+    if (!value) return {std::string(parameter(1).default_text), ""};
+    // The record holds code page 437: "Ä" is one character there, as when it is typed.
+    const std::optional<std::string> password = typed_text(*value);
+    if (!password) {
+        return {"", std::string(default_password_variable) +
+                        " takes only printable characters with a code page 437 form"};
+    }
+    if (!password_rule(*password)) {
         return {"", std::string(default_password_variable) +
                         " must be exactly 6 characters with no spaces"};
     }
-    return {password, ""};
+    return {*password, ""};
 }
 
 }  // namespace tlv

@@ -9,11 +9,12 @@ namespace tlv {
 inline constexpr const char* default_password_variable = "TLVCONFIG_DEFAULT_PASSWORD";
 
 struct DefaultPassword {
-    std::string password;  // valid when error is empty
+    std::string password;  // in code page 437; valid when error is empty
     std::string error;
 };
 
-// The value of the setting (nullptr when unset) checked against the password rule.
-DefaultPassword default_password_setting(const char* value);
+// The value of the setting as UTF-8 text (nothing when unset), taken as the keyboard would
+// type it into the password field, and checked against the password rule.
+DefaultPassword default_password_setting(const std::optional<std::string>& value);
 
 }  // namespace tlv

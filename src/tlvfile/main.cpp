@@ -1,8 +1,10 @@
 // tlvfile: runs the command its command line names.
-#include <cstdlib>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "console/process_guard.hpp"
+#include "console/process_inputs.hpp"
 #include "model/default_password.hpp"
 #include "tlvfile/check.hpp"
 #include "tlvfile/command_line.hpp"
@@ -19,7 +21,7 @@ struct Run {
     int operator()(const tlv::NewRequest& create) const {
         // The same setting as tlvconfig's, refused the same way.
         const tlv::DefaultPassword setting =
-            tlv::default_password_setting(std::getenv(tlv::default_password_variable));
+            tlv::default_password_setting(tlv::environment_value(tlv::default_password_variable));
         if (!setting.error.empty()) {
             std::cerr << "tlvfile: " << setting.error << "\n";
             return tlv::exit_status::usage;
@@ -32,7 +34,11 @@ struct Run {
 
 int main(int argc, char** argv) {
     tlv::guard_command_line_process();
-    const tlv::ParsedCommandLine parsed = tlv::parse_command_line(argc, argv, std::cout, std::cerr);
+    const std::vector<std::string> arguments = tlv::program_arguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    const tlv::ParsedCommandLine parsed =
+        tlv::parse_command_line(static_cast<int>(pointers.size()), pointers.data(), std::cout, std::cerr);
     if (parsed.finished_status >= 0) return parsed.finished_status;
     try {
         return std::visit(Run{}, parsed.request);

@@ -1,6 +1,9 @@
-// The default-password setting: the catalogue's default when unset, refused when it breaks
-// the password rule.
+// The default-password setting: the catalogue's default when unset, taken as typed into the
+// password field (code page 437), refused when it breaks the password rule.
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 #include "model/default_password.hpp"
 
@@ -8,7 +11,7 @@ namespace tlv {
 namespace {
 
 TEST(DefaultPasswordSetting, UnsetGivesTheBuiltInDefault) {
-    const DefaultPassword setting = default_password_setting(nullptr);
+    const DefaultPassword setting = default_password_setting(std::nullopt);
     EXPECT_EQ(setting.password, "PLOVER");
     EXPECT_EQ(setting.error, "");
 }
@@ -19,10 +22,32 @@ TEST(DefaultPasswordSetting, ValueMustObeyThePasswordRule) {
         {"AB CDE", false}, {"", false}, {" ABCDE", false},
     };
     for (const auto& [value, accepted] : cases) {
-        const DefaultPassword setting = default_password_setting(value);
+        const DefaultPassword setting = default_password_setting(std::string(value));
         EXPECT_EQ(setting.error.empty(), accepted) << '"' << value << '"';
         if (accepted) EXPECT_EQ(setting.password, value);
-        else EXPECT_NE(setting.error.find("TLVCONFIG_DEFAULT_PASSWORD"), std::string::npos);
+        else EXPECT_EQ(setting.error, "TLVCONFIG_DEFAULT_PASSWORD must be exactly 6 characters with no spaces");
+    }
+}
+
+TEST(DefaultPasswordSetting, CharactersAreTakenInCodePage437AsTheyAreTyped) {
+    const struct {
+        const char* value;  // UTF-8
+        const char* password;
+        const char* error;
+    } cases[] = {
+        // Six characters, one of them two bytes long in UTF-8 and one byte in the record.
+        {"\xc3\x84" "BCDEF", "\x8e" "BCDEF", ""},
+        {"\xc3\xa4\xc3\xb6\xc3\xbc\xc3\xa9\xc3\xb1\xc3\xa5", "\x84\x94\x81\x82\xa4\x86", ""},
+        {"\xc3\x84" "BCDEFG", "", "TLVCONFIG_DEFAULT_PASSWORD must be exactly 6 characters with no spaces"},
+        // No code page 437 form, broken UTF-8, a control character.
+        {"\xe6\x97\xa5" "ABCDE", "", "TLVCONFIG_DEFAULT_PASSWORD takes only printable characters with a code page 437 form"},
+        {"\xff" "ABCDE", "", "TLVCONFIG_DEFAULT_PASSWORD takes only printable characters with a code page 437 form"},
+        {"\x01" "ABCDE", "", "TLVCONFIG_DEFAULT_PASSWORD takes only printable characters with a code page 437 form"},
+    };
+    for (const auto& c : cases) {
+        const DefaultPassword setting = default_password_setting(std::string(c.value));
+        EXPECT_EQ(setting.password, c.password) << c.value;
+        EXPECT_EQ(setting.error, c.error) << c.value;
     }
 }
 

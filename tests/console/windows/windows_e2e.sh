@@ -210,6 +210,28 @@ keys C-c
 finish
 [ "$(hex "$dir/config.tlv")" = "$expected" ] || fail "tlvfile changed a file being edited"
 
+# 9b. Arguments and the setting reach both programs whole, whatever the ANSI code page:
+#     letters it lacks, and letters it spells otherwise than code page 437 does.
+names="$WORK/names"
+mkdir -p "$names"
+(cd "$names" && "$wine_run" "$dir/tlvfile.exe" new -f "日本.tlv" "password=äöüéñå") || fail "tlvfile new with UTF-8 arguments failed"
+[ -f "$names/日本.tlv" ] || fail "the file named in UTF-8 was not made: $(ls "$names")"
+[ "$(hex "$names/日本.tlv" | head -c 12)" = 3b075d337c03 ] ||
+  fail "the password given as äöüéñå was stored as $(hex "$names/日本.tlv" | head -c 12)"
+status=0
+(cd "$names" && "$wine_run" "$dir/tlvfile.exe" set -f "日本.tlv" "password=日本語abc" 2> err.txt) || status=$?
+[ "$status" = 1 ] || fail "a password without code page 437 forms: exit status $status"
+[ "$(hex "$names/日本.tlv" | head -c 12)" = 3b075d337c03 ] || fail "a refused password changed the file"
+(cd "$names" && TLVCONFIG_DEFAULT_PASSWORD=ÄBCDEF "$wine_run" "$dir/tlvfile.exe" new -f x.tlv) ||
+  fail "tlvfile new with the setting ÄBCDEF failed"
+[ "$(hex "$names/x.tlv" | head -c 12)" = 3bdc84e79cca ] || fail "the setting ÄBCDEF was stored as $(hex "$names/x.tlv" | head -c 12)"
+rm -f "$dir/config.tlv" "$dir/exit.txt"
+start_terminal "$(window_command "TLVCONFIG_DEFAULT_PASSWORD=ÄBCDEF $wine_run_q tlvconfig.exe")"
+wait_for "SYSTEM password          [ÄBCDEF]" 30
+keys C-c
+finish
+[ ! -e "$dir/config.tlv" ] || fail "Ctrl+C left config.tlv behind"
+
 # 10. A read-only file (as an unprivileged user: Wine run by root opens it for writing
 #    anyway): it loads, its save is fault 75 and a second one ends the run; it stays as it was.
 as_user=""

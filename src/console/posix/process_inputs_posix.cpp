@@ -1,0 +1,17 @@
+// The process's arguments and environment on POSIX: the bytes as given, UTF-8 in the locales
+// the programs are used in.
+#include <cstdlib>
+
+#include "console/process_inputs.hpp"
+
+namespace tlv {
+
+std::vector<std::string> program_arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+std::optional<std::string> environment_value(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+}  // namespace tlv

@@ -1,0 +1,18 @@
+// What the process is given, its command-line arguments and its environment, as UTF-8 text
+// whatever the system: Windows hands a program's argv over in its ANSI code page, which
+// cannot spell every name or password a user types.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tlv {
+
+// The arguments, the program's name first.
+std::vector<std::string> program_arguments(int argc, char** argv);
+
+// The value of an environment variable; nothing when it is not set.
+std::optional<std::string> environment_value(const char* name);
+
+}  // namespace tlv

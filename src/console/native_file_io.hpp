@@ -1,16 +1,32 @@
-// What each platform gives the record rules of record_file.cpp about an open file: positioned
-// reads and writes, its length, flushing, and whether its name still refers to it. Errors are
-// the platform's own numbers, 0 for none; raise_native_fault turns them into fault numbers.
+// What each platform gives the record rules of record_file.cpp: the two openings under the
+// platform's file rules, and about an open file positioned reads and writes, its length,
+// flushing, and whether its name still refers to it. Errors are the platform's own numbers, 0
+// for none; raise_native_fault turns them into fault numbers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "console/record_file.hpp"
 
 namespace tlv::native_io {
 
 using Error = std::uint32_t;  // errno and GetLastError values alike
+
+// Editing takes the file for writing and keeps a second editor out; reading only looks, and
+// leaves the file to whoever edits it.
+enum class Purpose { editing, reading };
+
+// The file under exactly this name, created by this run and kept open; nothing when another
+// program made the name first.
+std::optional<RecordFile> create_new(const std::filesystem::path& directory, std::string_view name,
+                                     int record_length);
+// The file that holds exactly this name, under the platform's rules for links and file types.
+RecordFile open_existing(const std::filesystem::path& directory, std::string_view name, int record_length,
+                         Purpose purpose);
 
 struct Transfer {
     std::size_t done = 0;  // bytes moved: all of them, or those before the error

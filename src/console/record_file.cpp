@@ -1,6 +1,6 @@
-// The record buffer and the fields laid over it, the rules of reading and writing a record,
-// and the choice of a stored name: the same on every platform, over the platform's
-// positioned reads and writes.
+// The record buffer and the fields laid over it, the rules of opening a file and of reading
+// and writing a record, and the choice of a stored name: the same on every platform, over
+// the platform's openings and positioned reads and writes.
 #include "console/record_file.hpp"
 
 #include <algorithm>
@@ -30,6 +30,28 @@ bool put_back(RecordFile::Native& file, const std::string& old_bytes, bool old_b
 }
 
 }  // namespace
+
+RecordFile FileServices::open_record_file(std::string_view name, int record_length) const {
+    if (record_length < 1) throw Fault(fault::illegal_function_call);
+    std::string stored = find_file(name);
+    if (stored.empty()) {
+        if (before_create) before_create();
+        if (auto created = native_io::create_new(directory_, name, record_length)) return std::move(*created);
+        // Another program made the name first: it is opened as the existing file it is.
+        stored = std::string(name);
+    }
+    return native_io::open_existing(directory_, stored, record_length, native_io::Purpose::editing);
+}
+
+RecordFile FileServices::open_record_file_for_reading(std::string_view name, int record_length) const {
+    if (record_length < 1) throw Fault(fault::illegal_function_call);
+    std::string stored = find_file(name);
+    if (stored.empty()) {
+        if (!name_taken(name)) throw Fault(fault::file_not_found);
+        stored = std::string(name);  // not a regular file: refused by the opening's checks
+    }
+    return native_io::open_existing(directory_, stored, record_length, native_io::Purpose::reading);
+}
 
 bool RecordFile::is_open() const { return native_ && native_io::is_open(*native_); }
 

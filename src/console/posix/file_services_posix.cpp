@@ -33,9 +33,8 @@ bool access_refused(int error_number) {
     return error_number == EACCES || error_number == EPERM || error_number == EROFS;
 }
 
-// Editing takes the file for writing and locks it against a second editor; reading only
-// looks, and leaves it to whoever edits it.
-enum class Purpose { editing, reading };
+// Editing locks the file against a second editor.
+using native_io::Purpose;
 
 struct Opened {
     UniqueFd fd;
@@ -99,7 +98,7 @@ std::unique_ptr<RecordFile::Native> native_file(UniqueFd fd, const std::filesyst
 }
 
 // A missing file, created by this run; nothing when another program made the name first.
-std::unique_ptr<RecordFile::Native> create_new(const std::filesystem::path& path) {
+std::unique_ptr<RecordFile::Native> create_exclusively(const std::filesystem::path& path) {
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | open_flags, 0666));
     if (!fd) {
         if (errno == EEXIST) return nullptr;
@@ -119,8 +118,8 @@ std::unique_ptr<RecordFile::Native> create_new(const std::filesystem::path& path
 }
 
 // A file that exists: a link is followed only when it is the user's own.
-std::pair<std::unique_ptr<RecordFile::Native>, Opened> open_existing(const std::filesystem::path& path,
-                                                                      Purpose purpose) {
+std::pair<std::unique_ptr<RecordFile::Native>, Opened> open_named(const std::filesystem::path& path,
+                                                                   Purpose purpose) {
     struct stat named {};
     if (::lstat(path.c_str(), &named) != 0) raise_errno_fault(errno);
     const bool through_link = S_ISLNK(named.st_mode);
@@ -154,31 +153,22 @@ bool FileServices::name_taken(std::string_view name) const {
     return ::lstat((directory_ / name).c_str(), &named) == 0;
 }
 
-RecordFile FileServices::open_record_file(std::string_view name, int record_length) const {
-    if (record_length < 1) throw Fault(fault::illegal_function_call);
-    std::string stored = find_file(name);
-    if (stored.empty()) {
-        if (before_create) before_create();
-        stored = std::string(name);
-        if (auto created = create_new(directory_ / stored)) {
-            return RecordFile(std::move(created), record_length, RecordFile::Access::read_write,
-                              fault::path_file_access_error, true);
-        }
-        // Another program made the name first: it is opened as the existing file it is.
-    }
-    auto [native, opened] = open_existing(directory_ / stored, Purpose::editing);
+namespace native_io {
+
+std::optional<RecordFile> create_new(const std::filesystem::path& directory, std::string_view name,
+                                     int record_length) {
+    auto created = create_exclusively(directory / name);
+    if (!created) return std::nullopt;
+    return RecordFile(std::move(created), record_length, RecordFile::Access::read_write,
+                      fault::path_file_access_error, true);
+}
+
+RecordFile open_existing(const std::filesystem::path& directory, std::string_view name, int record_length,
+                         Purpose purpose) {
+    auto [native, opened] = open_named(directory / name, purpose);
     return RecordFile(std::move(native), record_length, opened.access, opened.refused_write_fault, false);
 }
 
-RecordFile FileServices::open_record_file_for_reading(std::string_view name, int record_length) const {
-    if (record_length < 1) throw Fault(fault::illegal_function_call);
-    std::string stored = find_file(name);
-    if (stored.empty()) {
-        if (!name_taken(name)) throw Fault(fault::file_not_found);
-        stored = std::string(name);  // not a regular file: refused by the opening's checks
-    }
-    auto [native, opened] = open_existing(directory_ / stored, Purpose::reading);
-    return RecordFile(std::move(native), record_length, opened.access, opened.refused_write_fault, false);
-}
+}  // namespace native_io
 
 }  // namespace tlv

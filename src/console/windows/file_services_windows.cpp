@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "console/fault.hpp"
+#include "console/native_file_io.hpp"
 #include "console/windows/created_file_guard.hpp"
 #include "console/windows/native_file.hpp"
 #include "console/windows/utf16_text.hpp"
@@ -65,11 +66,10 @@ bool leads_to_a_file(const std::filesystem::path& path) {
     return information && (information->dwFileAttributes & never_matched) == 0;
 }
 
-// Editing takes the file for writing and keeps every other writer out; reading only looks,
-// and leaves it to whoever edits it. A new file is held with DELETE access as well (for its
-// removal through that handle after a crash), which only openings that share deletion
+// Editing keeps every other writer out. A new file is held with DELETE access as well (for
+// its removal through that handle after a crash), which only openings that share deletion
 // get past.
-enum class Purpose { editing, reading };
+using native_io::Purpose;
 constexpr DWORD reader_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 struct Opened {
@@ -124,7 +124,7 @@ std::unique_ptr<RecordFile::Native> native_file(UniqueHandle handle, const std::
 }
 
 // A missing file, created by this run; nothing when another program made the name first.
-std::unique_ptr<RecordFile::Native> create_new(const std::filesystem::path& path) {
+std::unique_ptr<RecordFile::Native> create_exclusively(const std::filesystem::path& path) {
     // DELETE: the crash and Ctrl+C handlers remove the file through this handle, as no other
     // may be opened to delete it while this one refuses to share that.
     UniqueHandle handle(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, editor_sharing, nullptr,
@@ -140,8 +140,8 @@ std::unique_ptr<RecordFile::Native> create_new(const std::filesystem::path& path
 
 // A file that exists: a link is followed only when it is the user's own. A hidden or
 // system file that holds the name is no configuration the user can see: never opened.
-std::pair<std::unique_ptr<RecordFile::Native>, Opened> open_existing(const std::filesystem::path& path,
-                                                                      Purpose purpose) {
+std::pair<std::unique_ptr<RecordFile::Native>, Opened> open_named(const std::filesystem::path& path,
+                                                                   Purpose purpose) {
     const auto named = look_at(path);
     if (!named) raise_last_error();
     if ((named->attributes & never_matched) != 0) throw Fault(fault::path_file_access_error);
@@ -223,31 +223,22 @@ bool FileServices::name_taken(std::string_view name) const {
     return GetFileAttributesW((directory_ / wide(name)).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-RecordFile FileServices::open_record_file(std::string_view name, int record_length) const {
-    if (record_length < 1) throw Fault(fault::illegal_function_call);
-    std::string stored = find_file(name);
-    if (stored.empty()) {
-        if (before_create) before_create();
-        stored = std::string(name);
-        if (auto created = create_new(directory_ / wide(stored))) {
-            return RecordFile(std::move(created), record_length, RecordFile::Access::read_write,
-                              fault::path_file_access_error, true);
-        }
-        // Another program made the name first: it is opened as the existing file it is.
-    }
-    auto [native, opened] = open_existing(directory_ / wide(stored), Purpose::editing);
+namespace native_io {
+
+std::optional<RecordFile> create_new(const std::filesystem::path& directory, std::string_view name,
+                                     int record_length) {
+    auto created = create_exclusively(directory / wide(name));
+    if (!created) return std::nullopt;
+    return RecordFile(std::move(created), record_length, RecordFile::Access::read_write,
+                      fault::path_file_access_error, true);
+}
+
+RecordFile open_existing(const std::filesystem::path& directory, std::string_view name, int record_length,
+                         Purpose purpose) {
+    auto [native, opened] = open_named(directory / wide(name), purpose);
     return RecordFile(std::move(native), record_length, opened.access, opened.refused_write_fault, false);
 }
 
-RecordFile FileServices::open_record_file_for_reading(std::string_view name, int record_length) const {
-    if (record_length < 1) throw Fault(fault::illegal_function_call);
-    std::string stored = find_file(name);
-    if (stored.empty()) {
-        if (!name_taken(name)) throw Fault(fault::file_not_found);
-        stored = std::string(name);  // a directory, a hidden file: refused by the opening's checks
-    }
-    auto [native, opened] = open_existing(directory_ / wide(stored), Purpose::reading);
-    return RecordFile(std::move(native), record_length, opened.access, opened.refused_write_fault, false);
-}
+}  // namespace native_io
 
 }  // namespace tlv

@@ -44,13 +44,22 @@ RecordFile FileServices::open_record_file(std::string_view name, int record_leng
 }
 
 RecordFile FileServices::open_record_file_for_reading(std::string_view name, int record_length) const {
+    return open_found(name, record_length, false);
+}
+
+RecordFile FileServices::open_existing_record_file(std::string_view name, int record_length) const {
+    return open_found(name, record_length, true);
+}
+
+RecordFile FileServices::open_found(std::string_view name, int record_length, bool editing) const {
     if (record_length < 1) throw Fault(fault::illegal_function_call);
     std::string stored = find_file(name);
     if (stored.empty()) {
         if (!name_taken(name)) throw Fault(fault::file_not_found);
         stored = std::string(name);  // not a regular file: refused by the opening's checks
     }
-    return native_io::open_existing(directory_, stored, record_length, native_io::Purpose::reading);
+    return native_io::open_existing(directory_, stored, record_length,
+                                    editing ? native_io::Purpose::editing : native_io::Purpose::reading);
 }
 
 bool RecordFile::is_open() const { return native_ && native_io::is_open(*native_); }

@@ -103,11 +103,16 @@ public:
     // something other than a regular file is refused as the opening for editing refuses it.
     // Links are followed under the same rule as for editing.
     RecordFile open_record_file_for_reading(std::string_view name, int record_length) const;
+    // Opens an existing file for editing, as open_record_file does, but never creates one;
+    // fault 53 when nothing holds the name.
+    RecordFile open_existing_record_file(std::string_view name, int record_length) const;
 
     // For tests of a race: runs after the file was found missing, before it is created.
     std::function<void()> before_create;
 
 private:
+    RecordFile open_found(std::string_view name, int record_length, bool editing) const;
+
     std::filesystem::path directory_;
 };
 

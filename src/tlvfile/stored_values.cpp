@@ -37,16 +37,15 @@ std::vector<int> out_of_bounds(const StoredValues& stored) {
     return outside;
 }
 
+std::string length_note(long long file_length, std::string_view when_shorter, std::string_view when_longer) {
+    if (file_length == record_length) return "";
+    return std::to_string(file_length) + " bytes long, not " + std::to_string(record_length) + ": " +
+           std::string(file_length < record_length ? when_shorter : when_longer);
+}
+
 std::string length_note(const StoredValues& stored) {
-    const std::string length =
-        std::to_string(stored.file_length) + " bytes long, not " + std::to_string(record_length);
-    if (stored.file_length < record_length) {
-        return length + ": read as tlvconfig reads it, the missing bytes as zeros";
-    }
-    if (stored.file_length > record_length) {
-        return length + ": only its first " + std::to_string(record_length) + " bytes are read";
-    }
-    return "";
+    return length_note(stored.file_length, "read as tlvconfig reads it, the missing bytes as zeros",
+                       "only its first " + std::to_string(record_length) + " bytes are read");
 }
 
 std::string stored_number_text(int p, std::int16_t value) {

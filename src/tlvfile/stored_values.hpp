@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/catalogue.hpp"
@@ -23,7 +24,10 @@ StoredValues read_stored_values(const TargetFile& target);
 // The parameters 2 to 16 whose stored value lies outside their bounds.
 std::vector<int> out_of_bounds(const StoredValues& stored);
 
-// "" for a file of the record's length, else the line that says how it is read.
+// "" for a file of the record's length, else its length and then, as the file is shorter or
+// longer than a record, what became of it.
+std::string length_note(long long file_length, std::string_view when_shorter, std::string_view when_longer);
+// The note of how a file was read.
 std::string length_note(const StoredValues& stored);
 
 // The bounds of parameter 2 to 16 as the screen writes numbers of its kind: "1 to 15", "0000 to 7FFF".

@@ -31,12 +31,8 @@ struct Outcome {
 // A file of another length may not be a configuration file at all: the user is told what the
 // write did to it, as show and check tell what they read.
 std::string written_length_note(long long length) {
-    const std::string said = std::to_string(length) + " bytes long, not " + std::to_string(record_length);
-    if (length < record_length) return said + ": it now holds the whole record";
-    if (length > record_length) {
-        return said + ": only its first " + std::to_string(record_length) + " bytes were written";
-    }
-    return "";
+    return length_note(length, "it now holds the whole record",
+                       "only its first " + std::to_string(record_length) + " bytes were written");
 }
 
 int report(const TargetFile& target, const Outcome& outcome, std::ostream& err) {
@@ -78,16 +74,7 @@ int run_set(const WriteRequest& request, std::ostream& err) {
     Outcome outcome;
     try {
         if (target.name.empty()) throw Fault(fault::path_not_found);
-        // set makes no file; a name held by something else is refused by the opening.
-        if (target.files.find_file(target.name).empty() && !target.files.name_taken(target.name)) {
-            throw Fault(fault::file_not_found);
-        }
-        RecordFile file = target.files.open_record_file(target.name, record_length);
-        if (file.created()) {  // it went away after it was found: set makes no file
-            file.close();
-            file.remove_created(true, true);
-            throw Fault(fault::file_not_found);
-        }
+        RecordFile file = target.files.open_existing_record_file(target.name, record_length);  // set makes no file
         file.map_fields(field_list());
         file.read_record(1);
         write_values(file, values, outcome);

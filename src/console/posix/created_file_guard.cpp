@@ -1,5 +1,6 @@
 // The created-file record for the crash-signal handlers: fixed storage, plain system calls.
 #include "console/posix/created_file_guard.hpp"
+#include "console/posix/native_file.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,8 +26,7 @@ Guard guard;
 bool remove_if_same(const char* path, const FileIdentity& identity, bool only_when_empty) noexcept {
     struct stat status {};
     if (::lstat(path, &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    const FileIdentity named{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-    if (!(named == identity)) return false;
+    if (!(identity_of(status) == identity)) return false;
     if (only_when_empty && status.st_size != 0) return false;
     return ::unlink(path) == 0;
 }

@@ -70,13 +70,10 @@ Opened open_narrowing(const std::filesystem::path& path, int extra_flags, Purpos
     raise_errno_fault(error_number);
 }
 
-// Checks what was opened and makes it the program's: a regular file, blocking again, and for
-// editing locked against a second editor.
+// Makes what was opened the program's: blocking again, and for editing locked against a
+// second editor.
 void take_over(const RecordFile::Native& native, Purpose purpose) {
     const int fd = native.fd.get();
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0) raise_errno_fault(errno);
-    if (!S_ISREG(opened.st_mode)) throw Fault(fault::path_file_access_error);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) raise_errno_fault(errno);
     if (purpose == Purpose::reading) return;
@@ -86,6 +83,7 @@ void take_over(const RecordFile::Native& native, Purpose purpose) {
     }
 }
 
+// What was opened, checked on its descriptor: only a regular file, whatever the name led to.
 std::unique_ptr<RecordFile::Native> native_file(UniqueFd fd, const std::filesystem::path& path, bool through_link) {
     auto native = std::make_unique<RecordFile::Native>();
     native->fd = std::move(fd);
@@ -93,6 +91,7 @@ std::unique_ptr<RecordFile::Native> native_file(UniqueFd fd, const std::filesyst
     native->through_link = through_link;
     struct stat opened {};
     if (::fstat(native->fd.get(), &opened) != 0) raise_errno_fault(errno);
+    if (!S_ISREG(opened.st_mode)) throw Fault(fault::path_file_access_error);
     native->identity = identity_of(opened);
     return native;
 }

@@ -2,6 +2,7 @@
 // system calls, and one atomic state that the program's thread and a handler's thread take
 // in turn.
 #include "console/windows/created_file_guard.hpp"
+#include "console/windows/native_file.hpp"
 
 #include <atomic>
 #include <cwchar>
@@ -55,11 +56,9 @@ bool mark_for_deletion(HANDLE handle, bool deleted) noexcept {
 bool remove_through(HANDLE handle, const FileIdentity& identity, bool only_when_empty) noexcept {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(handle, &information)) return false;
-    const FileIdentity found{information.dwVolumeSerialNumber,
-                             (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
     const bool empty = information.nFileSizeHigh == 0 && information.nFileSizeLow == 0;
     const bool link = (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    return found == identity && !link && (!only_when_empty || empty) && mark_for_deletion(handle, true);
+    return identity_of(information) == identity && !link && (!only_when_empty || empty) && mark_for_deletion(handle, true);
 }
 
 bool remove_if_same(const std::filesystem::path& path, const FileIdentity& identity, bool only_when_empty) noexcept {

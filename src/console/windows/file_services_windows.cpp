@@ -20,12 +20,10 @@ namespace {
 // Others may read the file while it is open, never write, rename or delete it: a second
 // editor is refused with a sharing violation.
 constexpr DWORD editor_sharing = FILE_SHARE_READ;
-// A look at a name disturbs no one.
+// A look at a name, or a reading of the file, disturbs no one.
 constexpr DWORD look_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // Directories, hidden and system files never match a name.
 constexpr DWORD never_matched = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-
-[[noreturn]] void raise_last_error() { raise_windows_fault(GetLastError()); }
 
 // The search is ended however the find leaves it, by a fault from within the loop too.
 struct Search {
@@ -70,7 +68,6 @@ bool leads_to_a_file(const std::filesystem::path& path) {
 // its removal through that handle after a crash), which only openings that share deletion
 // get past.
 using native_io::Purpose;
-constexpr DWORD reader_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 struct Opened {
     UniqueHandle handle;
@@ -92,7 +89,7 @@ Opened open_narrowing(const std::filesystem::path& path, bool follow_link, Purpo
     const DWORD flags = FILE_ATTRIBUTE_NORMAL | (follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
     int refused_write_fault = fault::path_file_access_error;
     DWORD error = ERROR_ACCESS_DENIED;
-    const DWORD sharing = purpose == Purpose::reading ? reader_sharing : editor_sharing;
+    const DWORD sharing = purpose == Purpose::reading ? look_sharing : editor_sharing;
     for (const Mode& mode : modes) {
         if (purpose == Purpose::reading && mode.access != RecordFile::Access::read_only) continue;
         UniqueHandle handle(CreateFileW(path.c_str(), mode.desired, sharing, nullptr, OPEN_EXISTING, flags, nullptr));
@@ -165,11 +162,6 @@ std::optional<BY_HANDLE_FILE_INFORMATION> information_of(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
     return information;
-}
-
-FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information) {
-    return {information.dwVolumeSerialNumber,
-            (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
 std::optional<NameLook> look_at(const std::filesystem::path& path) {

@@ -33,7 +33,10 @@ bool is_users_own(PSID owner, PSID token_user, PSID token_owner);
 
 // The identity and attributes of an open handle; none when the system will not say.
 std::optional<BY_HANDLE_FILE_INFORMATION> information_of(HANDLE handle);
-FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information);
+inline FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information) {
+    return {information.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
 
 // Looks at the name itself (a link, not its target); none when nothing is there.
 std::optional<NameLook> look_at(const std::filesystem::path& path);

@@ -13,8 +13,6 @@ namespace tlv {
 
 namespace {
 
-[[noreturn]] void raise_last_error() { raise_windows_fault(GetLastError()); }
-
 OVERLAPPED at_offset(std::uint64_t offset) {
     OVERLAPPED where{};
     where.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);

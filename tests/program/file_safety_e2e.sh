@@ -20,7 +20,7 @@ end_with() {  # sends the signal once the walk waits, and waits for the shell's 
   [ -n "$pid" ] || fail "the program is not running"
   kill "-$signal" "$pid"
   wait_for_file "$dir/exit.txt"
-  tmx kill-server
+  stop_terminal
 }
 
 for signal in SEGV BUS FPE ILL ABRT QUIT; do

@@ -17,7 +17,7 @@ run() {  # the program in the window (after $setup), then its exit status and th
 finish() {  # the run ended with the screen cleared and the shell's screen back
   wait_for_file "$dir/stty.txt"
   screen_text | grep -qF "TELVANO" && fail "the program's screen stayed after it ended"
-  tmx kill-server
+  stop_terminal
 }
 hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 
@@ -96,7 +96,7 @@ kill -INT "$(program_pid tlvconfig)"
 wait_for_file "$dir/stty.txt"
 [ "$(cat "$dir/exit.txt")" = 130 ] || fail "exit status $(cat "$dir/exit.txt") after Ctrl+C"
 screen_text | grep -q '[^[:space:]]' && fail "the program's screen was left on a terminal without an alternate screen"
-tmx kill-server
+stop_terminal
 
 # 5. A hang-up signal the parent ignores (nohup) stays ignored; SIGTERM still ends the run.
 setup="trap '' HUP;" run

@@ -28,6 +28,20 @@ start_terminal() {
       \; new-session -d -s e2e -x 80 -y 25 "$1"
 }
 
+# Ends the tmux server and waits until it is gone: a start right after a kill could otherwise
+# reach the server while it is still shutting down ("server exited unexpectedly").
+stop_terminal() {
+  local pid
+  pid="$(tmx display-message -p '#{pid}' 2>/dev/null)" || pid=""
+  tmx kill-server >/dev/null 2>&1 || true
+  [ -n "$pid" ] || return 0
+  local deadline=$((SECONDS + 10))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || { echo "FAIL: the tmux server $pid did not end" >&2; exit 1; }
+    sleep 0.02
+  done
+}
+
 screen_text() { tmx capture-pane -p -t e2e; }
 screen_colours() { tmx capture-pane -p -e -t e2e; }
 

@@ -47,7 +47,7 @@ wait_for "Do you wish to save this configuration Y/N"
 keys y
 wait_for_file "$screen_dir/exit.txt"
 [ "$(cat "$screen_dir/exit.txt")" = 0 ] || fail "tlvconfig ended with status $(cat "$screen_dir/exit.txt")"
-tmx kill-server
+stop_terminal
 
 # The same values with tlvfile, into a new file of defaults.
 "$tlvfile" new -f "$cli_dir/config.tlv" || fail "tlvfile new failed"

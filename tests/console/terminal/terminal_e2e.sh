@@ -65,7 +65,7 @@ wait_for_file "$after"
 check_restored_stty "$after"
 
 # A crash signal gives the terminal back too, before the process dies of it.
-tmx kill-server
+stop_terminal
 rm -f "$after"
 start_terminal "$demo $log; stty -a > $after; sleep 600"
 wait_for "READY"

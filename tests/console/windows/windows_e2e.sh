@@ -36,7 +36,7 @@ run() {  # the program in the window, then its exit status
 finish() {  # the run ended, and the program's screen went with it
   wait_for_file "$dir/exit.txt" 20
   screen_text | grep -qF "TELVANO" && fail "the program's screen stayed after it ended"
-  tmx kill-server
+  stop_terminal
 }
 expect_line() {  # the row shows the text
   local row="$1" text="$2"
@@ -187,7 +187,7 @@ for case in "< /dev/null:standard input" "> out.txt:standard output"; do
   rm -f "$dir/exit.txt"
   start_terminal "$(window_command "$wine_run_q tlvconfig.exe $redirect 2> err.txt")"
   wait_for_file "$dir/exit.txt" 20
-  tmx kill-server
+  stop_terminal
   [ "$(exit_status)" = 2 ] || fail "exit status $(exit_status) with $redirect"
   # (a line on Windows ends in CR LF)
   [ "$(tr -d '\r' < "$dir/err.txt")" = "tlvconfig: $which is not a console" ] || fail "stderr with $redirect: $(cat "$dir/err.txt")"
@@ -256,7 +256,7 @@ for attempt in 1 2; do
 done
 wait_for_file "$dir/exit.txt" 20
 [ "$(exit_status)" = 1 ] || fail "exit status $(exit_status) after the save was refused twice"
-tmx kill-server
+stop_terminal
 [ "$(hex "$dir/config.tlv")" = "$expected" ] || fail "the read-only file was changed"
 
 # 11. A full device (a small file system of its own, which needs root): the save of a new
@@ -279,7 +279,7 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full"; then
   wait_for_file "$dir/exit.txt" 20
   [ "$(exit_status)" = 58 ] || fail "exit status $(exit_status) after Ctrl+C"
   [ ! -e "$full/config.tlv" ] || fail "the empty new file was left on the full device"
-  tmx kill-server
+  stop_terminal
   umount "$full"
 else
   echo "the full device is not checked: mounting a small file system needs root"

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.hpp"
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         NativePlatform& platform = *real_terminal;
-        Console console(platform, FileServices{"."}, std::vector<std::string>(argv + 1, argv + argc));
+        Console console(platform, FileServices{"."}, std::move(arguments));
         ProgramState state;
         state.default_password = setting.password;
         try {

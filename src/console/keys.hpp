@@ -44,7 +44,7 @@ struct AltKey {
     char character;
     int scan_code;
 };
-inline constexpr std::array<AltKey, 50> alt_keys{{
+inline constexpr std::array<AltKey, 53> alt_keys{{
     {'q', 16}, {'w', 17}, {'e', 18}, {'r', 19}, {'t', 20}, {'y', 21}, {'u', 22}, {'i', 23},
     {'o', 24}, {'p', 25}, {'a', 30}, {'s', 31}, {'d', 32}, {'f', 33}, {'g', 34}, {'h', 35},
     {'j', 36}, {'k', 37}, {'l', 38}, {'z', 44}, {'x', 45}, {'c', 46}, {'v', 47}, {'b', 48},
@@ -52,13 +52,12 @@ inline constexpr std::array<AltKey, 50> alt_keys{{
     {'6', 125}, {'7', 126}, {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130}, {'=', 131},
     {'[', 26}, {']', 27}, {';', 39}, {'\'', 40}, {'`', 41}, {'\\', 43}, {',', 51}, {'.', 52},
     {'/', 53}, {'\x7f', scan::alt_backspace}, {'\b', scan::alt_backspace}, {'\t', scan::alt_tab},
+    {'\r', scan::alt_enter}, {'\n', scan::alt_enter}, {'\x1b', scan::alt_esc},
 }};
 
 // The Alt scan code of a character, or 0 when the PC has none.
 constexpr int alt_scan_code(char c) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c == '\r' || c == '\n') return scan::alt_enter;
-    if (c == '\x1b') return scan::alt_esc;
     for (const auto& k : alt_keys) {
         if (k.character == c) return k.scan_code;
     }

@@ -13,7 +13,7 @@ namespace {
 
 using key::extended;
 using scan::function_key;
-constexpr char esc = '\x1b';
+constexpr char esc = static_cast<char>(key_code::esc);
 constexpr char cancel = '\x18';      // CAN and SUB abort a control string
 constexpr char substitute = '\x1a';
 // After Esc: OSC (]), DCS (P), SOS (X), PM (^) and APC (_), strings that no key sends.
@@ -134,7 +134,7 @@ void KeyDecoder::decode(bool timed_out) {
                 emit(key::enter);
             } else if (byte == '\n') {
                 if (!was_after_cr) emit(key::enter);
-            } else if (byte == 0x7F || byte == 0x08) {
+            } else if (byte == key_code::ctrl_backspace || byte == key_code::backspace) {
                 // Terminals send either for Backspace, whatever the erase setting says.
                 emit(key::backspace);
             } else if (byte != 0) {
@@ -254,6 +254,10 @@ void KeyDecoder::emit_csi_key(std::string_view parameters, char final, bool alt)
         emit(extended(scan::shift_tab.plain));
         return;
     }
+    emit_letter_key(final, modifier, alt);
+}
+
+void KeyDecoder::emit_letter_key(char final, int modifier, bool alt) {
     for (const auto& k : letter_keys) {
         if (k.final != final) continue;
         if (const int code = scan_code_with(k.codes, modifier, alt)) emit(extended(code));
@@ -305,11 +309,7 @@ bool KeyDecoder::decode_ss3(std::size_t start, bool alt, bool timed_out) {
         emit(std::string(1, keypad_characters[k]));
         return true;
     }
-    for (const auto& key : letter_keys) {
-        if (key.final == final) {
-            if (const int code = scan_code_with(key.codes, modifier, alt)) emit(extended(code));
-        }
-    }
+    emit_letter_key(final, modifier, alt);
     return true;
 }
 

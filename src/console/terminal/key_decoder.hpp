@@ -50,6 +50,8 @@ private:
     CsiEnd find_csi_end(std::size_t start) const;
     bool settle_unfinished_csi(std::size_t start, bool alt, bool timed_out);
     void emit_csi_key(std::string_view parameters, char final, bool alt);
+    // A cursor or function key by its final letter (CSI or SS3), with its modifiers.
+    void emit_letter_key(char final, int modifier, bool alt);
     bool decode_ss3(std::size_t start, bool alt, bool timed_out);
     // Drops the body of a control string (OSC, DCS, APC, PM, SOS) up to its terminator,
     // however many reads it takes; false when the bytes so far end inside it.

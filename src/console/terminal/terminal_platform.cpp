@@ -52,7 +52,8 @@ bool linux_console() {
 // The notice a terminal too small for the screen gets, centred.
 std::string size_notice(const TerminalSize& size) {
     const std::string lines[] = {
-        "tlvconfig needs a terminal of 80 x 25",
+        "tlvconfig needs a terminal of " + std::to_string(ScreenBuffer::columns) + " x " +
+            std::to_string(ScreenBuffer::rows),
         "this one is " + std::to_string(size.columns) + " x " + std::to_string(size.rows),
     };
     std::string out = "\x1b[0m\x1b[H\x1b[2J";

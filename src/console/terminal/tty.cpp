@@ -74,16 +74,23 @@ bool terminal_has_size(int fd, TerminalSize size) {
     return ::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row == size.rows && ws.ws_col == size.columns;
 }
 
+// Async-signal-safe, for every way out: the restore bytes, with the old size asked back only
+// while the terminal still has the size it was asked for.
+std::string_view restore_bytes_now() {
+    std::size_t length = handler_state.plain_length;
+    if (handler_state.full_length > length && terminal_has_size(1, handler_state.asked)) length = handler_state.full_length;
+    return {handler_state.restore.data(), length};
+}
+
 // Async-signal-safe: gives the terminal back and removes a config.tlv this run created and
 // never wrote, then dies of the signal as it would have.
 void restore_and_die(int signal_number) {
     created_file_guard::remove_if_untouched();
     if (handler_state.active) {
-        std::size_t length = handler_state.plain_length;
-        if (handler_state.full_length > length && terminal_has_size(1, handler_state.asked)) length = handler_state.full_length;
+        const std::string_view bytes = restore_bytes_now();
         stop_waiting_for_output();
         const int fd = handler_state.output_fd >= 0 ? handler_state.output_fd : 1;
-        [[maybe_unused]] auto ignored = ::write(fd, handler_state.restore.data(), length);
+        [[maybe_unused]] auto ignored = ::write(fd, bytes.data(), bytes.size());
         ::tcsetattr(0, TCSANOW, &handler_state.saved);
     }
     ::signal(signal_number, SIG_DFL);
@@ -159,9 +166,7 @@ Tty::Tty() {
         handler_state.output_fd = -1;
         throw;  // the members put the handlers back and close the pipe
     }
-    active_ = true;
-    handler_state.active = 1;
-    write_all(enter_sequence);
+    activate();
 }
 
 Tty::~Tty() {
@@ -186,15 +191,13 @@ bool Tty::set_raw_mode() {
 
 void Tty::enter() {
     set_raw_mode();  // after a stop: the terminal was usable before, so it is used as it is
+    activate();
+}
+
+void Tty::activate() {
     active_ = true;
     handler_state.active = 1;
     write_all(enter_sequence);
-}
-
-std::string Tty::restore_bytes() const {
-    std::string bytes(restore_sequence);
-    if (size_before_ && terminal_has_size(1, size_asked_)) bytes += resize_request(*size_before_);
-    return bytes;
 }
 
 void Tty::update_restore_bytes() {
@@ -221,7 +224,7 @@ void Tty::restore() {
     active_ = false;
     handler_state.active = 0;
     leaving_ = true;
-    write_all(restore_bytes());
+    write_all(restore_bytes_now());
     leaving_ = false;
     // At once: waiting for a stalled terminal to drain would hang the way out.
     ::tcsetattr(0, TCSANOW, &saved_);

@@ -90,9 +90,10 @@ public:
 
 private:
     void enter();
+    // Marks the terminal as the program's and switches it to the program's screen.
+    void activate();
     bool set_raw_mode();
     void update_restore_bytes();
-    std::string restore_bytes() const;
     // Leaves the signals that end the run in interrupting_signal_, the rest for the main
     // loop; true when one ends the run.
     bool sort_signals();

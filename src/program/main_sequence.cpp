@@ -101,7 +101,14 @@ void run_from(Phase phase, Console& console, ProgramState& state, TrapState& tra
     screen_set_up(console, state);
     const std::string answer = editing_cycle(console, state);
     take_ending(console, state, trap, answer);
-    end(console);
+    try {
+        end(console);
+    } catch (const Interrupted&) {
+        // The record is written: a signal that ends the run in the pause after the save (the
+        // window closed right after "Y") only cuts the pause short, and the run counts as
+        // saved. After "N" it ends the run as a signal does.
+        if (answer != "Y") throw;
+    }
 }
 
 // Every fault from here on goes to the trap, which resumes at the screen set-up or ends the

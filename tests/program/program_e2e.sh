@@ -2,7 +2,8 @@
 # The built program in a real terminal: a new file edited and saved, read again, refused,
 # and a run ended by SIGTERM that leaves no file behind and the terminal restored; SIGINT on a
 # terminal without an alternate screen leaves it clean; a hang-up signal ignored by the parent
-# stays ignored.
+# stays ignored; a signal that ends the run in the second after a completed save gives the
+# terminal back at once and the status of a save.
 source "$(dirname "$0")/../support/tmux.sh"
 built="$1"
 
@@ -111,4 +112,35 @@ wait_for "Enter Language"
 kill -TERM "$pid"
 finish
 [ "$(cat "$dir/exit.txt")" = 143 ] || fail "exit status $(cat "$dir/exit.txt") after SIGTERM"
+
+# 6. A signal that ends the run in the pause after "Y" (the window closed right after the
+#    answer): the record was written, so the status is that of a save, and the terminal comes
+#    back at once, not after the pause.
+# The defaults of a new file, as case 1 spells the record out.
+defaults="e5d288f59cde""0000""0000""3c00""0500""0900""6700""3c00""0100""0100""3200""3200""3c00""3c00""0000""0100"
+for signal in TERM INT HUP; do
+  rm -f "$dir/config.tlv"
+  run
+  wait_for "Enter SYSTEM password"
+  for _ in $(seq 1 5); do keys Enter; done
+  wait_for "Do you wish to save this configuration Y/N"
+  pid="$(program_pid tlvconfig)"
+  [ -n "$pid" ] || fail "SIG$signal: the program is not running"
+  keys y
+  deadline=$((SECONDS + 10))
+  until [ "$(stat -c %s "$dir/config.tlv" 2>/dev/null)" = 36 ]; do
+    [ $SECONDS -lt $deadline ] || fail "SIG$signal: the save did not write the record"
+    sleep 0.01
+  done
+  kill "-$signal" "$pid"
+  sent_ns="$(date +%s%N)"
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
+  took_ms=$((($(date +%s%N) - sent_ns) / 1000000))
+  # The pause after the save lasts a second; the way out must not wait for its end.
+  [ "$took_ms" -lt 600 ] || fail "SIG$signal: the program took ${took_ms} ms to end after the signal"
+  finish
+  [ "$(cat "$dir/exit.txt")" = 0 ] || fail "SIG$signal after the save: exit status $(cat "$dir/exit.txt"), not 0"
+  check_restored_stty "$dir/stty.txt"
+  [ "$(hex "$dir/config.tlv")" = "$defaults" ] || fail "SIG$signal after the save: config.tlv holds $(hex "$dir/config.tlv")"
+done
 echo "program end-to-end: all checks passed"

@@ -4,10 +4,12 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #endif
+#include <csignal>
 #include <optional>
 #include <vector>
 
 #include "config_file/password_scrambling.hpp"
+#include "console/interruption.hpp"
 #include "console/memory_platform.hpp"
 #include "program/memory_runs.hpp"
 #include "screen/save_question.hpp"
@@ -44,6 +46,35 @@ TEST_F(ScenarioTest, NewFileSavedWritesTheDefaults) {
     const auto during = program.frame_showing(18, 5, std::string(save_help_lines[0]));
     ASSERT_TRUE(during.has_value());
     EXPECT_EQ(during->cell(18, 5).attribute, 5);
+}
+
+// A signal that ends the run (the window closed) in the pause after the answer: after a
+// completed save the run counts as saved, status 0; after "N" it ends the run as a signal.
+TEST_F(ScenarioTest, SignalInTheClosingPauseKeepsACompletedSave) {
+    for (const bool save : {true, false}) {
+        TempDir own;
+        MemorySession program(own.path());
+        bool in_the_pause = false;
+        program.platform.on_present = [&](const ScreenBuffer& screen) {
+            const bool answered = save ? own.exists("config.tlv") && own.read("config.tlv").size() == 36
+                                       : screen.row_text(22).substr(29, 12) == "I THOUGHT SO";
+            if (answered && !in_the_pause) {
+                in_the_pause = true;
+                throw Interrupted(SIGTERM);
+            }
+        };
+        program.walk_and_answer(save ? "Y" : "N");
+        if (save) {
+            const RunOutcome outcome = run_to_end(program);
+            EXPECT_EQ(outcome.exit_status, 0);
+            EXPECT_EQ(outcome.report, "");
+            EXPECT_EQ(own.read("config.tlv"), default_record());
+        } else {
+            EXPECT_THROW(run_to_end(program), Interrupted);
+            EXPECT_FALSE(own.exists("config.tlv"));
+        }
+        EXPECT_TRUE(in_the_pause) << (save ? "Y" : "N");
+    }
 }
 
 TEST_F(ScenarioTest, NewFileRefusedLeavesNoFile) {

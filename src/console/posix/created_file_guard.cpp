@@ -1,5 +1,7 @@
-// The created-file record for the crash-signal handlers: fixed storage, plain system calls.
+// The created-file record for the signal handlers: fixed storage, plain system calls; its
+// removal is the created-file cleanup of the ending-signal registry.
 #include "console/posix/created_file_guard.hpp"
+#include "console/posix/ending_signals.hpp"
 #include "console/posix/native_file.hpp"
 
 #include <sys/stat.h>
@@ -40,6 +42,7 @@ void arm(const char* path, const FileIdentity& identity) noexcept {
     guard.identity = identity;
     std::atomic_signal_fence(std::memory_order_seq_cst);  // the record whole before it is armed
     guard.armed = 1;
+    ending_signals::register_cleanup(ending_signals::Cleanup::created_file, remove_if_untouched);
 }
 
 void disarm() noexcept { guard.armed = 0; }

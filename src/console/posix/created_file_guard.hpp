@@ -11,10 +11,11 @@ namespace tlv::created_file_guard {
 // Returns whether it was removed.
 bool remove_if_same(const char* path, const FileIdentity& identity, bool only_when_empty) noexcept;
 
-// Remembers the created file until it is written or removed.
+// Remembers the created file until it is written or removed, its removal armed as a cleanup
+// of the signals that end a run.
 void arm(const char* path, const FileIdentity& identity) noexcept;
 void disarm() noexcept;
-// Async-signal-safe, for the crash-signal handlers: removes the remembered file while it is
+// Async-signal-safe, the cleanup the signal handlers run: removes the remembered file while it is
 // still this run's empty file.
 void remove_if_untouched() noexcept;
 

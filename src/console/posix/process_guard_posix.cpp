@@ -1,39 +1,12 @@
-// The command-line guard on POSIX: SIGXFSZ ignored; the signals that end a run remove the
-// untouched new file, then end it as they would have.
+// The command-line guard on POSIX: the signals that end a run run the registered cleanups
+// (the untouched new file removed), then end it as they would have; SIGXFSZ ignored.
 #include "console/process_guard.hpp"
 
-#include <array>
-#include <csignal>
-
-#include "console/posix/created_file_guard.hpp"
+#include "console/posix/ending_signals.hpp"
 
 namespace tlv {
 
-namespace {
-
-constexpr std::array<int, 9> ending_signals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                            SIGBUS, SIGFPE,  SIGILL, SIGABRT};
-
-// Async-signal-safe: the removal is lstat and unlink; then the default action, once.
-void remove_and_end(int signal_number) {
-    created_file_guard::remove_if_untouched();
-    ::signal(signal_number, SIG_DFL);
-    ::raise(signal_number);
-}
-
-}  // namespace
-
-void guard_command_line_process() {
-    ::signal(SIGXFSZ, SIG_IGN);
-    for (const int signal_number : ending_signals) {
-        struct sigaction old_action {};
-        if (::sigaction(signal_number, nullptr, &old_action) != 0 || old_action.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = remove_and_end;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND | SA_NODEFER;
-        ::sigaction(signal_number, &action, nullptr);
-    }
-}
+// For the rest of the process: a command-line program has no loop of its own to take them in.
+void guard_command_line_process() { ending_signals::catch_them(nullptr); }
 
 }  // namespace tlv

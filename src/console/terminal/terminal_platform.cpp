@@ -169,7 +169,7 @@ bool TerminalPlatform::handle_signal(int signal_number) {
         if (!tty_.resume()) tty_.reassert();  // stopped from outside (SIGSTOP): set up again
         return true;
     }
-    if (ends_the_run(signal_number)) {
+    if (ending_signals::ends_the_run(signal_number)) {
         tty_.ending_signal_came(signal_number);
         throw Interrupted(signal_number);
     }

@@ -1,15 +1,14 @@
 // The only code that touches the terminal device: raw mode, the alternate screen, the window
-// size, the signals (through a self-pipe), and restoring everything on every way out.
+// size, the self-pipe the signal handlers write to, and restoring everything on every way out.
 #pragma once
 
-#include <csignal>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <termios.h>
-#include <vector>
 
+#include "console/terminal/terminal_signals.hpp"
 #include "console/terminal/window_size.hpp"
 #include "console/unique_fd.hpp"
 
@@ -19,28 +18,6 @@ namespace tlv {
 class TerminalSetupFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// The signals the terminal layer handles, with the actions they had before, put back when it
-// lets go (also when the set-up fails half-way).
-class SignalHandlers {
-public:
-    SignalHandlers() = default;
-    ~SignalHandlers() { put_back(); }
-    SignalHandlers(const SignalHandlers&) = delete;
-    SignalHandlers& operator=(const SignalHandlers&) = delete;
-
-    // Installs the handler unless the signal was ignored when the program started (and
-    // `keep_ignored`); throws TerminalSetupFailure when the system refuses.
-    void install(int signal_number, void (*handler)(int), int flags, bool keep_ignored = true);
-    void put_back();
-
-private:
-    struct Saved {
-        int signal_number;
-        struct sigaction action;
-    };
-    std::vector<Saved> saved_;
 };
 
 class Tty {
@@ -101,7 +78,7 @@ private:
     termios saved_{};
     UniqueFd signal_read_;
     UniqueFd signal_write_;
-    SignalHandlers handlers_;
+    TerminalSignals signals_;
     // An opening of the terminal of its own, for output: whether it blocks concerns no other
     // program, so a signal that ends the run can make it non-blocking. Else standard output.
     UniqueFd output_;
@@ -113,8 +90,5 @@ private:
     bool leaving_ = false;  // writing the bytes that give the terminal back
     int interrupting_signal_ = 0;
 };
-
-// Signals that end the run (without saving).
-bool ends_the_run(int signal_number);
 
 }  // namespace tlv

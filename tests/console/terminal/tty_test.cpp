@@ -1,6 +1,7 @@
 // Taking the terminal over and letting it go: signal actions inherited from the parent are
-// kept and put back, and a set-up that fails throws with nothing changed. Each check runs in
-// a child process whose standard input and output are a fresh pseudo-terminal.
+// kept and put back (only where the terminal's are still installed), and a set-up that fails
+// throws with nothing changed. Each check runs in a child process whose standard input and
+// output are a fresh pseudo-terminal.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -69,6 +70,24 @@ TEST(Tty, IgnoredSignalsStayIgnoredAndEveryActionComesBack) {
             if (held.at(SIGXFSZ) != SIG_IGN) return false;
         }
         return actions() == before;
+    }));
+}
+
+void someone_elses(int) {}
+
+TEST(Tty, AHandlerInstalledWhileHeldStaysWhenTheTerminalGoes) {
+    EXPECT_TRUE(in_child_process([] {
+        give_the_child_a_terminal();
+        auto expected = actions();
+        {
+            Tty tty;
+            // One of the terminal's own signals and one of the registry's.
+            ::signal(SIGWINCH, someone_elses);
+            ::signal(SIGTERM, someone_elses);
+        }
+        expected[SIGWINCH] = someone_elses;
+        expected[SIGTERM] = someone_elses;
+        return actions() == expected;
     }));
 }
 

@@ -1,30 +1,16 @@
-// The command-line guard on Windows: Ctrl+C, Ctrl+Break, closing the window and a crash
-// remove the untouched new file, then the run ends as it would have.
+// The command-line guard on Windows: Ctrl+C, Ctrl+Break, closing the window and a crash run
+// the registered cleanups (the untouched new file removed), then the run ends as it would
+// have.
 #include "console/process_guard.hpp"
 
-#include <windows.h>
-
-#include "console/windows/created_file_guard.hpp"
+#include "console/windows/ending_events.hpp"
 
 namespace tlv {
 
-namespace {
-
-BOOL WINAPI on_console_control(DWORD) {
-    created_file_guard::remove_if_untouched();
-    return FALSE;  // the system's own handling ends the process
-}
-
-LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
-    created_file_guard::remove_if_untouched();
-    return EXCEPTION_CONTINUE_SEARCH;
-}
-
-}  // namespace
-
+// For the rest of the process: a command-line program has no loop of its own to take them in.
 void guard_command_line_process() {
-    SetConsoleCtrlHandler(on_console_control, TRUE);
-    SetUnhandledExceptionFilter(on_crash);
+    ending_events::catch_control_events(nullptr);
+    ending_events::catch_crashes(false);
 }
 
 }  // namespace tlv

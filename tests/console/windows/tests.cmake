@@ -27,6 +27,7 @@ tlv_test(program_tests program/scenarios_test.cpp)
 target_link_libraries(program_tests PRIVATE tlv_program)
 
 tlv_test(windows_tests
+  console/windows/ending_events_test.cpp
   console/windows/key_events_test.cpp
   console/windows/console_cells_test.cpp
   console/windows/windows_faults_test.cpp

@@ -72,11 +72,11 @@ void Console::ticker_on() { ticker_.start(now_tick()); }
 
 void Console::step_boundary() { ticker_.step(now_tick()); }
 
-std::string Console::wait_key() {
+Key Console::wait_key() {
     for (;;) {
         step_boundary();
-        std::string key = read_key();
-        if (!key.empty()) return key;
+        const Key key = read_key();
+        if (!key.none()) return key;
         idle_until(no_deadline);
     }
 }

@@ -32,8 +32,8 @@ public:
     void write_cell(int row, int column, int character, int attribute) {
         screen_.write_cell(row, column, character, attribute);
     }
-    // Never waits: "" when no key is waiting.
-    std::string read_key() { return platform_.take_key(); }
+    // Never waits: none when no key is waiting.
+    Key read_key() { return platform_.take_key(); }
     void beep();
     std::string command_tail() const;
 
@@ -47,7 +47,7 @@ public:
     void step_boundary();
     // The waiting loop every key wait uses: a step boundary at each poll of read_key, and
     // between polls a block until a key arrives or the ticker is due.
-    std::string wait_key();
+    Key wait_key();
 
     // Record files in the program's directory.
     std::string find_file(std::string_view name) const { return files_.find_file(name); }

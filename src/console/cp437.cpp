@@ -75,60 +75,20 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t character) {
 }
 
 std::optional<std::string> typed_text(std::string_view utf8) {
-    // Bytes of a sequence by its first byte, and the least character each length may encode.
-    struct Form {
-        unsigned char mask, lead;
-        std::size_t length;
-        char32_t least;
-    };
-    static constexpr std::array<Form, 4> forms{{
-        {0x80, 0x00, 1, 0}, {0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}}};
     std::string typed;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const Form* form = nullptr;
-        for (const Form& f : forms) {
-            if ((lead & f.mask) == f.lead) form = &f;
-        }
-        if (form == nullptr || i + form->length > utf8.size()) return std::nullopt;
-        char32_t character = lead & static_cast<unsigned char>(~form->mask);
-        for (std::size_t k = 1; k < form->length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            character = (character << 6) | (next & 0x3F);
-        }
-        if (character < form->least) return std::nullopt;  // an over-long form
-        i += form->length;
-        if (character >= 0x20 && character < 0x7F) {
-            typed += static_cast<char>(character);
+    while (!utf8.empty()) {
+        const Utf8Step step = decode_utf8(utf8);
+        if (step.result != Utf8Step::Result::character) return std::nullopt;
+        utf8.remove_prefix(step.length);
+        if (step.character >= 0x20 && step.character < 0x7F) {
+            typed += static_cast<char>(step.character);
             continue;
         }
-        const auto code = unicode_to_cp437(character);
+        const auto code = unicode_to_cp437(step.character);
         if (!code || *code < 0x80) return std::nullopt;
         typed += static_cast<char>(*code);
     }
     return typed;
-}
-
-std::string utf8_of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 char ascii_stand_in(std::uint8_t code, bool& line_drawing) {

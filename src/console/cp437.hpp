@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/utf8.hpp"
+
 namespace tlv {
 
 // The Unicode character of a code page 437 byte (0 stays 0; 1-31 and 127 are the VGA glyphs).
@@ -18,9 +20,6 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t character);
 // by its code page 437 form from 80 hex on. Nothing when a character has no such form (control
 // characters included) or the UTF-8 is broken.
 std::optional<std::string> typed_text(std::string_view utf8);
-
-// UTF-8 bytes of a Unicode character.
-std::string utf8_of(char32_t character);
 
 // A stand-in for terminals without UTF-8: ASCII as itself, line and block characters from the
 // terminal's line-drawing set (returned as its letter, with `line_drawing` set), else "?".

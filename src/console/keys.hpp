@@ -1,8 +1,10 @@
-// The key vocabulary: the key texts and PC scan codes the program knows. The backends
-// produce these, the field editor and the walk compare with them, tests script them.
+// The key vocabulary: the typed key, the PC scan codes the program knows, and the one
+// modifier rule. The backends produce keys, the field editor and the walk compare with them,
+// tests script them.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace tlv {
@@ -64,21 +66,87 @@ constexpr int alt_scan_code(char c) {
     return 0;
 }
 
-// Key texts: one character for an ordinary key, code 0 and the scan code for an extended one.
+// The modifiers held with a key.
+struct Modifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+// The one modifier rule, the PC keyboard's, for every backend: Alt before Ctrl before Shift.
+// The code of the strongest modifier held is the key's; where the PC has none for it (0), the
+// chord gives no key, and a weaker modifier never stands in. So Ctrl+Alt+Up is Alt+Up, and
+// Ctrl+Alt with the keypad's centre key, which has no Alt code, is no key.
+constexpr int scan_code_with(const ScanCodes& codes, Modifiers held) {
+    if (held.alt) return codes.alt;
+    if (held.ctrl) return codes.ctrl;
+    if (held.shift) return codes.shift;
+    return codes.plain;
+}
+
+// One key as read_key gives it: none waiting; an ordinary key, one code page 437 character
+// (Enter, Esc, Backspace and Ctrl+Backspace among them, by their codes); or an extended key,
+// by its PC scan code.
+class Key {
+public:
+    constexpr Key() = default;
+    // An ordinary key by its character: Key('a'), Key('\r').
+    constexpr Key(char character) : kind_(Kind::character), value_(static_cast<std::uint8_t>(character)) {}
+    Key(int) = delete;  // a code is spelled Key::character(code), a scan code Key::extended(code)
+
+    static constexpr Key character(std::uint8_t code) { return Key(static_cast<char>(code)); }
+    // Scan code 0, a chord the PC has no code for, is no key.
+    static constexpr Key extended(int scan_code) {
+        Key key;
+        if (scan_code > 0 && scan_code <= 0xFF) {
+            key.kind_ = Kind::extended;
+            key.value_ = static_cast<std::uint8_t>(scan_code);
+        }
+        return key;
+    }
+
+    constexpr bool none() const { return kind_ == Kind::none; }
+    constexpr bool is_character() const { return kind_ == Kind::character; }
+    constexpr bool is_extended() const { return kind_ == Kind::extended; }
+    // The character's code for an ordinary key; for an extended key 0, as its key text begins.
+    constexpr std::uint8_t code() const { return kind_ == Kind::character ? value_ : 0; }
+    // The scan code of an extended key; 0 for any other.
+    constexpr int scan_code() const { return kind_ == Kind::extended ? value_ : 0; }
+    // The key text: "" for none, one character, or code 0 followed by the scan code.
+    std::string text() const {
+        if (kind_ == Kind::none) return "";
+        if (kind_ == Kind::character) return std::string(1, static_cast<char>(value_));
+        return std::string(1, '\0') + static_cast<char>(value_);
+    }
+
+    friend constexpr bool operator==(const Key&, const Key&) = default;
+
+private:
+    enum class Kind : std::uint8_t { none, character, extended };
+    Kind kind_ = Kind::none;
+    std::uint8_t value_ = 0;
+};
+
+// An extended key with the modifiers held, by the one modifier rule; none where the PC has no
+// code for the chord.
+constexpr Key extended_key(const ScanCodes& codes, Modifiers held) { return Key::extended(scan_code_with(codes, held)); }
+
+// The keys the program and its tests name.
 namespace key {
-inline std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
-inline const std::string up = extended(scan::up.plain);
-inline const std::string down = extended(scan::down.plain);
-inline const std::string left = extended(scan::left.plain);
-inline const std::string right = extended(scan::right.plain);
-inline const std::string home = extended(scan::home.plain);
-inline const std::string end = extended(scan::end.plain);
-inline const std::string del = extended(scan::del.plain);
-inline const std::string f1 = extended(scan::function_key(1).plain);
-inline const std::string enter(1, static_cast<char>(key_code::enter));
-inline const std::string esc(1, static_cast<char>(key_code::esc));
-inline const std::string backspace(1, static_cast<char>(key_code::backspace));
-inline const std::string ctrl_backspace(1, static_cast<char>(key_code::ctrl_backspace));
+constexpr Key extended(int scan_code) { return Key::extended(scan_code); }
+inline constexpr Key none{};
+inline constexpr Key up = extended(scan::up.plain);
+inline constexpr Key down = extended(scan::down.plain);
+inline constexpr Key left = extended(scan::left.plain);
+inline constexpr Key right = extended(scan::right.plain);
+inline constexpr Key home = extended(scan::home.plain);
+inline constexpr Key end = extended(scan::end.plain);
+inline constexpr Key del = extended(scan::del.plain);
+inline constexpr Key f1 = extended(scan::function_key(1).plain);
+inline constexpr Key enter = Key::character(key_code::enter);
+inline constexpr Key esc = Key::character(key_code::esc);
+inline constexpr Key backspace = Key::character(key_code::backspace);
+inline constexpr Key ctrl_backspace = Key::character(key_code::ctrl_backspace);
 }  // namespace key
 
 }  // namespace tlv

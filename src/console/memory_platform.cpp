@@ -9,20 +9,20 @@ namespace tlv {
 MemoryPlatform::MemoryPlatform(LocalTime start) : start_(start) {}
 
 void MemoryPlatform::type(std::string_view keys) {
-    for (char c : keys) press(std::string(1, c));
+    for (char c : keys) press(Key(c));
 }
 
-void MemoryPlatform::press(std::string key_text, std::int64_t delay_ms) {
+void MemoryPlatform::press(Key key, std::int64_t delay_ms) {
     if (script_.empty()) last_taken_ms_ = now_ms_;
-    script_.push_back({std::move(key_text), delay_ms});
+    script_.push_back({key, delay_ms});
 }
 
-std::string MemoryPlatform::take_key() {
-    if (script_.empty() || now_ms_ < ready_at()) return "";
-    std::string key_text = std::move(script_.front().key_text);
+Key MemoryPlatform::take_key() {
+    if (script_.empty() || now_ms_ < ready_at()) return key::none;
+    const Key key = script_.front().key;
     script_.pop_front();
     last_taken_ms_ = now_ms_;
-    return key_text;
+    return key;
 }
 
 void MemoryPlatform::wait(std::int64_t deadline_ms) {

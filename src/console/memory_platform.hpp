@@ -29,8 +29,8 @@ public:
 
     // Queues each byte of the text as one key.
     void type(std::string_view keys);
-    // Queues one key text, delivered delay_ms after the key before it was taken.
-    void press(std::string key_text, std::int64_t delay_ms = 0);
+    // Queues one key, delivered delay_ms after the key before it was taken.
+    void press(Key key, std::int64_t delay_ms = 0);
     // Moves the clock on now.
     void advance(std::int64_t milliseconds) { now_ms_ += milliseconds; }
     bool script_empty() const { return script_.empty(); }
@@ -41,7 +41,7 @@ public:
     int beeps() const { return beeps_; }
     int frames() const { return frames_; }
 
-    std::string take_key() override;
+    Key take_key() override;
     void wait(std::int64_t deadline_ms) override;
     std::int64_t monotonic_ms() override { return now_ms_; }
     LocalTime local_time() override;
@@ -53,7 +53,7 @@ public:
 
 private:
     struct Scripted {
-        std::string key_text;
+        Key key;
         std::int64_t delay_ms;
     };
     std::int64_t ready_at() const { return last_taken_ms_ + script_.front().delay_ms; }

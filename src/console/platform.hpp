@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/keys.hpp"
 #include "console/screen_buffer.hpp"
 
 namespace tlv {
@@ -21,8 +22,8 @@ struct LocalTime {
 class Platform {
 public:
     virtual ~Platform() = default;
-    // The oldest decoded key waiting, or "" when none; never waits.
-    virtual std::string take_key() = 0;
+    // The oldest decoded key waiting, or none; never waits.
+    virtual Key take_key() = 0;
     // Blocks until input may have arrived or the monotonic clock reaches deadline_ms
     // (no deadline when negative).
     virtual void wait(std::int64_t deadline_ms) = 0;

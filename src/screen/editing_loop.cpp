@@ -21,8 +21,11 @@ void reject(Console& console, ProgramState& state, std::string message) {
 }
 
 // Checks one answer against the parameter's kind and bounds and stores it when it passes.
-Answer act_on(Console& console, ProgramState& state, int p, const std::string& answer) {
-    if (answer == back_request) return Answer::back;
+Answer act_on(Console& console, ProgramState& state, int p, const FieldAnswer& field) {
+    // Esc and the up arrow go back; so does a "+" typed and confirmed with Enter: the rule
+    // of this loop, which users and their key scripts rely on.
+    if (field.back || field.text == "+") return Answer::back;
+    const std::string& answer = field.text;
     if (answer.empty()) return Answer::forward;
     AnswerCheck checked = check_answer(p, answer);
     if (!checked.accepted()) {
@@ -56,7 +59,7 @@ void edit_parameters(Console& console, ProgramState& state) {
 
         Answer outcome;
         do {
-            const std::string answer = edit_field(console, "Enter " + std::string(row.label), row.width, row.kind);
+            const FieldAnswer answer = edit_field(console, "Enter " + std::string(row.label), row.width, row.kind);
             outcome = act_on(console, state, p, answer);
         } while (outcome == Answer::rejected);
 

@@ -20,11 +20,10 @@ constexpr std::array<std::pair<int, int>, 4> extended_key_codes{{
     {scan::left.plain, key_code::backspace},
 }};
 
-int code_of(const std::string& key) {
-    if (key.size() < 2) return static_cast<unsigned char>(key[0]);
-    const int scan_code = static_cast<unsigned char>(key[1]);
+int code_of(Key key) {
+    if (!key.is_extended()) return key.code();
     for (const auto& [extended_scan, code] : extended_key_codes) {
-        if (extended_scan == scan_code) return code;
+        if (extended_scan == key.scan_code()) return code;
     }
     return 0;
 }
@@ -43,32 +42,32 @@ void draw_prompt_line(Console& console, std::string_view prompt, int width) {
 
 }  // namespace
 
-std::string edit_field(Console& console, std::string_view prompt, int width, Kind kind) {
+FieldAnswer edit_field(Console& console, std::string_view prompt, int width, Kind kind) {
     const auto full = static_cast<std::size_t>(width);
     for (;;) {  // Delete starts over here
         std::string answer;
         draw_prompt_line(console, prompt, width);
         bool restart = false;
         while (!restart) {
-            std::string key = console.wait_key();
-            if (key.size() == 1) key = typed_case(kind, key);
-            const int code = code_of(key);
+            const Key key = console.wait_key();
+            const std::string typed = key.is_character() ? typed_case(kind, key.text()) : "";
+            const int code = typed.empty() ? code_of(key) : static_cast<unsigned char>(typed[0]);
 
             if (code == key_code::ctrl_backspace) {
                 restart = true;
-            } else if (code >= 32 && key.size() == 1) {
+            } else if (code >= 32 && key.is_character()) {
                 if (!accepted_by_kind(kind, code)) continue;
                 if (answer.size() == full) {
                     console.beep();
                     continue;
                 }
-                answer += key;
-                console.show_text(key);
-                if (full == 1) return answer;
+                answer += typed;
+                console.show_text(typed);
+                if (full == 1) return {answer};
             } else if (code == key_code::enter) {
-                return answer;
+                return {answer};
             } else if (code == key_code::esc) {
-                return std::string(back_request);
+                return go_back;
             } else if (code == key_code::backspace && !answer.empty()) {
                 answer.pop_back();
                 const int column = console.cursor_column() - 1;

@@ -10,10 +10,14 @@
 namespace tlv {
 
 inline constexpr int prompt_row = 23;
-// What edit_field returns for Esc or the up arrow.
-inline constexpr std::string_view back_request = "+";
+// What edit_field gives: the answer typed, or the request to go back (Esc, the up arrow).
+struct FieldAnswer {
+    std::string text;  // at most `width` characters, "" for Enter on nothing; "" when going back
+    bool back = false;
+    bool operator==(const FieldAnswer&) const = default;
+};
+inline const FieldAnswer go_back{"", true};
 
-// The answer typed (at most `width` characters), "" for Enter on nothing, or "+".
-std::string edit_field(Console& console, std::string_view prompt, int width, Kind kind);
+FieldAnswer edit_field(Console& console, std::string_view prompt, int width, Kind kind);
 
 }  // namespace tlv

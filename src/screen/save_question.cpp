@@ -16,7 +16,9 @@ constexpr int refusal_column = 30;
 std::string ask_save_question(Console& console) {
     show_save_help(console, colour::yellow, save_help_lines);
     console.set_colour(colour::light_grey);
-    return edit_field(console, save_prompt, 1, Kind::text);
+    const FieldAnswer answer = edit_field(console, save_prompt, 1, Kind::text);
+    // Going back means nothing here: like any answer but "Y" or "N", the question comes again.
+    return answer.back ? std::string() : answer.text;
 }
 
 void show_saving(Console& console) { show_save_help(console, colour::magenta, save_help_lines); }

@@ -13,7 +13,8 @@ inline constexpr std::string_view save_prompt = "Do you wish to save this config
 inline constexpr std::string_view refusal_text = "I THOUGHT SO";
 
 // The save help in yellow, then the question as a one-character text field: "Y", "N", any
-// other capital or character, "+" for Esc or the up arrow, "" for Enter on nothing.
+// other capital or character ("+" among them), "" for Enter on nothing and for Esc or the
+// up arrow.
 std::string ask_save_question(Console& console);
 // The save help again, in magenta, while the record is written.
 void show_saving(Console& console);

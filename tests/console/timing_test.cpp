@@ -130,9 +130,9 @@ TEST_F(TickerTest, PauseWaitsWholeTicksWhileTheTickerRuns) {
 TEST_F(TickerTest, KeyWaitBlocksUntilTheTickerOrAKeyInsteadOfPolling) {
     arm();
     console.ticker_on();
-    platform.press("A", 3500);
+    platform.press('A', 3500);
     const int frames_before = platform.frames();
-    EXPECT_EQ(console.wait_key(), "A");
+    EXPECT_EQ(console.wait_key(), Key('A'));
     EXPECT_EQ(runs.size(), 3u);
     // One block per ticker period and one for the key: no busy polling.
     EXPECT_EQ(platform.frames() - frames_before, 4);
@@ -168,12 +168,12 @@ TEST(Beep, HoldCountsFromTheStartOfATone) {
 TEST(ReadKey, NeverWaits) {
     MemoryPlatform platform;
     Console console(platform, FileServices{});
-    EXPECT_EQ(console.read_key(), "");
+    EXPECT_EQ(console.read_key(), key::none);
     platform.press(key::down);
     platform.type("x");
     EXPECT_EQ(console.read_key(), key::down);
-    EXPECT_EQ(console.read_key(), "x");
-    EXPECT_EQ(console.read_key(), "");
+    EXPECT_EQ(console.read_key(), Key('x'));
+    EXPECT_EQ(console.read_key(), key::none);
     EXPECT_EQ(platform.monotonic_ms(), 0);
 }
 

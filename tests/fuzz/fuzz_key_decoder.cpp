@@ -1,5 +1,5 @@
 // Arbitrary bytes into the terminal key decoder, in arbitrary pieces and at arbitrary times:
-// no crash, and every key text is one character or code 0 with a scan code.
+// no crash, and every key is a character other than NUL or an extended key with a scan code.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t now = 0;
     std::size_t i = 1;
     std::size_t keys = 0;
-    auto check = [&](const std::string& key) {
-        if (key.empty()) return false;
-        if (key.size() > 2 || (key.size() == 2 && key[0] != '\0')) __builtin_trap();
-        if (key.size() == 1 && key[0] == '\0') __builtin_trap();
+    auto check = [&](Key key) {
+        if (key.none()) return false;
+        if (key.is_extended() && key.scan_code() == 0) __builtin_trap();
+        if (key.is_character() && key.code() == 0) __builtin_trap();  // NUL is never a key
         ++keys;
         return true;
     };

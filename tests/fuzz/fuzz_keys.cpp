@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryPlatform platform;
     Console console(platform, FileServices{dir}, {size > 0 && data[0] % 2 ? "/E" : ""});
     ProgramState state;
-    // Bytes become key texts: 0xE0 and 0x00 start an extended key, the byte after it its scan
+    // Bytes become keys: 0xE0 and 0x00 start an extended key, the byte after it its scan
     // code; 0xFF waits a second; every other byte is one ordinary key.
     std::int64_t delay = 0;
     for (std::size_t i = 1; i < size; ++i) {
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             delay += 1000;
             continue;
         } else {
-            platform.press(std::string(1, static_cast<char>(byte)), delay);
+            platform.press(Key::character(byte), delay);
         }
         delay = 0;
     }

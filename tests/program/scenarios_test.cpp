@@ -142,7 +142,8 @@ TEST_F(ScenarioTest, PasswordRuleRefusesAndTheWalkStartsAgainWithTheTextKept) {
     for (const std::string typed : {"ABC", "AB DEF", "A"}) {
         TempDir own;
         MemorySession program(own.path());
-        program.platform.type(typed + key::enter);
+        program.platform.type(typed);
+        program.platform.press(key::enter);
         for (int i = 0; i < 4; ++i) program.platform.press(key::enter);
         run_until_waiting(program);
         EXPECT_EQ(program.text(24, 1, 71),
@@ -150,7 +151,8 @@ TEST_F(ScenarioTest, PasswordRuleRefusesAndTheWalkStartsAgainWithTheTextKept) {
 
         TempDir again_dir;
         MemorySession again(again_dir.path());
-        again.platform.type(typed + key::enter);
+        again.platform.type(typed);
+        again.platform.press(key::enter);
         for (int i = 0; i < 4; ++i) again.platform.press(key::enter);
         again.platform.press(key::esc);
         run_until_waiting(again);
@@ -247,7 +249,7 @@ protected:
 TEST_F(FullDeviceScenario, SaveFaultShowsTheMessageAndTheWalkAgainThenASecondEndsTheRun) {
     MemorySession program(dir.path());
     fill_when_waiting(program);
-    program.platform.press("Z", 10);  // a wait, so that the device fills after the opening
+    program.platform.press('Z', 10);  // a wait, so that the device fills after the opening
     program.platform.type("YXWVU\r");
     program.walk_and_answer("Y");
     run_until_waiting(program);
@@ -259,7 +261,7 @@ TEST_F(FullDeviceScenario, SaveFaultShowsTheMessageAndTheWalkAgainThenASecondEnd
     make_room();
     std::filesystem::remove(dir / "config.tlv");
     fill_when_waiting(again);
-    again.platform.press("Z", 10);
+    again.platform.press('Z', 10);
     again.platform.type("YXWVU\r");
     again.walk_and_answer("Y");
     again.platform.press(key::esc);

@@ -59,7 +59,7 @@ TEST_F(ClockTest, RunsWhileTheFieldEditorWaitsAndTypingGoesOnUndisturbed) {
     console.ticker_on();
     console.set_colour(7, 0);
     platform.type("1");
-    platform.press("2", 3000);
+    platform.press('2', 3000);
     EXPECT_THROW(edit_field(console, "Enter NT", 4, Kind::decimal), ScriptExhausted);
     EXPECT_EQ(text(23, 12, 2), "12");
     EXPECT_EQ(attribute(23, 13), 7);

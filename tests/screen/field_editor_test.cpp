@@ -11,40 +11,46 @@ namespace {
 
 using testing::MemorySession;
 
+}  // namespace
+
+void PrintTo(const FieldAnswer& answer, std::ostream* out) { *out << (answer.back ? "back" : "\"" + answer.text + "\""); }
+
+namespace {
+
 struct Case {
     const char* what;
     Kind kind;
     int width;
-    std::vector<std::string> keys;
-    std::string result;
+    std::vector<Key> keys;
+    FieldAnswer result;
     int beeps = 0;
 };
 
 TEST(FieldEditor, KeyTable) {
     using namespace key;
     const Case cases[] = {
-        {"text: letters in capitals, blanks kept", Kind::text, 6, {"a", "b", " ", "c", enter}, "AB C"},
-        {"text: accented letters in capitals", Kind::text, 6, {"\x84", "\x81", enter}, "\x8E\x9A"},
-        {"text: a typed + confirmed", Kind::text, 6, {"+", enter}, "+"},
-        {"text: Esc whatever was typed", Kind::text, 6, {"a", esc}, "+"},
-        {"up arrow is Esc", Kind::text, 6, {"a", up}, "+"},
-        {"down arrow is Enter", Kind::text, 6, {"a", down}, "A"},
-        {"Enter on nothing", Kind::decimal, 3, {enter}, ""},
-        {"decimal: letters ignored silently", Kind::decimal, 3, {"a", "1", "x", "2", enter}, "12"},
-        {"decimal: full field beeps", Kind::decimal, 3, {"1", "2", "3", "4", enter}, "123", 1},
-        {"decimal: refused key into a full field does not beep", Kind::decimal, 2, {"1", "2", "z", enter}, "12"},
-        {"hexadecimal: f as F, g ignored", Kind::hexadecimal, 4, {"f", "g", "1", enter}, "F1"},
-        {"Backspace removes the last", Kind::decimal, 3, {"1", "2", backspace, "3", enter}, "13"},
-        {"left arrow is Backspace", Kind::decimal, 3, {"1", "2", left, enter}, "1"},
-        {"Backspace on nothing", Kind::decimal, 3, {backspace, "7", enter}, "7"},
-        {"after Backspace on a full field one more fits", Kind::decimal, 2, {"1", "2", backspace, "3", "4", enter}, "13", 1},
-        {"Delete drops the answer", Kind::text, 6, {"a", "b", del, enter}, ""},
-        {"Ctrl+Backspace drops the answer", Kind::text, 6, {"a", "\x7F", "c", enter}, "C"},
-        {"other keys ignored", Kind::text, 6, {"\t", right, home, f1, extended(scan::function_key(1).alt), "\x01", "x", enter}, "X"},
-        {"width 1 returns on the first accepted key", Kind::text, 1, {"y"}, "Y"},
-        {"width 1: + at once", Kind::text, 1, {"+"}, "+"},
-        {"width 1: refused keys first", Kind::decimal, 1, {"a", backspace, "4"}, "4"},
-        {"width 1: Enter on nothing", Kind::text, 1, {enter}, ""},
+        {"text: letters in capitals, blanks kept", Kind::text, 6, {'a', 'b', ' ', 'c', enter}, {"AB C"}},
+        {"text: accented letters in capitals", Kind::text, 6, {'\x84', '\x81', enter}, {"\x8E\x9A"}},
+        {"text: a typed + confirmed", Kind::text, 6, {'+', enter}, {"+"}},
+        {"text: Esc whatever was typed", Kind::text, 6, {'a', esc}, go_back},
+        {"up arrow is Esc", Kind::text, 6, {'a', up}, go_back},
+        {"down arrow is Enter", Kind::text, 6, {'a', down}, {"A"}},
+        {"Enter on nothing", Kind::decimal, 3, {enter}, {""}},
+        {"decimal: letters ignored silently", Kind::decimal, 3, {'a', '1', 'x', '2', enter}, {"12"}},
+        {"decimal: full field beeps", Kind::decimal, 3, {'1', '2', '3', '4', enter}, {"123"}, 1},
+        {"decimal: refused key into a full field does not beep", Kind::decimal, 2, {'1', '2', 'z', enter}, {"12"}},
+        {"hexadecimal: f as F, g ignored", Kind::hexadecimal, 4, {'f', 'g', '1', enter}, {"F1"}},
+        {"Backspace removes the last", Kind::decimal, 3, {'1', '2', backspace, '3', enter}, {"13"}},
+        {"left arrow is Backspace", Kind::decimal, 3, {'1', '2', left, enter}, {"1"}},
+        {"Backspace on nothing", Kind::decimal, 3, {backspace, '7', enter}, {"7"}},
+        {"after Backspace on a full field one more fits", Kind::decimal, 2, {'1', '2', backspace, '3', '4', enter}, {"13"}, 1},
+        {"Delete drops the answer", Kind::text, 6, {'a', 'b', del, enter}, {""}},
+        {"Ctrl+Backspace drops the answer", Kind::text, 6, {'a', '\x7F', 'c', enter}, {"C"}},
+        {"other keys ignored", Kind::text, 6, {'\t', right, home, f1, extended(scan::function_key(1).alt), '\x01', 'x', enter}, {"X"}},
+        {"width 1 returns on the first accepted key", Kind::text, 1, {'y'}, {"Y"}},
+        {"width 1: + at once", Kind::text, 1, {'+'}, {"+"}},
+        {"width 1: refused keys first", Kind::decimal, 1, {'a', backspace, '4'}, {"4"}},
+        {"width 1: Enter on nothing", Kind::text, 1, {enter}, {""}},
     };
     for (const Case& c : cases) {
         MemorySession s;
@@ -88,7 +94,7 @@ TEST(FieldEditor, SaveQuestionFieldAtColumn47) {
     const std::string prompt = "Do you wish to save this configuration Y/N ";
     ASSERT_EQ(prompt.size(), 43u);
     s.platform.type("n");
-    EXPECT_EQ(edit_field(s.console, prompt, 1, Kind::text), "N");
+    EXPECT_EQ(edit_field(s.console, prompt, 1, Kind::text).text, "N");
     EXPECT_EQ(s.text(23, 45, 4), " [N]");
     EXPECT_EQ(s.text(23, 2, 43), prompt);
 }
@@ -97,7 +103,7 @@ TEST(FieldEditor, NeverLongerThanItsWidthWhateverIsTyped) {
     MemorySession s;
     s.platform.type(std::string(40, '7'));
     s.platform.press(key::enter);
-    EXPECT_EQ(edit_field(s.console, "Enter TA", 3, Kind::decimal), "777");
+    EXPECT_EQ(edit_field(s.console, "Enter TA", 3, Kind::decimal).text, "777");
     EXPECT_EQ(s.text(23, 11, 5), "[777]");
     EXPECT_EQ(s.platform.beeps(), 37);
 }

@@ -12,6 +12,7 @@
 #include "console/console.hpp"
 #include "console/memory_platform.hpp"
 #include "model/program_state.hpp"
+#include "support/key_printing.hpp"
 
 namespace tlv::testing {
 

@@ -4,14 +4,14 @@
 #include <array>
 #include <vector>
 
-#include "console/keys.hpp"
 #include "console/cp437.hpp"
+#include "console/keys.hpp"
+#include "console/utf8.hpp"
 
 namespace tlv {
 
 namespace {
 
-using key::extended;
 using scan::function_key;
 constexpr char esc = static_cast<char>(key_code::esc);
 constexpr char cancel = '\x18';      // CAN and SUB abort a control string
@@ -46,13 +46,11 @@ constexpr std::array<TildeKey, 20> tilde_keys{{
 constexpr std::string_view keypad_finals = "jklmnopqrstuvwxyX";
 constexpr std::string_view keypad_characters = "*+,-./0123456789=";
 
-// The modifier of an xterm parameter (1 + shift 1, alt 2, ctrl 4), chosen as a PC keyboard would.
-int scan_code_with(const ScanCodes& codes, int modifier, bool alt_prefix) {
-    const int bits = modifier > 1 ? modifier - 1 : 0;
-    if ((bits & 4) && codes.ctrl) return codes.ctrl;
-    if (((bits & 2) || alt_prefix) && codes.alt) return codes.alt;
-    if ((bits & 2) || alt_prefix || (bits & 4)) return 0;
-    return (bits & 1) ? codes.shift : codes.plain;
+// The modifiers of an xterm parameter (1 + Shift 1, Alt 2, Ctrl 4); an Esc before the
+// sequence is Alt too.
+Modifiers modifiers_of(int parameter, bool alt_prefix) {
+    const int bits = parameter > 1 ? parameter - 1 : 0;
+    return {(bits & 1) != 0, (bits & 4) != 0, (bits & 2) != 0 || alt_prefix};
 }
 
 std::vector<int> parameters_of(std::string_view text) {
@@ -67,14 +65,6 @@ std::vector<int> parameters_of(std::string_view text) {
     return numbers;
 }
 
-// Bytes in a UTF-8 sequence by its first byte; 0 for a byte that cannot start one.
-std::size_t utf8_length(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
@@ -86,13 +76,13 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
     pending_since_ = now_ms;
 }
 
-std::string KeyDecoder::next_key(std::int64_t now_ms) {
+Key KeyDecoder::next_key(std::int64_t now_ms) {
     // Each settling consumes at least one byte; several sequences may be waiting.
     while (keys_.empty() && !pending_.empty() && now_ms - pending_since_ >= options_.esc_delay_ms) {
         decode(true);
     }
-    if (keys_.empty()) return "";
-    std::string key = std::move(keys_.front());
+    if (keys_.empty()) return key::none;
+    const Key key = keys_.front();
     keys_.pop_front();
     return key;
 }
@@ -138,7 +128,7 @@ void KeyDecoder::decode(bool timed_out) {
                 // Terminals send either for Backspace, whatever the erase setting says.
                 emit(key::backspace);
             } else if (byte != 0) {
-                emit(std::string(1, static_cast<char>(byte)));
+                emit(Key::character(byte));
             }
         }
         timed_out = false;  // only the sequence that waited is settled by the time-out
@@ -154,7 +144,7 @@ bool KeyDecoder::decode_escape(bool timed_out) {
     }
     if (pending_.size() <= start) {
         if (!timed_out) return false;
-        emit(alt ? extended(scan::alt_esc) : key::esc);
+        emit(alt ? Key::extended(scan::alt_esc) : key::esc);
         drop(start);
         return true;
     }
@@ -168,12 +158,16 @@ bool KeyDecoder::decode_escape(bool timed_out) {
     }
     if (static_cast<unsigned char>(next) >= 0x80) {
         // Alt with a non-ASCII character: no PC key; the character is dropped whole.
-        const std::size_t length = utf8_length(static_cast<unsigned char>(next));
-        if (options_.utf8 && length > 0 && pending_.size() < start + length && !timed_out) return false;
-        drop(std::min(pending_.size(), start + (options_.utf8 && length > 0 ? length : 1)));
+        std::size_t length = 1;
+        if (options_.utf8) {
+            const Utf8Step step = decode_utf8(std::string_view(pending_).substr(start));
+            if (step.result == Utf8Step::Result::incomplete && !timed_out) return false;
+            length = step.length;
+        }
+        drop(std::min(pending_.size(), start + length));
         return true;
     }
-    if (const int code = alt_scan_code(next)) emit(extended(code));
+    emit(Key::extended(alt_scan_code(next)));
     drop(start + 1);
     return true;
 }
@@ -207,9 +201,7 @@ bool KeyDecoder::decode_linux_function_key(std::size_t start, bool alt, bool tim
         return true;
     }
     const char letter = pending_[start];
-    if (letter >= 'A' && letter <= 'E') {
-        if (const int code = scan_code_with(function_key(letter - 'A' + 1), 1, alt)) emit(extended(code));
-    }
+    if (letter >= 'A' && letter <= 'E') emit(extended_key(function_key(letter - 'A' + 1), modifiers_of(1, alt)));
     drop(start + 1);
     return true;
 }
@@ -231,7 +223,7 @@ bool KeyDecoder::settle_unfinished_csi(std::size_t start, bool alt, bool timed_o
     }
     if (!timed_out) return false;
     // "ESC [" alone is Alt with "[", which no PC key gives; anything longer is cut off.
-    if (pending_.size() == start && !alt) emit(extended(alt_scan_code('[')));
+    if (pending_.size() == start && !alt) emit(Key::extended(alt_scan_code('[')));
     drop(pending_.size());
     return true;
 }
@@ -245,13 +237,12 @@ void KeyDecoder::emit_csi_key(std::string_view parameters, char final, bool alt)
     if (final == '~') {
         // Bracketed paste markers (200, 201) and unknown numbers find nothing.
         for (const auto& k : tilde_keys) {
-            if (k.number != p[0]) continue;
-            if (const int code = scan_code_with(k.codes, modifier, alt)) emit(extended(code));
+            if (k.number == p[0]) emit(extended_key(k.codes, modifiers_of(modifier, alt)));
         }
         return;
     }
     if (final == 'Z') {
-        emit(extended(scan::shift_tab.plain));
+        emit(Key::extended(scan::shift_tab.plain));
         return;
     }
     emit_letter_key(final, modifier, alt);
@@ -259,8 +250,7 @@ void KeyDecoder::emit_csi_key(std::string_view parameters, char final, bool alt)
 
 void KeyDecoder::emit_letter_key(char final, int modifier, bool alt) {
     for (const auto& k : letter_keys) {
-        if (k.final != final) continue;
-        if (const int code = scan_code_with(k.codes, modifier, alt)) emit(extended(code));
+        if (k.final == final) emit(extended_key(k.codes, modifiers_of(modifier, alt)));
     }
 }
 
@@ -294,7 +284,7 @@ bool KeyDecoder::decode_ss3(std::size_t start, bool alt, bool timed_out) {
     while (i < pending_.size() && pending_[i] >= '0' && pending_[i] <= '9') ++i;
     if (i >= pending_.size()) {
         if (!timed_out) return false;
-        if (pending_.size() == start && !alt) emit(extended(alt_scan_code('o')));
+        if (pending_.size() == start && !alt) emit(Key::extended(alt_scan_code('o')));
         drop(pending_.size());
         return true;
     }
@@ -306,7 +296,7 @@ bool KeyDecoder::decode_ss3(std::size_t start, bool alt, bool timed_out) {
         return true;
     }
     if (const auto k = keypad_finals.find(final); k != std::string_view::npos) {
-        emit(std::string(1, keypad_characters[k]));
+        emit(Key(keypad_characters[k]));
         return true;
     }
     emit_letter_key(final, modifier, alt);
@@ -314,35 +304,26 @@ bool KeyDecoder::decode_ss3(std::size_t start, bool alt, bool timed_out) {
 }
 
 bool KeyDecoder::decode_character(bool timed_out) {
-    const auto lead = static_cast<unsigned char>(pending_[0]);
-    char32_t character = lead;
+    char32_t character = static_cast<unsigned char>(pending_[0]);
     std::size_t length = 1;
     if (options_.utf8) {
-        length = utf8_length(lead);
-        if (length == 0) {
-            drop(1);
-            return true;
-        }
-        if (pending_.size() < length) {
+        const Utf8Step step = decode_utf8(pending_);
+        if (step.result == Utf8Step::Result::incomplete) {
             if (!timed_out) return false;
             drop(pending_.size());
             return true;
         }
-        character = lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(pending_[k]);
-            if ((next & 0xC0) != 0x80) {
-                drop(k);  // broken sequence: the bytes so far are dropped
-                return true;
-            }
-            character = (character << 6) | (next & 0x3F);
+        // Broken or not UTF-8: the bytes so far are dropped.
+        if (step.result == Utf8Step::Result::invalid) {
+            drop(step.length);
+            return true;
         }
+        character = step.character;
+        length = step.length;
     }
     drop(length);
     // Typed characters only: the glyphs of control codes do not become control keys.
-    if (const auto code = unicode_to_cp437(character); code && *code >= 0x80) {
-        emit(std::string(1, static_cast<char>(*code)));
-    }
+    if (const auto code = unicode_to_cp437(character); code && *code >= 0x80) emit(Key::character(*code));
     return true;
 }
 

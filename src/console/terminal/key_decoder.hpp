@@ -1,5 +1,5 @@
-// Terminal bytes in, key texts out: ordinary keys as one character, extended keys as code 0
-// and their PC scan code. Pure: the caller supplies the bytes and the time.
+// Terminal bytes in, keys out: ordinary keys as their code page 437 character, extended keys
+// by their PC scan code. Pure: the caller supplies the bytes and the time.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "console/keys.hpp"
 
 namespace tlv {
 
@@ -31,8 +33,8 @@ public:
     explicit KeyDecoder(Options options) : options_(options) {}
 
     void feed(std::string_view bytes, std::int64_t now_ms);
-    // The oldest decoded key, or "" when none is complete yet.
-    std::string next_key(std::int64_t now_ms);
+    // The oldest decoded key, or none when none is complete yet.
+    Key next_key(std::int64_t now_ms);
     // When a pending escape sequence stops waiting for more bytes.
     std::optional<std::int64_t> deadline() const;
     // For keys typed while nothing they would act on can be seen.
@@ -57,8 +59,8 @@ private:
     // however many reads it takes; false when the bytes so far end inside it.
     bool skip_string(bool timed_out);
     bool decode_character(bool timed_out);
-    void emit(std::string key_text) {
-        if (keys_.size() < most_waiting_keys) keys_.push_back(std::move(key_text));
+    void emit(Key key) {
+        if (!key.none() && keys_.size() < most_waiting_keys) keys_.push_back(key);
     }
     void drop(std::size_t n) { pending_.erase(0, n); }
 
@@ -68,7 +70,7 @@ private:
     bool discarding_ = false;  // inside an over-long sequence, up to its final byte
     bool in_string_ = false;   // inside a control string, up to its terminator
     bool after_cr_ = false;    // a line feed right after a carriage return is the same Enter
-    std::deque<std::string> keys_;
+    std::deque<Key> keys_;
 };
 
 }  // namespace tlv

@@ -79,12 +79,12 @@ TerminalPlatform::TerminalPlatform(bool utf8)
     renderer_.set_options(options_);  // placed on the screen by set_80_columns
 }
 
-std::string TerminalPlatform::take_key() {
-    std::string key = decoder_.next_key(monotonic_ms());
+Key TerminalPlatform::take_key() {
+    const Key key = decoder_.next_key(monotonic_ms());
     if (!too_small_) return key;
     // Behind the size notice nothing can be seen, so nothing typed is acted on.
     decoder_.drop_waiting_keys();
-    return "";
+    return key::none;
 }
 
 void TerminalPlatform::set_80_columns() {

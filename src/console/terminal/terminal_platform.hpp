@@ -15,7 +15,7 @@ class TerminalPlatform : public Platform {
 public:
     TerminalPlatform();
 
-    std::string take_key() override;
+    Key take_key() override;
     // Blocks in poll on the terminal and the signal pipe until input, a signal, or the
     // deadline (or a pending Esc's delay). Raises Interrupted for a signal that ends the run.
     void wait(std::int64_t deadline_ms) override;

@@ -1,4 +1,5 @@
-// The table from console virtual keys to PC keys, and the few keys with a code of their own.
+// The table from console virtual keys to PC keys, and the few keys with a code of their own;
+// the modifiers by the one rule of console/keys.hpp.
 #include "console/windows/key_events.hpp"
 
 #include <windows.h>
@@ -18,7 +19,7 @@ struct ExtendedKey {
 };
 
 // Keys that give code 0 and a scan code. The keypad's keys without Num Lock come with the
-// same virtual keys as the separate ones, so both give the same key text.
+// same virtual keys as the separate ones, so both give the same key.
 constexpr std::array<ExtendedKey, 23> extended_keys{{
     {VK_UP, scan::up},          {VK_DOWN, scan::down},
     {VK_LEFT, scan::left},      {VK_RIGHT, scan::right},
@@ -34,10 +35,6 @@ constexpr std::array<ExtendedKey, 23> extended_keys{{
     {VK_F12, scan::function_key(12)},
 }};
 
-struct Modifiers {
-    bool shift, ctrl, alt;
-};
-
 Modifiers modifiers_of(std::uint32_t state) {
     const bool left_alt = (state & LEFT_ALT_PRESSED) != 0;
     const bool right_alt = (state & RIGHT_ALT_PRESSED) != 0;
@@ -46,17 +43,6 @@ Modifiers modifiers_of(std::uint32_t state) {
     const bool alt_gr = right_alt && (state & LEFT_CTRL_PRESSED) != 0;
     return {(state & SHIFT_PRESSED) != 0, ctrl && !alt_gr, (left_alt || right_alt) && !alt_gr};
 }
-
-int chosen(const ScanCodes& codes, const Modifiers& held) {
-    if (held.alt) return codes.alt;
-    if (held.ctrl) return codes.ctrl;
-    if (held.shift) return codes.shift;
-    return codes.plain;
-}
-
-std::string extended_or_none(int scan_code) { return scan_code == 0 ? std::string{} : key::extended(scan_code); }
-
-std::string one(int code) { return std::string(1, static_cast<char>(code)); }
 
 // The character an Alt chord is named by: the typed one, else the key's own letter or digit.
 char alt_character(const KeyEvent& event) {
@@ -70,35 +56,35 @@ char alt_character(const KeyEvent& event) {
 
 }  // namespace
 
-std::string key_text_of(const KeyEvent& event) {
+Key key_of(const KeyEvent& event) {
     const Modifiers held = modifiers_of(event.control_state);
     for (const auto& key : extended_keys) {
-        if (key.virtual_key == event.virtual_key) return extended_or_none(chosen(key.codes, held));
+        if (key.virtual_key == event.virtual_key) return extended_key(key.codes, held);
     }
     switch (event.virtual_key) {
     case VK_RETURN:
-        return held.alt ? key::extended(scan::alt_enter) : key::enter;
+        return held.alt ? Key::extended(scan::alt_enter) : key::enter;
     case VK_ESCAPE:
-        return held.alt ? key::extended(scan::alt_esc) : key::esc;
+        return held.alt ? Key::extended(scan::alt_esc) : key::esc;
     case VK_BACK:
-        if (held.alt) return key::extended(scan::alt_backspace);
+        if (held.alt) return Key::extended(scan::alt_backspace);
         return held.ctrl ? key::ctrl_backspace : key::backspace;
     case VK_TAB:
-        if (held.alt) return key::extended(scan::alt_tab);
-        return held.shift ? key::extended(scan::shift_tab.plain) : one('\t');
+        if (held.alt) return Key::extended(scan::alt_tab);
+        return held.shift ? Key::extended(scan::shift_tab.plain) : Key('\t');
     default:
         break;
     }
     if (held.alt) {
         const char named = alt_character(event);
-        return named == 0 ? std::string{} : extended_or_none(alt_scan_code(named));
+        return named == 0 ? key::none : Key::extended(alt_scan_code(named));
     }
     const char16_t c = event.character;
-    if (c == 0) return {};
+    if (c == 0) return key::none;
     // Control characters (Ctrl with a letter) are their own codes, not the VGA glyphs.
-    if (c < 0x20 || c == 0x7F) return one(c);
+    if (c < 0x20 || c == 0x7F) return Key::character(static_cast<std::uint8_t>(c));
     const auto code = unicode_to_cp437(c);
-    return code ? one(*code) : std::string{};
+    return code ? Key::character(*code) : key::none;
 }
 
 }  // namespace tlv

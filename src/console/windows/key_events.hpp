@@ -1,8 +1,9 @@
-// Console key events as key texts: the keyboard half of the Windows console backend, pure.
+// Console key events as keys: the keyboard half of the Windows console backend, pure.
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "console/keys.hpp"
 
 namespace tlv {
 
@@ -15,9 +16,9 @@ struct KeyEvent {
     std::uint32_t control_state; // the console's dwControlKeyState bits
 };
 
-// The key text of one key press: one code page 437 character, or code 0 and the PC scan
-// code of an extended key; "" for a key that gives neither (Shift alone, a dead key, a
-// character code page 437 lacks).
-std::string key_text_of(const KeyEvent& event);
+// The key of one key press: one code page 437 character, or an extended key by its PC scan
+// code; none for a key that gives neither (Shift alone, a dead key, a character code page 437
+// lacks).
+Key key_of(const KeyEvent& event);
 
 }  // namespace tlv

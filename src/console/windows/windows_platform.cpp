@@ -49,7 +49,7 @@ struct WindowsPlatform::State {
     LARGE_INTEGER frequency{};
     LARGE_INTEGER start{};
 
-    std::deque<std::string> keys;
+    std::deque<Key> keys;
     const ScreenBuffer* last_screen = nullptr;
     ConsoleCells shown{};
     bool shown_valid = false;
@@ -80,8 +80,8 @@ struct WindowsPlatform::State {
 
     HANDLE screen_handle() const { return own ? own.get() : users_output; }
 
-    void queue(const std::string& key) {
-        if (!key.empty() && keys.size() < key_queue_bound) keys.push_back(key);
+    void queue(Key key) {
+        if (!key.none() && keys.size() < key_queue_bound) keys.push_back(key);
     }
 
     // Takes every waiting input event; never blocks.
@@ -97,7 +97,7 @@ struct WindowsPlatform::State {
                 const INPUT_RECORD& record = records[i];
                 if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
                     const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
-                    const std::string key = key_text_of(
+                    const Key key = key_of(
                         {k.wVirtualKeyCode, static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState});
                     for (WORD n = 0; n < (k.wRepeatCount == 0 ? 1 : k.wRepeatCount); ++n) queue(key);
                 } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
@@ -166,11 +166,11 @@ WindowsPlatform::~WindowsPlatform() {
 
 void WindowsPlatform::restore() { state_->restore(); }
 
-std::string WindowsPlatform::take_key() {
+Key WindowsPlatform::take_key() {
     State& s = *state_;
     if (s.keys.empty()) s.read_input(*this);
-    if (s.keys.empty()) return "";
-    std::string key = std::move(s.keys.front());
+    if (s.keys.empty()) return key::none;
+    const Key key = s.keys.front();
     s.keys.pop_front();
     return key;
 }

@@ -29,7 +29,7 @@ public:
     WindowsPlatform(const WindowsPlatform&) = delete;
     WindowsPlatform& operator=(const WindowsPlatform&) = delete;
 
-    std::string take_key() override;
+    Key take_key() override;
     // Blocks on the console input until a key, a window size change, Ctrl+C, the deadline or
     // the next blink of a blinking cell. Raises Interrupted for Ctrl+C, Ctrl+Break or close.
     void wait(std::int64_t deadline_ms) override;

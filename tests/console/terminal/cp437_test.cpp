@@ -44,12 +44,12 @@ TEST(Cp437, TypedTextTakesWhatTheKeyboardTypes) {
         const std::string utf8 = utf8_of(cp437_to_unicode(static_cast<std::uint8_t>(code)));
         KeyDecoder decoder;
         decoder.feed(utf8, 0);
-        const std::string key = decoder.next_key(1000);
-        const bool typed = key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32;
+        const Key key = decoder.next_key(1000);
+        const bool typed = key.is_character() && key.code() >= 32;
         const auto text = typed_text(utf8);
         EXPECT_EQ(text.has_value(), typed) << code;
         if (typed && text) {
-            EXPECT_EQ(*text, key) << code;
+            EXPECT_EQ(*text, key.text()) << code;
         }
     }
     EXPECT_EQ(typed_text("Ab \xc3\x84\xe2\x95\x90"), "Ab \x8e\xcd");

@@ -5,16 +5,17 @@
 
 #include "console/keys.hpp"
 #include "console/terminal/key_decoder.hpp"
+#include "support/key_printing.hpp"
 
 namespace tlv {
 namespace {
 
-std::vector<std::string> decode(const std::string& bytes, bool byte_by_byte, std::int64_t settle_ms = 1000) {
+std::vector<Key> decode(const std::string& bytes, bool byte_by_byte, std::int64_t settle_ms = 1000) {
     KeyDecoder decoder;
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     std::int64_t now = 0;
     auto collect = [&] {
-        for (std::string k = decoder.next_key(now); !k.empty(); k = decoder.next_key(now)) keys.push_back(k);
+        for (Key k = decoder.next_key(now); !k.none(); k = decoder.next_key(now)) keys.push_back(k);
     };
     if (byte_by_byte) {
         for (char c : bytes) {
@@ -34,22 +35,22 @@ std::vector<std::string> decode(const std::string& bytes, bool byte_by_byte, std
 struct Case {
     const char* what;
     std::string bytes;
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
 };
 
 std::string s(const char* bytes, std::size_t n) { return std::string(bytes, n); }
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> table = {
-        {"printable", "aZ9 ~", {"a", "Z", "9", " ", "~"}},
+        {"printable", "aZ9 ~", {'a', 'Z', '9', ' ', '~'}},
         {"Enter as CR", "\r", {key::enter}},
         {"Enter as LF", "\n", {key::enter}},
         {"CR LF is one Enter", "\r\n", {key::enter}},
         {"two Enters", "\r\r", {key::enter, key::enter}},
         {"Backspace as DEL", "\x7f", {key::backspace}},
         {"Backspace as BS", "\x08", {key::backspace}},
-        {"Tab and control keys as themselves", "\t\x01", {"\t", "\x01"}},
-        {"NUL dropped", s("\0x", 2), {"x"}},
+        {"Tab and control keys as themselves", "\t\x01", {'\t', '\x01'}},
+        {"NUL dropped", s("\0x", 2), {'x'}},
         {"CSI arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {key::up, key::down, key::right, key::left}},
         {"SS3 arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", {key::up, key::down, key::right, key::left}},
         {"Home and End, CSI and SS3", "\x1b[H\x1b[F\x1bOH\x1bOF", {key::home, key::end, key::home, key::end}},
@@ -68,36 +69,36 @@ const std::vector<Case>& cases() {
         {"modified F-keys", "\x1b[1;2P\x1b[15;5~\x1b[24;3~", {key::extended(scan::function_key(1).shift), key::extended(scan::function_key(5).ctrl), key::extended(scan::function_key(12).alt)}},
         {"Esc before a sequence is Alt", "\x1b\x1b[A", {key::extended(scan::up.alt)}},
         {"Shift+Tab", "\x1b[Z", {key::extended(scan::shift_tab.plain)}},
-        {"keypad in application mode", "\x1bOp\x1bOy\x1bOk\x1bOM", {"0", "9", "+", key::enter}},
+        {"keypad in application mode", "\x1bOp\x1bOy\x1bOk\x1bOM", {'0', '9', '+', key::enter}},
         {"keypad centre", "\x1b[E", {key::extended(scan::centre.plain)}},
         {"Alt+letters", "\x1b" "x\x1b" "A\x1b" "q", {key::extended(alt_scan_code('x')), key::extended(alt_scan_code('a')), key::extended(alt_scan_code('q'))}},
         {"Alt+digit, Alt+Backspace", "\x1b" "1\x1b\x7f", {key::extended(alt_scan_code('1')), key::extended(scan::alt_backspace)}},
-        {"Alt with no PC key dropped", "\x1b" "!x", {"x"}},
+        {"Alt with no PC key dropped", "\x1b" "!x", {'x'}},
         {"lone Esc", "\x1b", {key::esc}},
         {"Esc then Esc", "\x1b\x1b", {key::extended(scan::alt_esc)}},
-        {"bracketed paste markers dropped, text kept", "\x1b[200~12\x1b[201~", {"1", "2"}},
-        {"unknown CSI dropped whole", "\x1b[99~\x1b[?1;2c\x1b[5;5;5x\x1b[1 qA", {"A"}},
+        {"bracketed paste markers dropped, text kept", "\x1b[200~12\x1b[201~", {'1', '2'}},
+        {"unknown CSI dropped whole", "\x1b[99~\x1b[?1;2c\x1b[5;5;5x\x1b[1 qA", {'A'}},
         {"private and intermediate sequences dropped", "\x1b[>0;1;2c\x1b[!p", {}},
-        {"unknown SS3 dropped", "\x1bOz5", {"5"}},
-        {"control byte breaks a sequence", "\x1b[1\x03", {"\x03"}},
-        {"over-long sequence dropped to its final byte", "\x1b[" + std::string(100, '1') + "~z", {"z"}},
-        {"UTF-8 with a code page 437 form", "\xc3\xa9\xc3\x84\xc2\xa3", {"\x82", "\x8E", "\x9C"}},
-        {"UTF-8 box character", "\xe2\x94\x80", {"\xC4"}},
-        {"UTF-8 without a form dropped", "\xe2\x82\xac" "a\xf0\x9f\x98\x80" "b", {"a", "b"}},
+        {"unknown SS3 dropped", "\x1bOz5", {'5'}},
+        {"control byte breaks a sequence", "\x1b[1\x03", {'\x03'}},
+        {"over-long sequence dropped to its final byte", "\x1b[" + std::string(100, '1') + "~z", {'z'}},
+        {"UTF-8 with a code page 437 form", "\xc3\xa9\xc3\x84\xc2\xa3", {'\x82', '\x8E', '\x9C'}},
+        {"UTF-8 box character", "\xe2\x94\x80", {'\xC4'}},
+        {"UTF-8 without a form dropped", "\xe2\x82\xac" "a\xf0\x9f\x98\x80" "b", {'a', 'b'}},
         {"UTF-8 glyph of a control code dropped", "\xe2\x98\xba", {}},
-        {"broken UTF-8 dropped", "\xc3" "a\xff" "b\x80", {"a", "b"}},
-        {"Alt with UTF-8 dropped whole", "\x1b\xc3\xa9z", {"z"}},
-        {"operating-system command dropped to its BEL", "\x1b]0;title\ax", {"x"}},
-        {"operating-system command dropped to its terminator", "\x1b]11;rgb:0/0/0\x1b\\y", {"y"}},
+        {"broken UTF-8 dropped", "\xc3" "a\xff" "b\x80", {'a', 'b'}},
+        {"Alt with UTF-8 dropped whole", "\x1b\xc3\xa9z", {'z'}},
+        {"operating-system command dropped to its BEL", "\x1b]0;title\ax", {'x'}},
+        {"operating-system command dropped to its terminator", "\x1b]11;rgb:0/0/0\x1b\\y", {'y'}},
         {"operating-system command cut off by a key sequence", "\x1b]0;t\x1b[A", {key::up}},
         {"operating-system command cut off at its terminator", "\x1b]0;t\x1b", {}},
-        {"device control string dropped to its terminator", "\x1bP1$r0m\x1b\\a", {"a"}},
-        {"application program command dropped", "\x1b_Gi=1;OK\x1b\\b", {"b"}},
-        {"privacy message dropped", "\x1b^secret\x1b\\c", {"c"}},
-        {"start of string dropped", "\x1bXtext\x1b\\d", {"d"}},
-        {"string with controls inside dropped whole", "\x1bPq\r1\t\x7f\x1b\\e", {"e"}},
-        {"string cancelled by CAN or SUB", "\x1b]0;t\x18" "f\x1bPq\x1a" "g", {"f", "g"}},
-        {"long operating-system command dropped whole", "\x1b]52;c;" + std::string(5000, 'Q') + "\a" "h", {"h"}},
+        {"device control string dropped to its terminator", "\x1bP1$r0m\x1b\\a", {'a'}},
+        {"application program command dropped", "\x1b_Gi=1;OK\x1b\\b", {'b'}},
+        {"privacy message dropped", "\x1b^secret\x1b\\c", {'c'}},
+        {"start of string dropped", "\x1bXtext\x1b\\d", {'d'}},
+        {"string with controls inside dropped whole", "\x1bPq\r1\t\x7f\x1b\\e", {'e'}},
+        {"string cancelled by CAN or SUB", "\x1b]0;t\x18" "f\x1bPq\x1a" "g", {'f', 'g'}},
+        {"long operating-system command dropped whole", "\x1b]52;c;" + std::string(5000, 'Q') + "\a" "h", {'h'}},
     };
     return table;
 }
@@ -112,10 +113,10 @@ TEST(KeyDecoder, TableWholeAndByteByByte) {
 TEST(KeyDecoder, LoneEscOnlyAfterFiftyMilliseconds) {
     KeyDecoder decoder;
     decoder.feed("\x1b", 100);
-    EXPECT_EQ(decoder.next_key(100), "");
+    EXPECT_EQ(decoder.next_key(100), key::none);
     EXPECT_EQ(decoder.deadline(), 150);
-    EXPECT_EQ(decoder.next_key(149), "");
-    EXPECT_EQ(decoder.next_key(150), "\x1b");
+    EXPECT_EQ(decoder.next_key(149), key::none);
+    EXPECT_EQ(decoder.next_key(150), Key('\x1b'));
     EXPECT_FALSE(decoder.deadline().has_value());
 }
 
@@ -123,9 +124,9 @@ TEST(KeyDecoder, SequenceSplitOnASlowLinkIsOneKey) {
     // Each gap is below the delay, which runs again from every byte received.
     KeyDecoder decoder;
     decoder.feed("\x1b", 100);
-    EXPECT_EQ(decoder.next_key(135), "");
+    EXPECT_EQ(decoder.next_key(135), key::none);
     decoder.feed("[", 135);
-    EXPECT_EQ(decoder.next_key(170), "");
+    EXPECT_EQ(decoder.next_key(170), key::none);
     decoder.feed("B", 170);
     EXPECT_EQ(decoder.next_key(170), key::down);
 }
@@ -138,20 +139,20 @@ TEST(KeyDecoder, StringArrivingOverManyReadsIsNeverTyped) {
     std::int64_t now = 0;
     for (std::size_t at = 0; at < body.size(); at += 100, now += 40) {
         decoder.feed(body.substr(at, 100), now);
-        EXPECT_EQ(decoder.next_key(now), "") << "at byte " << at;
+        EXPECT_EQ(decoder.next_key(now), key::none) << "at byte " << at;
     }
     decoder.feed("\\x", now);
-    EXPECT_EQ(decoder.next_key(now + 1000), "x");
-    EXPECT_EQ(decoder.next_key(now + 1000), "");
+    EXPECT_EQ(decoder.next_key(now + 1000), Key('x'));
+    EXPECT_EQ(decoder.next_key(now + 1000), key::none);
 }
 
 TEST(KeyDecoder, UnterminatedStringIsGivenUpAfterQuiet) {
     KeyDecoder decoder;
     decoder.feed("\x1bPqcut off", 0);
     decoder.feed("a", 500);
-    EXPECT_EQ(decoder.next_key(500), "") << "still inside the string";
+    EXPECT_EQ(decoder.next_key(500), key::none) << "still inside the string";
     decoder.feed("b", 500 + KeyDecoder::string_quiet_ms);
-    EXPECT_EQ(decoder.next_key(500 + KeyDecoder::string_quiet_ms), "b");
+    EXPECT_EQ(decoder.next_key(500 + KeyDecoder::string_quiet_ms), Key('b'));
 }
 
 TEST(KeyDecoder, WaitingKeysAreBounded) {
@@ -160,12 +161,12 @@ TEST(KeyDecoder, WaitingKeysAreBounded) {
     for (std::size_t at = 0; at < paste.size(); at += 4096) decoder.feed(paste.substr(at, 4096), 0);
     decoder.feed("\r", 0);
     std::size_t taken = 0;
-    std::string last;
-    for (std::string k = decoder.next_key(0); !k.empty(); k = decoder.next_key(0), ++taken) last = k;
+    Key last;
+    for (Key k = decoder.next_key(0); !k.none(); k = decoder.next_key(0), ++taken) last = k;
     EXPECT_EQ(taken, KeyDecoder::most_waiting_keys);
-    EXPECT_EQ(last, "k") << "keys past the bound are dropped, the Enter among them";
+    EXPECT_EQ(last, Key('k')) << "keys past the bound are dropped, the Enter among them";
     decoder.feed("z", 1);
-    EXPECT_EQ(decoder.next_key(1), "z") << "room again once taken";
+    EXPECT_EQ(decoder.next_key(1), Key('z')) << "room again once taken";
 }
 
 TEST(KeyDecoder, SeveralWaitingSequencesAllSettleAtTheirDelay) {
@@ -173,19 +174,19 @@ TEST(KeyDecoder, SeveralWaitingSequencesAllSettleAtTheirDelay) {
     KeyDecoder decoder;
     decoder.feed("\x1b]\x1b\x1b", 0);
     EXPECT_EQ(decoder.next_key(KeyDecoder::default_esc_delay_ms), key::extended(scan::alt_esc));
-    EXPECT_EQ(decoder.next_key(KeyDecoder::default_esc_delay_ms), "");
+    EXPECT_EQ(decoder.next_key(KeyDecoder::default_esc_delay_ms), key::none);
     EXPECT_FALSE(decoder.deadline().has_value());
 }
 
 TEST(KeyDecoder, LongerDelayFromTheSetting) {
     KeyDecoder decoder(KeyDecoder::Options{300, true});
     decoder.feed("\x1b", 0);
-    EXPECT_EQ(decoder.next_key(299), "");
-    EXPECT_EQ(decoder.next_key(300), "\x1b");
+    EXPECT_EQ(decoder.next_key(299), key::none);
+    EXPECT_EQ(decoder.next_key(300), Key('\x1b'));
 }
 
 TEST(KeyDecoder, IncompleteSequenceSettledByTheDelay) {
-    const std::pair<std::string, std::vector<std::string>> cases[] = {
+    const std::pair<std::string, std::vector<Key>> cases[] = {
         {"\x1b[", {key::extended(alt_scan_code('['))}},   // Alt+[
         {"\x1bO", {key::extended(alt_scan_code('o'))}},   // Alt+O
         {"\x1b[1;5", {}},       // cut off: dropped
@@ -197,8 +198,8 @@ TEST(KeyDecoder, IncompleteSequenceSettledByTheDelay) {
 TEST(KeyDecoder, Latin1WithoutUtf8) {
     KeyDecoder decoder(KeyDecoder::Options{25, false});
     decoder.feed("\xe9\xc4", 0);
-    EXPECT_EQ(decoder.next_key(0), "\x82");
-    EXPECT_EQ(decoder.next_key(0), "\x8E");
+    EXPECT_EQ(decoder.next_key(0), Key('\x82'));
+    EXPECT_EQ(decoder.next_key(0), Key('\x8E'));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         draw(console);
         try {
             for (;;) {
-                const std::string key = console.wait_key();
+                const std::string key = console.wait_key().text();
                 const std::string shown = "KEY " + hex_of(key);
                 console.move_cursor(25, 1);
                 console.set_colour(7, 0);

@@ -1,9 +1,10 @@
-// Console key events to key texts: the table of what the console sends for each key.
+// Console key events to keys: the table of what the console sends for each key.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include "console/keys.hpp"
 #include "console/windows/key_events.hpp"
+#include "support/key_printing.hpp"
 
 namespace tlv {
 namespace {
@@ -12,34 +13,28 @@ constexpr std::uint32_t none = 0, shift = SHIFT_PRESSED, ctrl = LEFT_CTRL_PRESSE
                         enhanced = ENHANCED_KEY, alt_gr = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED,
                         num_lock = NUMLOCK_ON;
 
-std::string bytes(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) out += (out.empty() ? "" : " ") + std::to_string(c);
-    return out.empty() ? "(none)" : out;
-}
-
 struct Case {
     const char* what;
     KeyEvent event;
-    std::string expected;
+    Key expected;
 };
 
 TEST(KeyEvents, EachKeyGivesItsKeyText) {
     using key::extended;
     const Case cases[] = {
-        {"a", {'A', u'a', none}, "a"},
-        {"Shift+a", {'A', u'A', shift}, "A"},
-        {"digit", {'7', u'7', none}, "7"},
-        {"keypad 7 with Num Lock", {VK_NUMPAD7, u'7', num_lock}, "7"},
-        {"blank", {VK_SPACE, u' ', none}, " "},
+        {"a", {'A', u'a', none}, 'a'},
+        {"Shift+a", {'A', u'A', shift}, 'A'},
+        {"digit", {'7', u'7', none}, '7'},
+        {"keypad 7 with Num Lock", {VK_NUMPAD7, u'7', num_lock}, '7'},
+        {"blank", {VK_SPACE, u' ', none}, ' '},
         {"Enter", {VK_RETURN, u'\r', none}, key::enter},
         {"keypad Enter", {VK_RETURN, u'\r', enhanced}, key::enter},
         {"Esc", {VK_ESCAPE, u'\x1b', none}, key::esc},
         {"Backspace", {VK_BACK, u'\b', none}, key::backspace},
         {"Ctrl+Backspace", {VK_BACK, u'\x7f', ctrl}, key::ctrl_backspace},
-        {"Tab", {VK_TAB, u'\t', none}, "\t"},
+        {"Tab", {VK_TAB, u'\t', none}, '\t'},
         {"Shift+Tab", {VK_TAB, u'\t', shift}, extended(scan::shift_tab.plain)},
-        {"Ctrl+C as a key", {'C', u'\x03', ctrl}, "\x03"},
+        {"Ctrl+C as a key", {'C', u'\x03', ctrl}, '\x03'},
         {"grey up", {VK_UP, 0, enhanced}, key::up},
         {"keypad up", {VK_UP, 0, none}, key::up},
         {"grey down", {VK_DOWN, 0, enhanced}, key::down},
@@ -63,20 +58,20 @@ TEST(KeyEvents, EachKeyGivesItsKeyText) {
         {"Alt+x, no character", {'X', 0, alt}, extended(alt_scan_code('x'))},
         {"Alt+1", {'1', u'1', alt}, extended(alt_scan_code('1'))},
         {"Alt+Enter", {VK_RETURN, u'\r', alt}, extended(scan::alt_enter)},
-        {"AltGr types its character", {'Q', u'@', alt_gr}, "@"},
-        {"umlaut", {VK_OEM_7, u'\u00e4', none}, "\x84"},
-        {"line drawing", {0, u'\u2500', none}, "\xc4"},
-        {"no code page 437 form", {0, u'\u20ac', none}, ""},
-        {"Shift alone", {VK_SHIFT, 0, shift}, ""},
-        {"Ctrl alone", {VK_CONTROL, 0, ctrl}, ""},
-        {"Alt alone", {VK_MENU, 0, alt}, ""},
-        {"dead key", {VK_OEM_1, 0, none}, ""},
-        {"Alt with a key the PC has no code for", {VK_OEM_102, u'<', alt}, ""},
+        {"AltGr types its character", {'Q', u'@', alt_gr}, '@'},
+        {"umlaut", {VK_OEM_7, u'\u00e4', none}, '\x84'},
+        {"line drawing", {0, u'\u2500', none}, '\xc4'},
+        {"no code page 437 form", {0, u'\u20ac', none}, key::none},
+        {"Shift alone", {VK_SHIFT, 0, shift}, key::none},
+        {"Ctrl alone", {VK_CONTROL, 0, ctrl}, key::none},
+        {"Alt alone", {VK_MENU, 0, alt}, key::none},
+        {"dead key", {VK_OEM_1, 0, none}, key::none},
+        {"Alt with a key the PC has no code for", {VK_OEM_102, u'<', alt}, key::none},
         {"Ctrl+centre has a code", {VK_CLEAR, 0, ctrl}, extended(scan::centre.ctrl)},
-        {"Alt+centre has none", {VK_CLEAR, 0, alt}, ""},
+        {"Alt+centre has none", {VK_CLEAR, 0, alt}, key::none},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(bytes(key_text_of(c.event)), bytes(c.expected)) << c.what;
+        EXPECT_EQ(key_of(c.event), c.expected) << c.what;
     }
 }
 
@@ -85,9 +80,8 @@ TEST(KeyEvents, KeypadAndSeparateKeysAgree) {
     for (const WORD vk : {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_DELETE, VK_INSERT}) {
         const KeyEvent keypad{vk, 0, none};
         const KeyEvent separate{vk, 0, enhanced};
-        EXPECT_EQ(key_text_of(keypad), key_text_of(separate)) << vk;
-        EXPECT_EQ(key_text_of(keypad).size(), 2u) << vk;
-        EXPECT_EQ(key_text_of(keypad)[0], '\0') << vk;
+        EXPECT_EQ(key_of(keypad), key_of(separate)) << vk;
+        EXPECT_TRUE(key_of(keypad).is_extended()) << vk;
     }
 }
 

@@ -2,6 +2,7 @@
 # user, mounts, resource limits, descriptors) stay in the Linux build.
 tlv_test(console_tests
   console/text_test.cpp
+  console/utf8_test.cpp
   console/screen_buffer_test.cpp
   console/timing_test.cpp
   console/file_names_test.cpp
@@ -32,6 +33,9 @@ tlv_test(windows_tests
   console/windows/console_cells_test.cpp
   console/windows/windows_faults_test.cpp
   console/windows/windows_files_test.cpp
+  console/same_keys_test.cpp
+  # The terminal's key decoder is pure: the table of keys checks both systems side by side.
+  ${PROJECT_SOURCE_DIR}/src/console/terminal/key_decoder.cpp
 )
 target_link_libraries(windows_tests PRIVATE tlv_native)
 add_executable(crash_child console/windows/crash_child.cpp)

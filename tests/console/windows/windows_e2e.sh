@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program under Wine in a real terminal (Wine's console draws on it): the first
 # screen's text and colours, values typed and saved, a refusal, a second editor refused, a
-# hidden or system file never taken, Ctrl+C, the refusals to start without a console, a
-# read-only file, a full device, and tlvfile.exe beside tlvconfig.exe.
+# hidden or system file never taken, Ctrl+C (in the walk, and in the pause after a save),
+# the refusals to start without a console, a read-only file, a full device, and tlvfile.exe
+# beside tlvconfig.exe.
 # Wine sends tmux's named Home and End keys nowhere, and an Esc only in a send-keys of its own.
 source "$(dirname "$0")/../../support/tmux.sh"
 built="$1"
@@ -180,6 +181,25 @@ keys C-c
 finish
 [ "$(exit_status)" = 58 ] || fail "exit status $(exit_status) after Ctrl+C"
 [ ! -e "$dir/config.tlv" ] || fail "Ctrl+C left config.tlv behind"
+
+# 7b. Ctrl+C in the pause after "Y" (the window closed right after the answer): the record was
+#     written, so the status is that of a save, not Ctrl+C's.
+run
+wait_for "Enter SYSTEM password" 30
+for _ in $(seq 1 5); do keys Enter; done
+wait_for "Do you wish to save this configuration Y/N"
+keys y
+deadline=$((SECONDS + 20))
+until [ "$(stat -c %s "$dir/config.tlv" 2>/dev/null)" = 36 ]; do
+  [ $SECONDS -lt $deadline ] || fail "the save did not write the record"
+  sleep 0.01
+done
+keys C-c
+finish
+[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status) after Ctrl+C in the pause after a save"
+defaults="e5d288f59cde""0000""0000""3c00""0500""0900""6700""3c00""0100""0100""3200""3200""3c00""3c00""0000""0100"
+[ "$(hex "$dir/config.tlv")" = "$defaults" ] || fail "after Ctrl+C in the pause config.tlv holds $(hex "$dir/config.tlv")"
+rm "$dir/config.tlv"
 
 # 8. Standard input or output not the console: one line on stderr, status 2, no file.
 for case in "< /dev/null:standard input" "> out.txt:standard output"; do

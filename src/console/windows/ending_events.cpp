@@ -19,13 +19,14 @@ LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
 bool filter_installed = false;
 
 BOOL WINAPI on_console_control(DWORD type) {
-    const int signal_number = signal_of(type);
-    if (signal_number == 0) return FALSE;
     const Notice notice = notice_now.load();
     if (notice == nullptr) {
+        // Every event the system ends the process for (logging off and shutting down too).
         run_cleanups();
         return FALSE;  // the system's own handling ends the process
     }
+    const int signal_number = signal_of(type);
+    if (signal_number == 0) return FALSE;
     notice(signal_number);
     // Closing the window ends the process as soon as this returns: give the program's own
     // thread the time to give the console back and end the process itself.

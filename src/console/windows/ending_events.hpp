@@ -48,7 +48,8 @@ using Notice = void (*)(int signal_number);
 
 // Installs the control handler. With a notice (a program with a loop of its own), an ending
 // event only calls it, and closing the window is held off a moment for that loop to end the
-// run; without one, an ending event runs the cleanups and leaves the end to the system.
+// run; without one, any control event (logging off and shutting down too) runs the cleanups
+// and leaves the end to the system.
 // False when the console refuses the handler.
 bool catch_control_events(Notice notice) noexcept;
 void let_go_of_control_events() noexcept;

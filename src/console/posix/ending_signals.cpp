@@ -21,24 +21,13 @@ struct Previous {
 };
 Previous previous[handled_count];
 
-static_assert(std::atomic<CleanupFunction>::is_always_lock_free, "the handler needs lock-free cleanups");
+static_assert(std::atomic<CleanupFunction>::is_always_lock_free && std::atomic<Notice>::is_always_lock_free,
+              "the handler reads them");
 
-Previous* previous_of(int signal_number) {
-    for (Previous& p : previous) {
-        if (p.signal_number == signal_number) return &p;
-    }
-    return nullptr;
-}
-
-// Async-signal-safe: the cleanups, then the action the signal had before ours, raised again
-// (the default: the shell sees 128 + the signal); a previous handler that returns leaves the
-// default to end the run.
+// Async-signal-safe: the cleanups, then the signal again with its default action, so that
+// the shell sees 128 + the signal (a program starts with the defaults, ignored ones apart).
 void end_now(int signal_number) {
     run_cleanups();
-    if (const Previous* p = previous_of(signal_number); p != nullptr && p->replaced) {
-        ::sigaction(signal_number, &p->action, nullptr);
-        ::raise(signal_number);
-    }
     ::signal(signal_number, SIG_DFL);
     ::raise(signal_number);
 }

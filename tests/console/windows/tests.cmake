@@ -20,6 +20,7 @@ tlv_test(screen_tests
   screen/field_editor_test.cpp
   screen/frames_test.cpp
   screen/layout_test.cpp
+  screen/message_line_test.cpp
 )
 target_link_libraries(screen_tests PRIVATE tlv_screen)
 

@@ -26,13 +26,13 @@ void ConfigurationFile::open(Console& console) {
     loaded_ = mapped_record(file_);
 }
 
-std::optional<std::string> ConfigurationFile::loaded_field(int p) const {
-    expects(p >= 1 && p <= parameter_count, "a parameter number is 1 to 16");
-    if (new_file_) return std::nullopt;
-    const FieldPlace place = field_place(p);
-    if (p == 1 && password_stored_) return file_.field(place.name);
-    if (!loaded_) return std::nullopt;
-    return loaded_->substr(place.offset, place.width);
+std::optional<std::string> ConfigurationFile::loaded_record() const {
+    if (new_file_ || !loaded_) return std::nullopt;
+    std::string record = *loaded_;
+    // After a save that failed, the password is the one that was being saved.
+    const FieldPlace password = field_place(1);
+    if (password_stored_) record.replace(password.offset, password.width, file_.field(password.name));
+    return record;
 }
 
 void ConfigurationFile::save(const FieldUpdates& fields) {

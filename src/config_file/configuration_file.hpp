@@ -26,10 +26,10 @@ public:
     bool is_new() const { return new_file_; }
     // Why the file could not be opened; 0 when it was.
     int opening_fault() const { return opening_fault_; }
-    // The bytes parameter p's value text is filled from: its field as read, and for the
-    // password as the last save put it there. Nothing when the file is new (its texts are the
+    // The record the value texts are filled from: as read at the opening, the password as the
+    // last save put it into the record. Nothing when the file is new (its texts are the
     // defaults) or its record could not be read.
-    std::optional<std::string> loaded_field(int p) const;
+    std::optional<std::string> loaded_record() const;
 
     // Writes the fields given: the whole record when every field is, else only those, each at
     // its place; then closes the file. A failed write leaves the file open for another try.

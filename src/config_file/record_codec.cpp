@@ -15,31 +15,28 @@ std::string_view field_of(std::string_view record, int p) {
     return record.substr(place.offset, place.width);
 }
 
+std::string decoded_password(std::string_view bytes) {
+    std::string password(bytes);
+    unscramble_password(password);
+    return password;
+}
+
 }  // namespace
 
 RecordValues decode_record(std::string_view record) {
     expects(record.size() == static_cast<std::size_t>(record_length), "a record is 36 bytes");
     RecordValues values;
-    values.password = std::string(field_of(record, 1));
-    unscramble_password(values.password);
+    values.password = decoded_password(field_of(record, 1));
     for (int p = 2; p <= parameter_count; ++p) values.value[p] = bytes_int16(field_of(record, p));
     return values;
 }
 
 ParameterTexts value_texts_of(std::string_view record) {
-    expects(record.size() == static_cast<std::size_t>(record_length), "a record is 36 bytes");
+    const RecordValues values = decode_record(record);
     ParameterTexts texts;
-    for (int p = 1; p <= parameter_count; ++p) texts[p] = field_text(p, field_of(record, p));
+    texts[1] = values.password;
+    for (int p = 2; p <= parameter_count; ++p) texts[p] = value_text_of(p, values.value[p]);
     return texts;
-}
-
-std::string encode_record(const ParameterTexts& texts) {
-    std::string record(static_cast<std::size_t>(record_length), '\0');
-    for (int p = 1; p <= parameter_count; ++p) {
-        const FieldPlace place = field_place(p);
-        record.replace(place.offset, place.width, field_bytes(p, texts[p]));
-    }
-    return record;
 }
 
 std::string value_text_of(int p, std::int16_t value) {
@@ -53,13 +50,6 @@ std::string value_text_of(int p, std::int16_t value) {
 std::int16_t number_of(int p, std::string_view text) {
     const bool hexadecimal = parameter(p).kind == Kind::hexadecimal;
     return static_cast<std::int16_t>(text_number(hexadecimal ? "&h" + std::string(text) : std::string(text)));
-}
-
-std::string field_text(int p, std::string_view bytes) {
-    if (p != 1) return value_text_of(p, bytes_int16(bytes));
-    std::string password(bytes);
-    unscramble_password(password);
-    return password;
 }
 
 std::string password_bytes(std::string_view password) {

@@ -1,6 +1,6 @@
 // The record and the value texts, both ways, with no file involved: the password scrambled by
-// position, every other value a 16-bit integer, least significant byte first. One decoding
-// serves the editor and tlvfile alike.
+// position, every other value a 16-bit integer, least significant byte first. One decoding of
+// each field serves the editor and tlvfile alike.
 #pragma once
 
 #include <array>
@@ -20,11 +20,9 @@ struct RecordValues {
 
 // The 36 bytes, field by field.
 RecordValues decode_record(std::string_view record);
-// The sixteen value texts a record shows: the password unscrambled, the numbers in their
+// The sixteen value texts the 36 bytes show: the password unscrambled, the numbers in their
 // parameters' text forms.
 ParameterTexts value_texts_of(std::string_view record);
-// The record the sixteen value texts make, as a save of all of them writes it.
-std::string encode_record(const ParameterTexts& texts);
 
 // The value text of parameter p (2 to 16) for a stored value: its last `width` characters,
 // the three-wide ones padded with blanks first, the hexadecimal one as four digits.
@@ -33,15 +31,11 @@ std::string value_text_of(int p, std::int16_t value);
 // the hexadecimal kind; a text that is no number is 0.
 std::int16_t number_of(int p, std::string_view text);
 
-// The value text a field's bytes show: the password unscrambled, a number in its parameter's
-// text form.
-std::string field_text(int p, std::string_view bytes);
-
 // The bytes of a field: the password scrambled, filled up with blanks or cut to six; a number
 // as its two bytes.
 std::string password_bytes(std::string_view password);
 std::string number_bytes(std::int16_t number);
-// The bytes of parameter p's field for its value text.
+// The bytes of parameter p's field for its value text, as a save writes it.
 std::string field_bytes(int p, std::string_view value_text);
 
 }  // namespace tlv

@@ -11,7 +11,7 @@ target_link_libraries(console_tests PRIVATE tlv_console)
 tlv_test(model_tests model/catalogue_test.cpp model/default_password_test.cpp)
 target_link_libraries(model_tests PRIVATE tlv_model)
 
-tlv_test(config_file_tests config_file/scrambling_test.cpp)
+tlv_test(config_file_tests config_file/scrambling_test.cpp config_file/record_codec_test.cpp)
 target_link_libraries(config_file_tests PRIVATE tlv_config_file)
 
 tlv_test(screen_tests

@@ -5,15 +5,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <source_location>
 
 namespace tlv {
 
-inline void expects(bool condition, const char* what,
-                    const std::source_location where = std::source_location::current()) {
+// The place of the call comes from the compiler (GCC and clang alike), as the default
+// arguments are taken where the call stands.
+inline void expects(bool condition, const char* what, const char* file = __builtin_FILE(),
+                    int line = __builtin_LINE()) {
     if (condition) return;
-    std::fprintf(stderr, "%s:%u: %s: broken precondition: %s\n", where.file_name(),
-                 static_cast<unsigned>(where.line()), where.function_name(), what);
+    std::fprintf(stderr, "%s:%d: broken precondition: %s\n", file, line, what);
     std::abort();
 }
 

@@ -3,6 +3,7 @@
 tlv_test(console_tests
   console/text_test.cpp
   console/screen_buffer_test.cpp
+  console/screen_placement_test.cpp
   console/timing_test.cpp
   console/file_names_test.cpp
 )

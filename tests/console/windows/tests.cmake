@@ -3,6 +3,7 @@
 tlv_test(console_tests
   console/text_test.cpp
   console/screen_buffer_test.cpp
+  console/screen_placement_test.cpp
   console/timing_test.cpp
   console/file_names_test.cpp
 )
@@ -37,8 +38,11 @@ target_link_libraries(windows_tests PRIVATE tlv_native)
 add_executable(crash_child console/windows/crash_child.cpp)
 target_link_libraries(crash_child PRIVATE tlv_native)
 add_dependencies(windows_tests crash_child)
+# Tells the console of a running tlvconfig.exe that its window was resized, as Wine's does not.
+add_executable(console_resizer console/windows/console_resizer.cpp)
 
 add_test(NAME windows_e2e
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console/windows/windows_e2e.sh $<TARGET_FILE:tlvconfig>
-          ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wine $<TARGET_FILE:tlvfile>)
+          ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wine $<TARGET_FILE:tlvfile>
+          $<TARGET_FILE:console_resizer>)
 set_tests_properties(windows_e2e PROPERTIES TIMEOUT 300)

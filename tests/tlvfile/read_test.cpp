@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -75,7 +76,7 @@ TEST(TlvfileCheck, EveryFileIsCheckedAndOneThatCannotBeReadCounts) {
     dir.write("good.tlv", default_record());
     dir.write("bad.tlv", two_out_of_bounds());
     ProgramRun run = tlvfile(dir, {"check", "-f", "good.tlv", "-f", "missing.tlv", "--file", "bad.tlv"});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2) << "a file that cannot be read is trouble, over a broken rule";
     EXPECT_EQ(run.out,
               "good.tlv: ok\n"
               "bad.tlv: tgi: stored 100, outside its bounds 1 to 15\n"
@@ -125,10 +126,11 @@ TEST(TlvfileShow, JsonHoldsTheStoredNumbersAndNamesThoseOutOfBounds) {
     nlohmann::ordered_json json = nlohmann::ordered_json::parse(run.out);
     std::vector<std::string> keys;
     for (const auto& item : json.items()) keys.push_back(item.key());
-    std::vector<std::string> expected_keys;
+    std::vector<std::string> expected_keys{"file"};
     for (int p = 2; p <= parameter_count; ++p) expected_keys.emplace_back(parameter(p).short_name);
     expected_keys.emplace_back("out_of_bounds");
     EXPECT_EQ(keys, expected_keys) << "no password without --show-password";
+    EXPECT_EQ(json["file"], "config.tlv");
     EXPECT_EQ(json["tgi"], 100);
     EXPECT_EQ(json["info_rqr"], 32768) << "the 16-bit pattern";
     EXPECT_EQ(json["nt"], 103);
@@ -136,7 +138,7 @@ TEST(TlvfileShow, JsonHoldsTheStoredNumbersAndNamesThoseOutOfBounds) {
 
     run = tlvfile(dir, {"show", "--json", "--show-password"});
     json = nlohmann::ordered_json::parse(run.out);
-    EXPECT_EQ(json.begin().key(), "password");
+    EXPECT_EQ(std::next(json.begin()).key(), "password");
     EXPECT_EQ(json["password"], std::string("A\0\xe2\x98\xba \xc3\x9fz", 9)) << "byte 0 as U+0000";
 }
 

@@ -269,7 +269,7 @@ TEST(TlvfileFleet, RunningOutOfMemoryIsAFaultLineNotAnAbort) {
     const std::regex fault_line("tlvfile: (config\\.tlv: )?fault [0-9]+ \\([a-z ]+\\)\n");
     int faults = 0;
     int results = 0;
-    for (long kib = 4000; kib <= 16000; kib += 250) {
+    for (long kib = 4000; kib <= 12000; kib += 20) {
         testing::RunOptions limited;
         limited.address_space_limit = kib * 1024;
         const ProgramRun run = tlvfile(dir, {"show"}, limited);

@@ -41,3 +41,8 @@ add_test(NAME windows_e2e
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console/windows/windows_e2e.sh $<TARGET_FILE:tlvconfig>
           ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wine $<TARGET_FILE:tlvfile>)
 set_tests_properties(windows_e2e PROPERTIES TIMEOUT 300)
+
+add_test(NAME tlvfile_windows
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tlvfile/windows_tlvfile.sh $<TARGET_FILE:tlvfile>
+          ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wine)
+set_tests_properties(tlvfile_windows PROPERTIES TIMEOUT 300)

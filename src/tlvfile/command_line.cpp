@@ -35,9 +35,9 @@ std::string names_help() {
         help += word;
     }
     return help +
-           "\nVALUE is taken as the screen takes it: info_rqr in hexadecimal, as the screen shows it\n"
-           "(info_rqr=12C or info_rqr=0x12C is 012C). In JSON (--json) each value is the stored\n"
-           "number itself, as show --json prints it: \"info_rqr\": 300 is 012C.\n" +
+           "\nVALUE is taken as the screen takes it: info_rqr in hexadecimal, as the screen\n"
+           "shows it (info_rqr=12C or info_rqr=0x12C is 012C). In JSON (--json) each value\n"
+           "is the stored number itself, as show --json prints it: \"info_rqr\": 300 is 012C.\n" +
            std::string(statuses_help);
 }
 

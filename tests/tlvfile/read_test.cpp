@@ -52,6 +52,11 @@ TEST(TlvfileCheck, GoodOutOfBoundsShortAndLongFiles) {
          "config.tlv: info_rqr: stored 8000, outside its bounds 0000 to 7FFF\n"},
         {"password with a blank", with_password(default_record(), "AB CDE"), 1,
          "config.tlv: password: PASSWORD must have 6 characters with NO spaces\n"},
+        // Bytes that show blank break the rule as a blank does: 0, and 255 (a no-break space).
+        {"password with a zero byte", with_password(default_record(), std::string("ABC\0DE", 6)), 1,
+         "config.tlv: password: PASSWORD must have 6 characters with NO spaces\n"},
+        {"password with byte 255", with_password(default_record(), "ABC\xff" "DE"), 1,
+         "config.tlv: password: PASSWORD must have 6 characters with NO spaces\n"},
         {"short: 21 bytes, the rest zeros", default_record().substr(0, 21), 1,
          "config.tlv: 21 bytes long, not 36: read as tlvconfig reads it, the missing bytes as zeros\n"
          "config.tlv: com_port: stored 0, outside its bounds 1 to 4\n"

@@ -123,6 +123,7 @@ TEST(TlvfileSet, ValuesTheScreenRefusesAreRefusedWithItsMessagesAndNothingIsWrit
         {{"password=abc"}, {"password: PASSWORD must have 6 characters with NO spaces"}},
         {{"password=ab cde"}, {"password: PASSWORD must have 6 characters with NO spaces"}},
         {{"password=abcdefg"}, {"password: PASSWORD must have 6 characters with NO spaces"}},
+        {{"password=abc\xc2\xa0" "de"}, {"password: PASSWORD must have 6 characters with NO spaces"}},
         {{"password=\xe2\x82\xac" "uro12"},
          {"password: takes only characters that can be typed: printable, with a code page 437 form"}},
         {{"password=\xe2\x98\xba" "abcde"},

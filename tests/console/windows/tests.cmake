@@ -46,3 +46,8 @@ add_test(NAME windows_e2e
           ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wine $<TARGET_FILE:tlvfile>
           $<TARGET_FILE:console_resizer>)
 set_tests_properties(windows_e2e PROPERTIES TIMEOUT 300)
+
+add_test(NAME tlvfile_windows
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tlvfile/windows_tlvfile.sh $<TARGET_FILE:tlvfile>
+          ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wine)
+set_tests_properties(tlvfile_windows PROPERTIES TIMEOUT 300)

@@ -206,7 +206,7 @@ wait_for "Enter SYSTEM password" 30
   fail "tlvfile show cannot read a file being edited"
 status=0
 (cd "$dir" && "$wine_run" tlvfile.exe set nt=200 2> err.txt) || status=$?
-[ "$status" = 1 ] || fail "tlvfile set while the file is edited: exit status $status"
+[ "$status" = 2 ] || fail "tlvfile set while the file is edited: exit status $status"
 grep -qF "fault 70 (" "$dir/err.txt" || fail "tlvfile set while the file is edited: $(cat "$dir/err.txt")"
 keys C-c
 finish

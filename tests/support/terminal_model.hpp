@@ -71,6 +71,28 @@ public:
         return out;
     }
 
+    // The cells where the two terminals show something different, by the same rule.
+    std::string differences(const TerminalModel& other) const {
+        std::string out;
+        int count = 0;
+        for (int row = 1; row <= rows_ && row <= other.rows_; ++row) {
+            for (int column = 1; column <= columns_ && column <= other.columns_; ++column) {
+                const Cell& a = cell(row, column);
+                const Cell& b = other.cell(row, column);
+                const bool blank = a.character == U' ';
+                const bool same = a.character == b.character && a.background == b.background &&
+                                  (blank || (a.foreground == b.foreground && a.blink == b.blink));
+                if (!same && ++count <= 8) {
+                    out += "(" + std::to_string(row) + "," + std::to_string(column) + ") U+" + hex(a.character) +
+                           " fg " + std::to_string(a.foreground) + " bg " + std::to_string(a.background) + " against U+" +
+                           hex(b.character) + " fg " + std::to_string(b.foreground) + " bg " + std::to_string(b.background) + "\n";
+                }
+            }
+        }
+        if (count > 8) out += std::to_string(count - 8) + " more\n";
+        return out;
+    }
+
 private:
     static std::string hex(std::uint32_t n) {
         static constexpr char digits[] = "0123456789ABCDEF";

@@ -1,8 +1,9 @@
 // A small model of a VT-style terminal, for checking what terminal bytes put on a screen: it
 // takes exactly the sequences the program is meant to send (cursor moves, colours, the clear,
 // the character sets, the modes) and reports any other as a fault. Its clear erases in the
-// background colour set when it models a terminal that does (terminfo's bce), else in the
-// terminal's own default background, which is what the program must never leave showing.
+// colours set when it models a terminal that does (terminfo's bce, as xterm and VTE, whose
+// erased cells take the foreground and background set), else in the terminal's own default
+// colours, whose background is what the program must never leave showing.
 #pragma once
 
 #include <array>
@@ -235,7 +236,7 @@ private:
             for (const int mode : p) {
                 if (mode == 25) cursor_visible_ = on;
                 else if (mode == 7) autowrap_ = on;
-                else if (mode == 1049) erase(default_colour);  // the alternate screen starts blank
+                else if (mode == 1049) erase(default_colour, default_colour);  // the alternate screen starts blank
                 else fault("mode " + std::to_string(mode));
             }
             return;
@@ -253,15 +254,16 @@ private:
             case 'J':
                 if (p.size() != 1 || p[0] != 2) return fault("CSI " + parameters_ + "J");
                 ++clears_;
-                return erase(background_erase_ ? background_ : default_colour);
+                if (!background_erase_) return erase(default_colour, default_colour);
+                return erase(foreground_ < 0 ? default_colour : foreground_ + (bold_ ? 8 : 0), background_);
             case 'm': return select_graphic_rendition(p.empty() ? std::vector<int>{0} : p);
             case 't': return;  // a window operation: the size, which the model does not change
             default: fault("CSI " + parameters_ + final_byte);
         }
     }
 
-    void erase(int background) {
-        for (Cell& c : cells_) c = Cell{U' ', default_colour, background, false};
+    void erase(int foreground, int background) {
+        for (Cell& c : cells_) c = Cell{U' ', foreground, background, false};
     }
 
     void select_graphic_rendition(const std::vector<int>& p) {

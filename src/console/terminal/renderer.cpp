@@ -103,14 +103,19 @@ void Renderer::rewrite_gap(std::string& out, const ScreenBuffer& screen, int row
     std::size_t bytes = 0;
     for (int c = column_; c < column; ++c) {
         const Cell& cell = screen.cell(row, c);
-        if (!looks_the_same(Cell{cell.character, static_cast<std::uint8_t>(attribute_)}, cell)) return;
+        const Cell written{cell.character, static_cast<std::uint8_t>(attribute_)};
+        if (!(index_of(row, c) == cursor_cell_ ? written == cell : looks_the_same(written, cell))) return;
         bool line_drawing = false;
         bytes += glyph(cell.character, line_drawing).size();
         if (!options_.utf8 && line_drawing != line_drawing_) return;
     }
     const TerminalPlace here{row + options_.row_offset, column_ + options_.column_offset};
     if (bytes > cursor_move(here, {row + options_.row_offset, column + options_.column_offset}).size()) return;
-    for (int c = column_; c < column;) put_glyph(out, screen.cell(row, c++).character);
+    for (int c = column_; c < column; ++c) {
+        const std::uint8_t character = screen.cell(row, c).character;
+        put_glyph(out, character);
+        shown_[index_of(row, c)] = Cell{character, static_cast<std::uint8_t>(attribute_)};
+    }
 }
 
 void Renderer::clear(std::string& out, const ScreenBuffer& screen) {
@@ -119,19 +124,12 @@ void Renderer::clear(std::string& out, const ScreenBuffer& screen) {
     attribute_ = -1;
     line_drawing_ = false;
     cursor_visible_ = true;  // unknown: stated again at the end of the frame
-    // Cleared in the colours of the first cell written, so that it needs no change; where
-    // the clear takes the background set, that background is the screen's black.
-    int colours = screen.cell(1, 1).attribute;
-    if (options_.background_erase) {
-        colours = 0x07;
-        for (int i = 0; i < ScreenBuffer::rows * ScreenBuffer::columns; ++i) {
-            const Cell& cell = screen.cell(i / ScreenBuffer::columns + 1, i % ScreenBuffer::columns + 1);
-            if (!shows_blank(cell.character) || (cell.attribute & background_bits) != 0) {
-                colours = cell.attribute & 0x0F;
-                break;
-            }
-        }
-    }
+    // Where the clear takes the colours set, it leaves the screen's black in the foreground of
+    // the cell under the cursor: the blanks of the field being typed into, over which some
+    // terminals draw the cursor in the cell's own colours. Elsewhere it is cleared in the
+    // colours of the first cell, which is written first.
+    const Cell& under_cursor = screen.cell(screen.cursor_row(), screen.cursor_column());
+    const int colours = options_.background_erase ? under_cursor.attribute & 0x0F : screen.cell(1, 1).attribute;
     set_attribute(out, colours);
     out += "\x1b[2J";
     shown_.fill(Cell{' ', static_cast<std::uint8_t>(colours)});
@@ -143,12 +141,15 @@ std::string Renderer::frame(const ScreenBuffer& screen) {
     if (redraw) clear(out, screen);
     // Without erasing in the background set, the clear left the terminal's own background.
     const bool every_cell = redraw && !options_.background_erase;
+    // The cell under the cursor is sent in its own colours, blank or not.
+    cursor_cell_ = screen.cursor_visible() ? index_of(screen.cursor_row(), screen.cursor_column()) : -1;
 
     for (int row = 1; row <= ScreenBuffer::rows; ++row) {
         for (int column = 1; column <= ScreenBuffer::columns; ++column) {
             const Cell& wanted = screen.cell(row, column);
-            Cell& shown = shown_[index_of(row, column)];
-            if (!every_cell && looks_the_same(shown, wanted)) continue;
+            const int index = index_of(row, column);
+            Cell& shown = shown_[index];
+            if (!every_cell && (index == cursor_cell_ ? shown == wanted : looks_the_same(shown, wanted))) continue;
             rewrite_gap(out, screen, row, column);
             move_to(out, row, column);
             set_attribute(out, wanted.attribute);

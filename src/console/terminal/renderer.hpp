@@ -35,7 +35,8 @@ public:
 private:
     // The clear that starts a full redraw, and what it leaves on the screen.
     void clear(std::string& out, const ScreenBuffer& screen);
-    // True when a cell showing `shown` already looks as `wanted` does.
+    // True when a cell showing `shown` already looks as `wanted` does (a blank shows its
+    // background alone; only under the cursor does its foreground show too).
     bool looks_the_same(const Cell& shown, const Cell& wanted) const;
     // Rewrites the unchanged cells between the cursor and `column` of its row when that is
     // shorter than a move over them and they come out right in the current colours.
@@ -47,7 +48,9 @@ private:
 
     RenderOptions options_;
     bool valid_ = false;
+    // What the terminal shows: a blank left by the clear has the clear's colours.
     std::array<Cell, ScreenBuffer::rows * ScreenBuffer::columns> shown_{};
+    int cursor_cell_ = -1;  // the index of the cell under a visible cursor
     int row_ = 0;  // the terminal's cursor in screen coordinates; 0: unknown
     int column_ = 0;
     int attribute_ = -1;  // -1: unknown

@@ -149,6 +149,9 @@ TEST(PseudoTerminal, FirstScreenShowsTheSameCellsWhetherTheBlanksAreLeftToTheCle
         }
         EXPECT_EQ(erasing.cursor_row(), writing.cursor_row());
         EXPECT_EQ(erasing.cursor_column(), writing.cursor_column());
+        // Some terminals draw the cursor in its cell's colours: that blank's foreground shows.
+        EXPECT_EQ(erasing.cell(erasing.cursor_row(), erasing.cursor_column()).foreground,
+                  writing.cell(writing.cursor_row(), writing.cursor_column()).foreground) << arguments;
     }
 }
 

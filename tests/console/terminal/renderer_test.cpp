@@ -60,8 +60,8 @@ TEST(Renderer, FirstFrameWritesOnlyWhatTheBlackClearDidNotLeave) {
     screen.move_cursor(23, 12);
     Renderer renderer(erasing_in_background());
     EXPECT_EQ(renderer.frame(screen),
-              "\x1b[0;34;40m\x1b[2J"  // cleared black, in the first colours written
-              "\x1b[4H\xe2\x94\x82\x1b[8C\x1b[32mLabel\x1b[20C\x1b[30;47mAB  "
+              "\x1b[0;37;40m\x1b[2J"  // cleared black, in the colours under the cursor
+              "\x1b[4H\x1b[34m\xe2\x94\x82\x1b[8C\x1b[32mLabel\x1b[20C\x1b[30;47mAB  "
               "\x1b[40C\x1b[34;40m\xe2\x94\x82\r\n\xe2\x94\x82\x1b[23;12H\x1b[37m\x1b[?25h");
 }
 
@@ -186,7 +186,7 @@ TEST(Renderer, AFullRedrawEndsInTheColoursOfTheCellUnderTheCursor) {
     screen.show_text("TITLE");
     screen.move_cursor(23, 24);
     Renderer renderer(erasing_in_background());
-    EXPECT_EQ(renderer.frame(screen), "\x1b[0;35;40m\x1b[2J\x1b[25;10HTITLE\x1b[23;24H\x1b[37m\x1b[?25h");
+    EXPECT_EQ(renderer.frame(screen), "\x1b[0;37;40m\x1b[2J\x1b[25;10H\x1b[35mTITLE\x1b[23;24H\x1b[37m\x1b[?25h");
     screen.set_colour(7, 0);
     screen.show_text("A");
     EXPECT_EQ(renderer.frame(screen), "A");
@@ -287,6 +287,10 @@ void check_screen(const testing::TerminalModel& terminal, const ScreenBuffer& sc
     if (screen.cursor_visible()) {
         EXPECT_EQ(terminal.cursor_row(), screen.cursor_row() + options.row_offset) << when;
         EXPECT_EQ(terminal.cursor_column(), screen.cursor_column() + options.column_offset) << when;
+        // Some terminals draw the cursor in the colours of its cell: a blank's foreground
+        // shows there.
+        const int wanted = screen.cell(screen.cursor_row(), screen.cursor_column()).attribute & 0x0F;
+        EXPECT_EQ(terminal.cell(terminal.cursor_row(), terminal.cursor_column()).foreground, wanted) << when << ": under the cursor";
     }
 }
 

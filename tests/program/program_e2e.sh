@@ -2,7 +2,8 @@
 # The built program in a real terminal: a new file edited and saved, read again, refused,
 # and a run ended by SIGTERM that leaves no file behind and the terminal restored; SIGINT on a
 # terminal without an alternate screen leaves it clean; a hang-up signal ignored by the parent
-# stays ignored; the size notice at 80 x 24, the screen centred at 120 x 40, a shrink and a grow.
+# stays ignored; the size notice at 80 x 24, the screen centred at 120 x 40, a shrink and a grow;
+# the first screen alike where the blanks are left to the clear and where they are written.
 source "$(dirname "$0")/../support/tmux.sh"
 built="$1"
 
@@ -165,4 +166,32 @@ wait_for "I THOUGHT SO"
 finish
 [ "$(cat "$dir/exit.txt")" = 0 ] || fail "exit status $(cat "$dir/exit.txt") after a refusal"
 [ ! -e "$dir/config.tlv" ] || fail "a refused new file was left behind"
+
+# 8. The first screen on a new file, where the terminal is told to erase in the background set
+#    (xterm-256color: the blanks are left to the clear) and where it is not (tmux-256color:
+#    every cell is written): every cell shows the same character, on the screen's black
+#    everywhere (never the terminal's default background, SGR 49), and the written colours
+#    come out the same. The date and the clock are masked.
+first_screen() {  # $1: TERM; prints the text and the colours of the first screen
+  rm -f "$dir/config.tlv"
+  E2E_TERM="$1" run /E
+  wait_for "Enter SYSTEM password"
+  screen_text | sed '1s/^Date : .\{9\}/Date : DATE/; 1s/Time :.*/Time :/' > "$WORK/text-$1.txt"
+  screen_colours > "$WORK/colours-$1.txt"
+  kill -TERM "$(program_pid tlvconfig)"
+  finish
+}
+first_screen xterm-256color
+first_screen tmux-256color
+cmp -s "$WORK/text-xterm-256color.txt" "$WORK/text-tmux-256color.txt" \
+  || fail "the first screen's characters differ: $(diff "$WORK/text-xterm-256color.txt" "$WORK/text-tmux-256color.txt" | head -10)"
+for term in xterm-256color tmux-256color; do
+  colours="$WORK/colours-$term.txt"
+  head -c 12 "$colours" | grep -qF $'\e[40m' || fail "$term: the screen does not start on black"
+  grep -qF $'\e[49m' "$colours" && fail "$term: the terminal's default background shows"
+  for sgr in $'\e\\[34m\u250c' $'\e\\[32mSYSTEM password' $'\e\\[30m\e\\[47mPLOVER' \
+             $'\e\\[36m *Enter the password' $'\e\\[35m *----TELVANO'; do
+    grep -qE "$sgr" "$colours" || fail "$term: not in its colours: $(printf %q "$sgr")"
+  done
+done
 echo "program end-to-end: all checks passed"

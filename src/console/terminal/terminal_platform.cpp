@@ -14,6 +14,7 @@
 
 #include "console/interruption.hpp"
 #include "console/screen_placement.hpp"
+#include "console/terminal/background_erase.hpp"
 
 namespace tlv {
 
@@ -67,6 +68,8 @@ TerminalPlatform::TerminalPlatform(bool utf8)
     : decoder_(KeyDecoder::Options{esc_delay(), utf8}), start_ns_(monotonic_ns()) {
     options_.utf8 = utf8;
     options_.linux_console = linux_console();
+    const char* term = std::getenv("TERM");
+    options_.background_erase = term != nullptr && erases_in_background(term);
     renderer_.set_options(options_);  // placed on the screen by set_80_columns
 }
 

@@ -3,6 +3,8 @@
 // have.
 #include "console/process_guard.hpp"
 
+#include <cstdlib>
+
 #include "console/windows/ending_events.hpp"
 
 namespace tlv {
@@ -11,6 +13,11 @@ namespace tlv {
 void guard_command_line_process() {
     ending_events::catch_control_events(nullptr);
     ending_events::catch_crashes(false);
+}
+
+void end_run_at_once(int status) noexcept {
+    ending_events::run_cleanups();
+    std::_Exit(status);
 }
 
 }  // namespace tlv

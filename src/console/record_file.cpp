@@ -235,6 +235,7 @@ void RecordFile::read_record(int record) {
     const native_io::Transfer read = native_io::read_at(*file_, bytes.data(), bytes.size(), start);
     if (read.error != 0) native_io::raise_native_fault(read.error);
     buffer_ = std::move(bytes);
+    bytes_read_ = read.done;
 }
 
 void RecordFile::write_record(int record) {

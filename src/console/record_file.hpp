@@ -46,6 +46,9 @@ public:
     WriteOutcome last_write() const { return last_write_; }
     // The length of the open file, for telling a file of another length from a record.
     long long file_size() const;
+    // How many of the record's bytes the last read found in the file (the rest read as zeros):
+    // where a file's size says less than it gives, what was read tells what it holds.
+    std::size_t bytes_read() const { return bytes_read_; }
     // The whole record buffer.
     const std::string& record() const { return buffer_; }
 
@@ -81,6 +84,7 @@ private:
     Access access_ = Access::read_write;
     int refused_write_fault_ = 0;
     bool created_ = false;
+    std::size_t bytes_read_ = 0;
     WriteOutcome last_write_ = WriteOutcome::none;
 };
 

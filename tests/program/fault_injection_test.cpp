@@ -77,6 +77,29 @@ TEST_F(FaultInjection, ReadOnlyDirectoryCannotCreateTheFile) {
     EXPECT_FALSE(dir.exists("config.tlv"));
 }
 
+// No file could be made, so the refusal has none to remove, on this pass or any other: its
+// fault is shown once and the run ends, without asking the user to refuse again.
+TEST_F(FaultInjection, RefusalWhereNoFileCouldBeMadeGivesItsFaultOnce) {
+    ::chmod(dir.path().c_str(), 0555);
+    const bool ok = in_child_process([&] {
+        MemorySession run(dir.path());
+        run.acknowledge();  // the opening's fault
+        run.walk_and_answer("N", a_moment_ms);
+        run.acknowledge();
+        run.walk_and_answer("N", a_moment_ms);
+        run.acknowledge();
+        const auto outcome = run_as_scripted(run);
+        return report(run.times_shown(75) == 1, "fault 75 at the opening") &&
+               report(run.times_shown(53) == 1, "fault 53 shown once") &&
+               report(outcome && outcome->exit_status == 1, "the run ended with status 1") &&
+               report(outcome->report.find("fault 53") != std::string::npos, "the report names 53") &&
+               report(outcome->report.find("nothing was saved") != std::string::npos, "nothing was saved");
+    }, true);
+    ::chmod(dir.path().c_str(), 0777);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(dir.exists("config.tlv"));
+}
+
 TEST_F(FaultInjection, FileSizeLimitIs61AndNoEmptyFileIsLeft) {
     EXPECT_TRUE(in_child_process([&] {
         std::signal(SIGXFSZ, SIG_IGN);

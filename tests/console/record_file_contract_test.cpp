@@ -220,6 +220,9 @@ TEST_F(RecordFileContract, AFolderRenamedWhileTheFileIsOpenChangesNothing) {
     std::error_code refused;
     std::filesystem::rename(dir / "site", dir / "site-old", refused);
     const std::filesystem::path now = refused ? dir / "site" : dir / "site-old";
+#if !defined(_WIN32)
+    EXPECT_FALSE(refused) << "a POSIX folder is renamed whatever is open in it";
+#endif
 
     kept.map_fields({{"all", 36}});
     kept.set_field("all", pattern(36));

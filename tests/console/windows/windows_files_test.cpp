@@ -26,12 +26,6 @@ std::string pattern(std::size_t size) {
     return bytes;
 }
 
-// The record buffer, seen through one field over all of it.
-std::string record_of(RecordFile& file) {
-    file.map_fields({{"all", 36}});
-    return file.field("all");
-}
-
 struct WindowsFilesTest : ::testing::Test {
     TempDir dir;
     FileServices files{dir.path()};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/record_file.hpp"
+#include "support/record_bytes.hpp"
 #include "support/fault_of.hpp"
 #include "support/temp_dir.hpp"
 
@@ -20,18 +21,6 @@ namespace {
 
 using testing::TempDir;
 using testing::fault_of;
-
-std::string pattern(std::size_t size) {
-    std::string bytes;
-    for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(i * 7 + 1);
-    return bytes;
-}
-
-// The record read last, through one field over all of it.
-std::string record_of(RecordFile& file) {
-    file.map_fields({{"all", 36}});
-    return file.field("all");
-}
 
 std::vector<std::string> names_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -49,27 +38,27 @@ TEST_F(RecordFileContract, MissingFileIsCreatedEmptyAndReadsAsZeros) {
     RecordFile file = files.open_record_file("config.tlv", 36);
     EXPECT_TRUE(file.created());
     file.read_record(1);
-    EXPECT_EQ(record_of(file), std::string(36, '\0'));
+    EXPECT_EQ(testing::whole_record(file), std::string(36, '\0'));
     file.close();
     EXPECT_EQ(dir.read("config.tlv"), "") << "reading never lengthens the file";
 }
 
 TEST_F(RecordFileContract, RecordsArePositionedShortOnesEndInZerosAndTheRestIsUntouched) {
-    const std::string stored = pattern(21);
+    const std::string stored = testing::byte_pattern(21);
     dir.write("config.tlv", stored);
     {
         RecordFile file = files.open_record_file("config.tlv", 36);
         EXPECT_FALSE(file.created());
         file.read_record(1);
-        EXPECT_EQ(record_of(file), stored + std::string(15, '\0'));
+        EXPECT_EQ(testing::whole_record(file), stored + std::string(15, '\0'));
     }
     EXPECT_EQ(dir.read("config.tlv"), stored);
 
-    const std::string longer = pattern(100);
+    const std::string longer = testing::byte_pattern(100);
     dir.write("config.tlv", longer);
     RecordFile file = files.open_record_file("CONFIG.TLV", 36);
     file.read_record(3);  // bytes 72 to 99, then zeros
-    EXPECT_EQ(record_of(file), longer.substr(72) + std::string(8, '\0'));
+    EXPECT_EQ(testing::whole_record(file), longer.substr(72) + std::string(8, '\0'));
     file.map_fields({{"a", 6}, {"b", 30}});
     file.read_record(1);
     file.set_field("a", "XY");
@@ -89,10 +78,10 @@ TEST_F(RecordFileContract, WritingExtendsTheFile) {
     EXPECT_EQ(dir.read("config.tlv"), "XY    " + std::string(30, '\0'));
     RecordFile file = files.open_record_file("other.tlv", 36);
     file.map_fields({{"all", 36}});
-    file.set_field("all", pattern(36));
+    file.set_field("all", testing::byte_pattern(36));
     file.write_record(2);
     file.close();
-    EXPECT_EQ(dir.read("other.tlv"), std::string(36, '\0') + pattern(36));
+    EXPECT_EQ(dir.read("other.tlv"), std::string(36, '\0') + testing::byte_pattern(36));
 }
 
 TEST_F(RecordFileContract, FieldsAreViewsOfTheBuffer) {
@@ -143,14 +132,14 @@ TEST_F(RecordFileContract, OneEditorAtATimeAndReadersTakeNoLockCreateNothingWrit
     EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36); }), 53);
     EXPECT_FALSE(dir.exists("config.tlv"));
 
-    const std::string stored = pattern(21);
+    const std::string stored = testing::byte_pattern(21);
     dir.write("CONFIG.TLV", stored);
     {
         RecordFile editor = files.open_record_file("config.tlv", 36);
         EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 70) << "a second editor";
         RecordFile reader = files.open_record_file_for_reading("config.tlv", 36);
         reader.read_record(1);
-        EXPECT_EQ(record_of(reader), stored + std::string(15, '\0'));
+        EXPECT_EQ(testing::whole_record(reader), stored + std::string(15, '\0'));
         EXPECT_EQ(reader.file_size(), 21);
         EXPECT_EQ(fault_of([&] { reader.write_record(1); }), 75);
     }
@@ -172,7 +161,7 @@ TEST_F(RecordFileContract, PathsThatAreNoFolderAre76) {
     for (const FileServices* services : {&under_a_file, &missing}) {
         EXPECT_EQ(fault_of([&] { services->find_file("config.tlv"); }), 76);
         EXPECT_EQ(fault_of([&] { services->open_record_file("config.tlv", 36); }), 76);
-        EXPECT_EQ(fault_of([&] { services->create_with_record("config.tlv", pattern(36)); }), 76);
+        EXPECT_EQ(fault_of([&] { services->create_with_record("config.tlv", testing::byte_pattern(36)); }), 76);
     }
 }
 
@@ -225,31 +214,31 @@ TEST_F(RecordFileContract, AFolderRenamedWhileTheFileIsOpenChangesNothing) {
 #endif
 
     kept.map_fields({{"all", 36}});
-    kept.set_field("all", pattern(36));
+    kept.set_field("all", testing::byte_pattern(36));
     EXPECT_EQ(fault_of([&] { kept.write_record(1); }), 0) << (refused ? "not renamed" : "renamed");
     kept.close();
     dropped.close();
     EXPECT_EQ(fault_of([&] { dropped.remove_created(false, false); }), 0);
-    EXPECT_EQ(fault_of([&] { site.create_with_record("made.tlv", pattern(36)); }), 0);
-    EXPECT_EQ(TempDir::read_file(now / "config.tlv"), pattern(36));
-    EXPECT_EQ(TempDir::read_file(now / "made.tlv"), pattern(36));
+    EXPECT_EQ(fault_of([&] { site.create_with_record("made.tlv", testing::byte_pattern(36)); }), 0);
+    EXPECT_EQ(TempDir::read_file(now / "config.tlv"), testing::byte_pattern(36));
+    EXPECT_EQ(TempDir::read_file(now / "made.tlv"), testing::byte_pattern(36));
     EXPECT_FALSE(std::filesystem::exists(now / "other.tlv"));
 }
 
 // A new file by create_with_record: there whole under its name, or not at all; never over
 // what holds the name, and nothing else left in the folder.
 TEST_F(RecordFileContract, ANewFileIsMadeWholeAndNeverReplacesAnything) {
-    const FileServices::Creation made = files.create_with_record("config.tlv", pattern(36));
+    const FileServices::Creation made = files.create_with_record("config.tlv", testing::byte_pattern(36));
     EXPECT_TRUE(made.made);
     EXPECT_EQ(made.fault_after, 0);
-    EXPECT_EQ(dir.read("config.tlv"), pattern(36));
+    EXPECT_EQ(dir.read("config.tlv"), testing::byte_pattern(36));
 
     dir.write("taken.tlv", "someone else's");
     std::filesystem::create_directory(dir / "folder.tlv");
     for (const std::string name : {"config.tlv", "taken.tlv", "folder.tlv"}) {
         EXPECT_FALSE(files.create_with_record(name, std::string(36, 'N')).made) << name;
     }
-    EXPECT_EQ(dir.read("config.tlv"), pattern(36));
+    EXPECT_EQ(dir.read("config.tlv"), testing::byte_pattern(36));
     EXPECT_EQ(dir.read("taken.tlv"), "someone else's");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.tlv"));
     std::vector<std::string> names = names_in(dir.path());

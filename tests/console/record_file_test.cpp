@@ -17,8 +17,10 @@
 #include "console/posix/file_faults.hpp"
 #include "console/record_file.hpp"
 #include "console/unique_fd.hpp"
+#include "support/record_bytes.hpp"
 #include "support/child_checks.hpp"
 #include "support/full_device.hpp"
+#include "support/locked_by_child.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -27,25 +29,13 @@ namespace {
 using testing::TempDir;
 using testing::fault_of;
 
-std::string bytes_with_pattern(std::size_t size) {
-    std::string bytes;
-    for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(i * 7 + 1);
-    return bytes;
-}
-
-// The record read last, through one field over all of it.
-std::string whole_record(RecordFile& file) {
-    file.map_fields({{"all", 36}});
-    return file.field("all");
-}
-
 struct RecordFileTest : ::testing::Test {
     TempDir dir;
     FileServices files{dir.path()};
 };
 
 TEST_F(RecordFileTest, WriteChangesTheRecordOnlyInPlace) {
-    const std::string stored = bytes_with_pattern(100);
+    const std::string stored = testing::byte_pattern(100);
     dir.write("config.tlv", stored);
     ::chmod((dir / "config.tlv").c_str(), 0640);
     struct stat before {};
@@ -65,13 +55,13 @@ TEST_F(RecordFileTest, WriteChangesTheRecordOnlyInPlace) {
 }
 
 TEST_F(RecordFileTest, ReadOnlyFileLoadsButRefusesTheWrite) {
-    const std::string stored = bytes_with_pattern(36);
+    const std::string stored = testing::byte_pattern(36);
     dir.write("config.tlv", stored);
     ::chmod((dir / "config.tlv").c_str(), 0444);
     testing::check_as_unprivileged_user([&] {
         RecordFile file = files.open_record_file("config.tlv", 36);
         file.read_record(1);
-        EXPECT_EQ(whole_record(file), stored);
+        EXPECT_EQ(testing::whole_record(file), stored);
         file.map_fields({{"all", 36}});
         file.set_field("all", std::string(36, 'W'));
         EXPECT_EQ(fault_of([&] { file.write_record(1); }), 75);
@@ -97,41 +87,6 @@ TEST_F(RecordFileTest, FileLockedByAnotherOpenIsFault70) {
     EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 70);
 }
 
-// Another process that takes a lock on a file with `lock` (given its descriptor) and holds it
-// for as long as the object lives.
-class LockedByChild {
-public:
-    LockedByChild(const std::filesystem::path& file, int open_mode, const std::function<bool(int)>& lock) {
-        int ready[2];
-        if (::pipe(ready) != 0) return;
-        std::fflush(nullptr);
-        child_ = ::fork();
-        if (child_ == 0) {
-            const int fd = ::open(file.c_str(), open_mode);
-            const char verdict = fd >= 0 && lock(fd) ? 'y' : 'n';
-            [[maybe_unused]] auto ignored = ::write(ready[1], &verdict, 1);
-            ::pause();
-            ::_exit(0);
-        }
-        char verdict = 'n';
-        holding_ = ::read(ready[0], &verdict, 1) == 1 && verdict == 'y';
-        ::close(ready[0]);
-        ::close(ready[1]);
-    }
-    ~LockedByChild() {
-        if (child_ <= 0) return;
-        ::kill(child_, SIGKILL);
-        ::waitpid(child_, nullptr, 0);
-    }
-    LockedByChild(const LockedByChild&) = delete;
-    LockedByChild& operator=(const LockedByChild&) = delete;
-    bool holding() const { return holding_; }
-
-private:
-    pid_t child_ = -1;
-    bool holding_ = false;
-};
-
 bool record_lock(int fd, short type) {
     struct flock lock {};
     lock.l_type = type;
@@ -142,7 +97,7 @@ bool record_lock(int fd, short type) {
 // Both kinds of lock count: a program that locks with fcntl or lockf keeps an editor out as
 // one with flock does, and an editor's file cannot be locked either way by another.
 TEST_F(RecordFileTest, RecordLocksAreTakenAndRespected) {
-    dir.write("config.tlv", bytes_with_pattern(36));
+    dir.write("config.tlv", testing::byte_pattern(36));
     struct Holder {
         const char* what;
         int open_mode;
@@ -154,7 +109,7 @@ TEST_F(RecordFileTest, RecordLocksAreTakenAndRespected) {
         {"an fcntl read lock", O_RDONLY, [](int fd) { return record_lock(fd, F_RDLCK); }},
     };
     for (const Holder& holder : holders) {
-        const LockedByChild other(dir / "config.tlv", holder.open_mode, holder.lock);
+        const testing::LockedByChild other(dir / "config.tlv", holder.open_mode, holder.lock);
         ASSERT_TRUE(other.holding()) << holder.what;
         EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 70) << holder.what;
         EXPECT_EQ(fault_of([&] { files.open_existing_record_file("config.tlv", 36); }), 70) << holder.what;
@@ -163,12 +118,12 @@ TEST_F(RecordFileTest, RecordLocksAreTakenAndRespected) {
     }
     RecordFile editor = files.open_record_file("config.tlv", 36);
     for (const Holder& holder : holders) {
-        const LockedByChild other(dir / "config.tlv", holder.open_mode, holder.lock);
+        const testing::LockedByChild other(dir / "config.tlv", holder.open_mode, holder.lock);
         EXPECT_FALSE(other.holding()) << holder.what << " while the editor holds the file";
     }
-    const LockedByChild flocker(dir / "config.tlv", O_RDONLY, [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; });
+    const testing::LockedByChild flocker(dir / "config.tlv", O_RDONLY, [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; });
     EXPECT_FALSE(flocker.holding());
-    EXPECT_EQ(dir.read("config.tlv"), bytes_with_pattern(36));
+    EXPECT_EQ(dir.read("config.tlv"), testing::byte_pattern(36));
 }
 
 TEST_F(RecordFileTest, TooManyOpenFilesIsFault67) {

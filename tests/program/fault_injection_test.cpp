@@ -16,6 +16,7 @@
 #include "console/unique_fd.hpp"
 #include "program/memory_runs.hpp"
 #include "support/child_process.hpp"
+#include "support/locked_by_child.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -160,36 +161,10 @@ TEST_F(FaultInjection, RemovedWorkingDirectoryIs76) {
 }
 
 // Another process holds config.tlv locked for as long as the object lives.
-class LockHolder {
+class LockHolder : public testing::LockedByChild {
 public:
-    explicit LockHolder(const std::filesystem::path& file) {
-        int ready[2];
-        if (::pipe(ready) != 0) return;
-        holder_ = ::fork();
-        if (holder_ == 0) {
-            const int fd = ::open(file.c_str(), O_RDONLY);
-            ::flock(fd, LOCK_EX);
-            [[maybe_unused]] auto ignored = ::write(ready[1], "x", 1);
-            ::pause();
-            ::_exit(0);
-        }
-        char byte;
-        holding_ = ::read(ready[0], &byte, 1) == 1;
-        ::close(ready[0]);
-        ::close(ready[1]);
-    }
-    ~LockHolder() {
-        if (holder_ <= 0) return;
-        ::kill(holder_, SIGKILL);
-        ::waitpid(holder_, nullptr, 0);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    bool holding() const { return holding_; }
-
-private:
-    pid_t holder_ = -1;
-    bool holding_ = false;
+    explicit LockHolder(const std::filesystem::path& file)
+        : LockedByChild(file, O_RDONLY, [](int fd) { return ::flock(fd, LOCK_EX) == 0; }) {}
 };
 
 // config.tlv, held locked by another process from before the run until after it.

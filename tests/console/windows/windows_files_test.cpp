@@ -10,6 +10,7 @@
 #include "console/record_file.hpp"
 #include "console/windows/created_file_guard.hpp"
 #include "console/windows/native_file.hpp"
+#include "support/record_bytes.hpp"
 #include "support/fault_of.hpp"
 #include "support/temp_dir.hpp"
 
@@ -19,12 +20,6 @@ namespace {
 using testing::TempDir;
 
 using testing::fault_of;
-
-std::string pattern(std::size_t size) {
-    std::string bytes;
-    for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(i * 7 + 1);
-    return bytes;
-}
 
 struct WindowsFilesTest : ::testing::Test {
     TempDir dir;
@@ -51,14 +46,14 @@ TEST_F(WindowsFilesTest, HiddenAndSystemFilesNeverMatch) {
 // A hidden or system file under the name is not the user's configuration, and no new one
 // can be made beside it: the opening is refused and the file left as it is.
 TEST_F(WindowsFilesTest, NameHeldByAHiddenOrSystemFileIsRefused75) {
-    dir.write("config.tlv", pattern(36));
+    dir.write("config.tlv", testing::byte_pattern(36));
     for (const DWORD attribute : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
         set_attributes("config.tlv", attribute);
         EXPECT_EQ(files.find_file("config.tlv"), "") << attribute;
         EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 75) << attribute;
         EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36); }), 75) << attribute;
         set_attributes("config.tlv", FILE_ATTRIBUTE_NORMAL);
-        EXPECT_EQ(dir.read("config.tlv"), pattern(36)) << attribute;
+        EXPECT_EQ(dir.read("config.tlv"), testing::byte_pattern(36)) << attribute;
     }
 }
 
@@ -130,7 +125,7 @@ TEST_F(WindowsFilesTest, CrashOfAProcessLeavesNoEmptyNewFile) {
 
 // While it is open, the file keeps its name: no other program deletes, renames or writes it.
 TEST_F(WindowsFilesTest, OpenFileCannotBeReplacedAndIsSavedWhereItIs) {
-    dir.write("config.tlv", pattern(36));
+    dir.write("config.tlv", testing::byte_pattern(36));
     dir.write("other", "x");
     RecordFile file = files.open_record_file("config.tlv", 36);
     EXPECT_FALSE(DeleteFileW((dir / "config.tlv").c_str()));

@@ -71,8 +71,9 @@ int main(int argc, char** argv) {
         Console console(platform, FileServices{"."}, std::move(arguments));
         ProgramState state;
         state.default_password = setting.password;
+        ConfigurationFile configuration;
         try {
-            outcome = main_sequence(console, state);
+            outcome = main_sequence(console, state, configuration);
         } catch (const Interrupted& interruption) {
             ending_signal = interruption.signal;
         } catch (const std::exception& failure) {

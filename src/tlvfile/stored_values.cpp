@@ -1,11 +1,11 @@
 // Reading the record of a configuration file for show and check.
 #include "tlvfile/stored_values.hpp"
 
-#include "config_file/load_save.hpp"
-#include "config_file/password_scrambling.hpp"
+#include <utility>
+
+#include "config_file/record_codec.hpp"
 #include "config_file/record_layout.hpp"
 #include "console/fault.hpp"
-#include "console/text.hpp"
 #include "model/answer_rules.hpp"
 
 namespace tlv {
@@ -15,15 +15,11 @@ StoredValues read_stored_values(const TargetFile& target) {
     RecordFile file = target.files.open_record_file_for_reading(target.name, record_length);
     file.map_fields(field_list());
     file.read_record(1);
+    // The editor's own decoding of the record.
+    RecordValues decoded = decode_record(mapped_record(file));
     StoredValues stored;
-    for (const auto& field : field_map) {
-        if (field.parameter == 1) {
-            stored.password = file.field(field.name);
-            unscramble_password(stored.password);
-        } else {
-            stored.value[field.parameter] = bytes_int16(file.field(field.name));
-        }
-    }
+    stored.password = std::move(decoded.password);
+    stored.value = decoded.value;
     stored.file_length = file.file_size();
     stored.read_length = static_cast<long long>(file.bytes_read());
     file.close();

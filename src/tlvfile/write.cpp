@@ -87,12 +87,9 @@ int run_new(const WriteRequest& request, const std::string& default_password, st
     Assignments values = read_assignments(request.assignments);
     if (refused(values, err)) return exit_status::problem;
     // What is not given takes the value texts a new file starts with on the screen.
-    ProgramState fresh;
-    fresh.new_file = true;
-    fresh.default_password = default_password;
-    fill_value_texts(fresh);
+    const ParameterTexts defaults = default_value_texts(default_password);
     for (int p = 1; p <= parameter_count; ++p) {
-        if (!values.given[p]) values.value_text[p] = fresh.value_text[p];
+        if (!values.given[p]) values.value_text[p] = defaults[p];
         values.given[p] = true;
     }
 

@@ -238,14 +238,18 @@ void RecordFile::read_record(int record) {
     bytes_read_ = read.done;
 }
 
-void RecordFile::write_record(int record) {
+std::uint64_t RecordFile::size_before_write(int record) const {
     if (!is_open() || record < 1) throw Fault(fault::device_fault);
     if (access_ == Access::read_only) throw Fault(refused_write_fault_);
-    native_io::File& file = *file_;
     if (!still_named()) throw Fault(fault::path_file_access_error);
-
-    const native_io::FileFacts before = native_io::facts_of(file);
+    const native_io::FileFacts before = native_io::facts_of(*file_);
     if (before.error != 0) native_io::raise_native_fault(before.error);
+    return before.size;
+}
+
+void RecordFile::write_record(int record) {
+    const std::uint64_t size_before = size_before_write(record);
+    native_io::File& file = *file_;
     const std::uint64_t start = static_cast<std::uint64_t>(record - 1) * buffer_.size();
     // What the file holds there now, to put back if the write stops part-way; a file open for
     // writing only cannot say.
@@ -266,7 +270,7 @@ void RecordFile::write_record(int record) {
         return;
     }
 
-    const bool restored = put_back(file, old_bytes, old_bytes_known, write.done, start, before.size);
+    const bool restored = put_back(file, old_bytes, old_bytes_known, write.done, start, size_before);
     // A file once torn stays torn until a whole record is written: a later failure that puts
     // back what it found puts back the torn bytes.
     if (last_write_ != WriteOutcome::torn) {
@@ -276,14 +280,8 @@ void RecordFile::write_record(int record) {
 }
 
 void RecordFile::write_fields(int record, const std::vector<std::string>& field_names) {
-    if (!is_open() || record < 1) throw Fault(fault::device_fault);
-    if (access_ == Access::read_only) throw Fault(refused_write_fault_);
+    const std::uint64_t size_before = size_before_write(record);
     native_io::File& file = *file_;
-    if (!still_named()) throw Fault(fault::path_file_access_error);
-
-    const native_io::FileFacts before = native_io::facts_of(file);
-    if (before.error != 0) native_io::raise_native_fault(before.error);
-    const std::uint64_t size_before = before.size;
     const std::uint64_t start = static_cast<std::uint64_t>(record - 1) * buffer_.size();
     struct Part {
         const Field* field;

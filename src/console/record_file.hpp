@@ -3,6 +3,7 @@
 // its primitives (native_file_io.hpp).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -80,6 +81,9 @@ private:
         std::size_t width;
     };
     const Field* find_field(std::string_view name) const;
+    // The checks before any write (open, writable, the name still the file's), and the file's
+    // length then, for putting it back.
+    std::uint64_t size_before_write(int record) const;
 
     native_io::FileHandle file_;
     Place place_;

@@ -37,8 +37,9 @@ struct FileCloser {
 using FolderHandle = std::unique_ptr<Folder, FolderCloser>;
 using FileHandle = std::unique_ptr<File, FileCloser>;
 
-// The folder at path, held so that a rename of it, or of one above it, changes nothing; a
-// path too long for the system to take whole is followed a part at a time.
+// The folder at path, held so that a rename of it changes nothing: found through its handle
+// from then on (POSIX, where a path too long to take whole is followed a part at a time), or
+// kept from being renamed (Windows).
 FolderHandle open_folder(const std::filesystem::path& path, Error& error);
 // The names, among those `wanted` takes, of the folder's ordinary files (and of links that
 // lead to one): what a find may match.

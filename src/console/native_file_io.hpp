@@ -1,51 +1,122 @@
-// What each platform gives the record rules of record_file.cpp: the two openings under the
-// platform's file rules, and about an open file positioned reads and writes, its length,
-// flushing, and whether its name still refers to it. Errors are the platform's own numbers, 0
-// for none; raise_native_fault turns them into fault numbers.
+// What each platform gives the record rules of record_file.cpp, and nothing more: the folder
+// held open, a look at a name before anything opens it, an exclusive creation, one opening
+// of an existing file for one access, and for an open file positioned reads and writes, its
+// facts, flushing, closing and removal by identity. The order of these and every rule over
+// them are record_file.cpp's. Errors are the platform's own numbers, 0 for none;
+// raise_native_fault turns them into fault numbers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
+#include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "console/record_file.hpp"
+#include "console/file_identity.hpp"
 
 namespace tlv::native_io {
 
 using Error = std::uint32_t;  // errno and GetLastError values alike
 
+enum class Access { read_write, write_only, read_only };
 // Editing takes the file for writing and keeps a second editor out; reading only looks, and
 // leaves the file to whoever edits it.
 enum class Purpose { editing, reading };
 
-// The file under exactly this name, created by this run and kept open; nothing when another
-// program made the name first.
-std::optional<RecordFile> create_new(const std::filesystem::path& directory, std::string_view name,
-                                     int record_length);
-// The file that holds exactly this name, under the platform's rules for links and file types.
-RecordFile open_existing(const std::filesystem::path& directory, std::string_view name, int record_length,
-                         Purpose purpose);
+struct Folder;  // the platform's: the folder, held open for the whole run
+struct File;    // the platform's: an open file
+struct FolderCloser {
+    void operator()(Folder* folder) const noexcept;
+};
+struct FileCloser {
+    void operator()(File* file) const noexcept;
+};
+using FolderHandle = std::unique_ptr<Folder, FolderCloser>;
+using FileHandle = std::unique_ptr<File, FileCloser>;
+
+// The folder at path, held so that a rename of it changes nothing: found through its handle
+// from then on (POSIX, where a path too long to take whole is followed a part at a time), or
+// kept from being renamed (Windows).
+FolderHandle open_folder(const std::filesystem::path& path, Error& error);
+// The names, among those `wanted` takes, of the folder's ordinary files (and of links that
+// lead to one): what a find may match.
+Error find_files(const Folder& folder, const std::function<bool(std::string_view)>& wanted,
+                 std::vector<std::string>& names);
+
+// What a name holds, looked at without opening it.
+struct NameLook {
+    Error error = 0;             // the look failed, for another reason than that nothing is there
+    bool exists = false;         // anything holds the name
+    bool link = false;           // a symbolic link (a reparse point)
+    bool link_users_own = false;
+    bool target_exists = false;  // what the link leads to, or the name itself, is there
+    bool regular = false;        // an ordinary file, nothing else
+    bool foreign_hard_link = false;  // one of several names of another user's file
+    FileIdentity identity;       // of what it leads to
+};
+NameLook look(const Folder& folder, std::string_view name);
+
+// One attempt at an opening; the file, or why not.
+struct Opening {
+    FileHandle file;
+    Error error = 0;
+    bool access_refused = false;   // a narrower access may still be granted
+    bool write_protected = false;  // refused by the medium, not by the file's rights
+    bool name_taken = false;       // the exclusive creation found the name taken
+    bool became_link = false;      // the name turned into a link after it was looked at
+};
+// A new file under exactly this name, for reading and writing, made by this run; known to
+// the platform's crash cleanup from the moment it exists.
+Opening create_new(const Folder& folder, std::string_view name);
+// The file that holds the name, for the access asked; a link only with follow_link.
+Opening open_existing(const Folder& folder, std::string_view name, Access access, Purpose purpose,
+                      bool follow_link);
+// A file in the folder that has no name yet (or a private one): the bytes of a new file go
+// there whole before it takes its name.
+Opening create_unnamed(const Folder& folder);
+// Gives the unnamed file the name, never replacing what holds it; name_taken when something does.
+Opening give_name(const Folder& folder, File& file, std::string_view name);
+// Takes away what create_unnamed made, when it never got its name.
+void discard_unnamed(const Folder& folder, File& file) noexcept;
+Error flush_folder(const Folder& folder);
+
+// What an open file is.
+struct FileFacts {
+    Error error = 0;
+    bool regular = false;  // an ordinary file on a disk
+    FileIdentity identity;
+    std::uint64_t size = 0;
+};
+FileFacts facts_of(const File& file);
+// Makes an opened file the program's: blocking again, and for editing locked against every
+// other editor, however it locks, over the first `record_length` bytes at least.
+Error take_over(File& file, Purpose purpose, std::uint64_t record_length);
 
 struct Transfer {
     std::size_t done = 0;  // bytes moved: all of them, or those before the error
     Error error = 0;
 };
-
-bool is_open(const RecordFile::Native& file);
 // Up to size bytes from offset; fewer at the end of the file, which is no error.
-Transfer read_at(RecordFile::Native& file, char* data, std::size_t size, std::uint64_t offset);
+Transfer read_at(File& file, char* data, std::size_t size, std::uint64_t offset);
 // All of it, or what went before the error; a system that takes no more without saying why
 // counts as a full disk.
-Transfer write_at(RecordFile::Native& file, const char* data, std::size_t size, std::uint64_t offset);
-Error size_of(const RecordFile::Native& file, std::uint64_t& size);
-Error set_size(RecordFile::Native& file, std::uint64_t size);
-Error flush(RecordFile::Native& file);
-// Whether the name still refers to the open file: not replaced, renamed over or removed.
-bool still_named(const RecordFile::Native& file);
-// A whole record is in the file: it is no longer this run's untouched new file.
-void record_written(RecordFile::Native& file);
+Transfer write_at(File& file, const char* data, std::size_t size, std::uint64_t offset);
+Error set_size(File& file, std::uint64_t size);
+Error flush(File& file);
+// Closes the file, the handle given up whatever the outcome.
+Error close(FileHandle file);
+
+// A whole record is in the file this run created: it stays, whichever way the run ends.
+void created_written() noexcept;
+// Removes the file this run created while the name still refers to it (identity) and, with
+// only_when_empty, it is empty; through the open file when there still is one. The crash
+// cleanup forgets it either way. Whether it was removed.
+bool remove_created(const Folder& folder, std::string_view name, File* open_file, const FileIdentity& identity,
+                    bool only_when_empty) noexcept;
+
 [[noreturn]] void raise_native_fault(Error error);
 
 }  // namespace tlv::native_io

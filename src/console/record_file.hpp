@@ -1,5 +1,6 @@
-// Files of fixed-length records in one directory, with named fields over the record buffer.
-// The fields are plain C++; the opening, reading and writing are the platform's.
+// Files of fixed-length records in one folder, with named fields over the record buffer,
+// and every rule of finding, opening, writing and removing them; the platform gives only
+// its primitives (native_file_io.hpp).
 #pragma once
 
 #include <cstdint>
@@ -11,27 +12,30 @@
 #include <utility>
 #include <vector>
 
+#include "console/file_identity.hpp"
+#include "console/native_file_io.hpp"
+
 namespace tlv {
 
 using FieldList = std::vector<std::pair<std::string, int>>;
 
-// Which file a name refers to: device (or volume) and file number.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t number = 0;
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
 class RecordFile {
 public:
-    enum class Access { read_write, write_only, read_only };
+    using Access = native_io::Access;
     // What the last write left in the file.
     enum class WriteOutcome { none, written, put_back, torn };
-    // The platform's open file: its handle and where it lives.
-    struct Native;
+    // Where an open file lives and which file it is.
+    struct Place {
+        std::shared_ptr<const native_io::Folder> folder;
+        std::string name;            // as stored in the folder
+        FileIdentity identity;       // of the file that is open
+        bool through_link = false;   // the name is a symbolic link of the user's own
+    };
 
     RecordFile();
-    RecordFile(std::unique_ptr<Native> native, int record_length, Access access, int refused_write_fault,
+    // A record buffer of its own, over no file: for making a record before it has a file.
+    explicit RecordFile(int record_length);
+    RecordFile(native_io::FileHandle file, Place place, int record_length, Access access, int refused_write_fault,
                bool created);
     RecordFile(RecordFile&&) noexcept;
     RecordFile& operator=(RecordFile&&) noexcept;
@@ -43,6 +47,11 @@ public:
     WriteOutcome last_write() const { return last_write_; }
     // The length of the open file, for telling a file of another length from a record.
     long long file_size() const;
+    // How many of the record's bytes the last read found in the file (the rest read as zeros):
+    // where a file's size says less than it gives, what was read tells what it holds.
+    std::size_t bytes_read() const { return bytes_read_; }
+    // The whole record buffer.
+    const std::string& record() const { return buffer_; }
 
     void map_fields(const FieldList& fields);
     void read_record(int record);
@@ -57,6 +66,8 @@ public:
     // The current bytes of a field; "" while no field of that name is mapped.
     std::string field(std::string_view field) const;
     void close();
+    // Whether the name still refers to the open file: not replaced, renamed over or removed.
+    bool still_named() const;
 
     // Removes the file, which this run created, while its name still refers to it and (with
     // `only_when_empty`) nothing was ever written to it. Fault 53 when the name no longer
@@ -70,13 +81,18 @@ private:
         std::size_t width;
     };
     const Field* find_field(std::string_view name) const;
+    // The checks before any write (open, writable, the name still the file's), and the file's
+    // length then, for putting it back.
+    std::uint64_t size_before_write(int record) const;
 
-    std::unique_ptr<Native> native_;
+    native_io::FileHandle file_;
+    Place place_;
     std::string buffer_;
     std::vector<Field> fields_;
     Access access_ = Access::read_write;
     int refused_write_fault_ = 0;
     bool created_ = false;
+    std::size_t bytes_read_ = 0;
     WriteOutcome last_write_ = WriteOutcome::none;
 };
 
@@ -90,7 +106,9 @@ std::string first_of_matches(const std::vector<std::string>& matches, std::strin
 // The file services over one directory (the current directory in the program).
 class FileServices {
 public:
-    explicit FileServices(std::filesystem::path directory = ".") : directory_(std::move(directory)) {}
+    // The folder is opened here and held: a rename of it later changes nothing. A folder
+    // that cannot be opened is the fault of every service.
+    explicit FileServices(const std::filesystem::path& directory = ".");
 
     // The stored name of the first regular file matching name without regard to case, or "".
     std::string find_file(std::string_view name) const;
@@ -111,13 +129,25 @@ public:
     // fault 53 when nothing holds the name.
     RecordFile open_existing_record_file(std::string_view name, int record_length) const;
 
+    // Makes a file under `name` holding `record` whole before it has the name, so that no
+    // way the run ends leaves a part of it (or nothing) under the name; never replaces what
+    // holds the name meanwhile.
+    struct Creation {
+        bool made = false;   // false: something holds the name; nothing was written
+        int fault_after = 0;  // the file is in place, but the folder could not be flushed
+    };
+    Creation create_with_record(std::string_view name, std::string_view record) const;
+
     // For tests of a race: runs after the file was found missing, before it is created.
     std::function<void()> before_create;
 
 private:
     RecordFile open_found(std::string_view name, int record_length, bool editing) const;
+    const native_io::Folder& folder() const;
+    RecordFile open_named(std::string_view name, int record_length, native_io::Purpose purpose) const;
 
-    std::filesystem::path directory_;
+    std::shared_ptr<const native_io::Folder> folder_;
+    native_io::Error folder_error_ = 0;
 };
 
 }  // namespace tlv

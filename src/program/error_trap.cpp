@@ -24,8 +24,10 @@ std::string fault_report(int fault_code, const ConfigurationFile& file) {
 std::optional<std::string> error_trap(Console& console, ProgramState& state, const ConfigurationFile& file,
                                       TrapState& trap, const Fault& failure) {
     // The same ending failing twice in a row the same way would fail on every pass.
-    const bool recurring = trap.ending != Ending::none && trap.ending == trap.last_ending &&
-                           failure.fault_code == trap.last_fault;
+    // So would a refusal where the opening made no file: there is none to remove, on any pass.
+    const bool recurring = (trap.ending != Ending::none && trap.ending == trap.last_ending &&
+                            failure.fault_code == trap.last_fault) ||
+                           (trap.ending == Ending::refusal && file.opening_fault() != 0);
     trap.last_ending = trap.ending;
     trap.last_fault = failure.fault_code;
     trap.ending = Ending::none;

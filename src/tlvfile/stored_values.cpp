@@ -18,6 +18,7 @@ StoredValues stored_values_of(const RecordFile& file) {
     stored.password = std::move(decoded.password);
     stored.value = decoded.value;
     stored.file_length = file.file_size();
+    stored.read_length = static_cast<long long>(file.bytes_read());
     return stored;
 }
 
@@ -46,8 +47,17 @@ std::string length_note(long long file_length, std::string_view when_shorter, st
 }
 
 std::string length_note(const StoredValues& stored) {
-    return length_note(stored.file_length, "read as tlvconfig reads it, the missing bytes as zeros",
-                       "only its first " + std::to_string(record_length) + " bytes are read");
+    const std::string when_shorter = "read as tlvconfig reads it, the missing bytes as zeros";
+    const std::string when_longer = "only its first " + std::to_string(record_length) + " bytes are read";
+    // A file whose size says less than reading gives (a file of /proc, say): described by what
+    // was read.
+    if (stored.read_length > stored.file_length) {
+        const bool whole = stored.read_length >= record_length;
+        return "its size says " + std::to_string(stored.file_length) + " bytes, but reading gave " +
+               (whole ? std::to_string(record_length) + " or more: " + when_longer
+                      : std::to_string(stored.read_length) + ": " + when_shorter);
+    }
+    return length_note(stored.file_length, when_shorter, when_longer);
 }
 
 std::string stored_number_text(int p, std::int16_t value) {

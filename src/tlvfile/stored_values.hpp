@@ -15,7 +15,8 @@ namespace tlv {
 struct StoredValues {
     std::string password;                                 // unscrambled, six bytes
     std::array<std::int16_t, parameter_count + 1> value{};  // parameters 2 to 16
-    long long file_length = 0;
+    long long file_length = 0;  // as the file's size says
+    long long read_length = 0;  // the bytes of the record that reading found
 };
 
 // Reads record 1 without a lock and without creating anything; raises the file's fault.

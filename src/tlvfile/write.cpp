@@ -1,7 +1,6 @@
 // Writing configuration files from NAME=VALUE arguments and JSON objects.
 #include "tlvfile/write.hpp"
 
-#include <optional>
 #include <string>
 
 #include "config_file/load_save.hpp"
@@ -208,27 +207,32 @@ int run_new(const WriteRequest& request, const std::optional<std::string>& passw
         return exit_status::trouble;
     };
     Outcome outcome;
-    std::optional<RecordFile> file;
     try {
         if (target.name.empty()) throw Fault(fault::path_not_found);
-        if (!request.force && !target.files.find_file(target.name).empty()) return exists();
-        file.emplace(target.files.open_record_file(target.name, record_length));
-        if (!request.force && !file->created()) return exists();  // made by another meanwhile
-        file->map_fields(field_list());
-        store_values(*file, values);
-        write_values(*file, outcome);
+        bool existing = !target.files.find_file(target.name).empty();
+        if (existing && !request.force) return exists();
+        if (!existing) {
+            // The record made whole first, then the file under its name at once: no way the
+            // command ends leaves an empty or partial file.
+            RecordFile record(record_length);
+            record.map_fields(field_list());
+            store_values(record, values);
+            const FileServices::Creation made = target.files.create_with_record(target.name, record.record());
+            outcome.written = made.made;
+            if (made.fault_after != 0) throw Fault(made.fault_after);
+            existing = !made.made;  // something took the name meanwhile
+            if (existing && !request.force) return exists();
+        }
+        if (existing) {
+            RecordFile file = target.files.open_existing_record_file(target.name, record_length);
+            file.map_fields(field_list());
+            store_values(file, values);
+            write_values(file, outcome);
+        }
     } catch (const Fault& failure) {
         outcome.fault_code = failure.fault_code;
     } catch (const std::bad_alloc&) {
         outcome.fault_code = fault::out_of_memory;
-    }
-    // A file this command created and could not write is not left behind.
-    if (outcome.fault_code != 0 && file && !outcome.written) {
-        try {
-            file->close();
-        } catch (const Fault&) {
-        }
-        file->remove_created(true, true);
     }
     return report(target, outcome, request.quiet, streams.err);
 }

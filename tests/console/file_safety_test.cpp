@@ -2,29 +2,39 @@
 // torn writes. Each condition is made real in a temporary directory, and the bytes of every
 // file involved are checked afterwards.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <climits>
 #include <csignal>
+#include <cstring>
+#include <vector>
 #include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "console/posix/ending_signals_blocked.hpp"
 #include "console/process_guard.hpp"
 #include "console/record_file.hpp"
 #include "console/unique_fd.hpp"
-#include "support/child_process.hpp"
+#include "support/child_checks.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
 namespace {
 
 using testing::TempDir;
-using testing::as_unprivileged_user;
+using testing::check_as_unprivileged_user;
+using testing::check_in_child;
 using testing::fault_of;
-using testing::in_child_process;
 
 const std::string decoy_bytes = "private bytes of another file, not a configuration";
 const std::string record_bytes(36, 'R');
@@ -46,7 +56,7 @@ struct FileSafety : ::testing::Test {
     }
     // Makes a symbolic link in the directory as the user nobody.
     void link_as_nobody(const std::filesystem::path& target, const std::string& name) {
-        ASSERT_TRUE(as_unprivileged_user([&] { return ::symlink(target.c_str(), (dir / name).c_str()) == 0; }));
+        check_as_unprivileged_user([&] { ASSERT_EQ(::symlink(target.c_str(), (dir / name).c_str()), 0); });
     }
 };
 
@@ -87,10 +97,10 @@ TEST_F(FileSafety, ADanglingLinkIsNeverCreatedThrough) {
 
 TEST_F(FileSafety, AFifoOfAnotherUserIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo((dir / "config.tlv").c_str(), 0644), 0);
-    EXPECT_TRUE(as_unprivileged_user([&] {
+    check_as_unprivileged_user([&] {
         ::alarm(5);  // an opening that blocks ends the child, and the check fails
-        return fault_of([&] { files.open_record_file("config.tlv", 36); }) == 75;
-    }));
+        EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 75);
+    });
     // And as its owner, who may open it for writing too.
     ::alarm(5);
     EXPECT_EQ(save(record_bytes), 75);
@@ -151,10 +161,10 @@ TEST_F(FileSafety, TheRefusalRemovesOnlyTheFileThisRunCreated) {
     RecordFile file = files.open_record_file("config.tlv", 36);
     ASSERT_TRUE(file.created());
     // Case variants made meanwhile by another user.
-    ASSERT_TRUE(as_unprivileged_user([&] {
-        return ::close(::open((dir / "CONFIG.TLV").c_str(), O_WRONLY | O_CREAT, 0644)) == 0 &&
-               ::close(::open((dir / "Config.Tlv").c_str(), O_WRONLY | O_CREAT, 0644)) == 0;
-    }));
+    check_as_unprivileged_user([&] {
+        EXPECT_EQ(::close(::open((dir / "CONFIG.TLV").c_str(), O_WRONLY | O_CREAT, 0644)), 0);
+        EXPECT_EQ(::close(::open((dir / "Config.Tlv").c_str(), O_WRONLY | O_CREAT, 0644)), 0);
+    });
     dir.write("CONFIG.TLV", "upper");
     dir.write("Config.Tlv", "mixed");
     file.close();
@@ -213,16 +223,16 @@ TEST_F(FileSafety, AWriteCutShortPutsTheOldBytesBack) {
     for (int i = 0; i < 40; ++i) old_bytes += static_cast<char>('a' + i % 26);
     dir.write("config.tlv", old_bytes);
     // In a child, so that the limit and the ignored signal do not outlive the check.
-    EXPECT_TRUE(in_child_process([&] {
+    check_in_child([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         RecordFile file = files.open_record_file("config.tlv", 36);
         file.map_fields({{"all", 36}});
         file.set_field("all", record_bytes);
         const rlimit limit{20, 20};  // the first 20 bytes go out, the rest cannot
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        return fault_of([&] { file.write_record(1); }) == 61 &&
-               file.last_write() == RecordFile::WriteOutcome::put_back;
-    }));
+        EXPECT_EQ(fault_of([&] { file.write_record(1); }), 61);
+        EXPECT_EQ(file.last_write(), RecordFile::WriteOutcome::put_back);
+    });
     EXPECT_EQ(dir.read("config.tlv"), old_bytes);
 }
 
@@ -258,6 +268,161 @@ TEST_F(FileSafety, TheCommandLineGuardRemovesAnUntouchedNewFileOnASignal) {
         } else {
             EXPECT_FALSE(dir.exists("config.tlv")) << c.signal_number;
         }
+    }
+}
+
+// Every kind of file that is not a regular one, or a link of the user's own to one, is refused
+// with 75 by each opening, and a FIFO's reader sees no opening: the name is looked at first.
+TEST_F(FileSafety, WhatIsNotARegularFileIsRefusedWithoutBeingOpened) {
+    ASSERT_EQ(::mkfifo((dir / "config.tlv").c_str(), 0666), 0);
+    int seen[2];
+    ASSERT_EQ(::pipe(seen), 0);
+    std::fflush(nullptr);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        // Blocks until someone opens the FIFO for writing, then tells.
+        const int fd = ::open((dir / "config.tlv").c_str(), O_RDONLY);
+        [[maybe_unused]] auto told = ::write(seen[1], fd >= 0 ? "o" : "e", 1);
+        ::_exit(0);
+    }
+    ::close(seen[1]);
+    ::usleep(100'000);  // the reader waiting in its opening
+    const auto refused_by_every_opening = [&](const std::string& what) {
+        EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 75) << what;
+        EXPECT_EQ(fault_of([&] { files.open_existing_record_file("config.tlv", 36); }), 75) << what;
+        EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36); }), 75) << what;
+    };
+    refused_by_every_opening("a FIFO");
+    pollfd told{seen[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&told, 1, 300), 0) << "the FIFO was opened";
+    // Let the reader go.
+    UniqueFd writer(::open((dir / "config.tlv").c_str(), O_WRONLY | O_NONBLOCK));
+    ::waitpid(reader, nullptr, 0);
+    ::close(seen[0]);
+    std::filesystem::remove(dir / "config.tlv");
+
+    // A socket, a link to a terminal, a device node.
+    UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = (dir / "config.tlv").string();
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    refused_by_every_opening("a socket");
+    std::filesystem::remove(dir / "config.tlv");
+    std::filesystem::create_symlink("/dev/tty", dir / "config.tlv");
+    refused_by_every_opening("a link to the terminal");
+    std::filesystem::remove(dir / "config.tlv");
+    if (::mknod((dir / "config.tlv").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        refused_by_every_opening("a character device");
+        std::filesystem::remove(dir / "config.tlv");
+    }
+}
+
+// A second hard link to another user's file is that user's file: refused as another user's
+// symbolic link is; a file of the user's own with two names is no one else's.
+TEST_F(FileSafety, AHardLinkToAnotherUsersFileIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's file is made by root for nobody";
+    elsewhere.write("private", decoy_bytes);
+    ASSERT_EQ(::chown((elsewhere / "private").c_str(), testing::nobody, testing::nobody), 0);
+    ASSERT_EQ(::chmod((elsewhere / "private").c_str(), 0600), 0);
+    // Made by the file's owner, as protected hard links allow.
+    check_as_unprivileged_user(
+        [&] { ASSERT_EQ(::link((elsewhere / "private").c_str(), (dir / "config.tlv").c_str()), 0); });
+    EXPECT_EQ(save(record_bytes), 75);
+    EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36); }), 75);
+    EXPECT_EQ(fault_of([&] { files.open_existing_record_file("config.tlv", 36); }), 75);
+    EXPECT_EQ(elsewhere.read("private"), decoy_bytes);
+
+    std::filesystem::remove(dir / "config.tlv");
+    elsewhere.write("own", std::string(36, 'o'));
+    std::filesystem::create_hard_link(elsewhere / "own", dir / "config.tlv");
+    EXPECT_EQ(save(record_bytes), 0);
+    EXPECT_EQ(elsewhere.read("own"), record_bytes);
+}
+
+// Removes a tree too deep for one path, a level at a time relative to its parent.
+void remove_by_parts(int parent, const char* name) {
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd >= 0) {
+        if (DIR* entries = ::fdopendir(::dup(fd))) {
+            std::vector<std::string> names;
+            while (const dirent* entry = ::readdir(entries)) {
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.emplace_back(entry->d_name);
+            }
+            ::closedir(entries);
+            for (const std::string& child : names) {
+                if (::unlinkat(fd, child.c_str(), 0) != 0) remove_by_parts(fd, child.c_str());
+            }
+        }
+        ::close(fd);
+    }
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// Below a path longer than the system takes whole, the file is created, saved, removed and
+// made whole by its folder, whether the folder is the current one or named by that long path.
+TEST_F(FileSafety, AFolderBelowAPathLongerThanPathMaxChangesNothing) {
+    const std::string part(200, 'd');
+    std::filesystem::path deep = dir.path();
+    UniqueFd at(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY));
+    for (int level = 0; level < 25; ++level) {
+        ASSERT_EQ(::mkdirat(at.get(), part.c_str(), 0777), 0);
+        at = UniqueFd(::openat(at.get(), part.c_str(), O_RDONLY | O_DIRECTORY));
+        ASSERT_TRUE(at);
+        deep /= part;
+    }
+    ASSERT_GT(deep.native().size(), static_cast<std::size_t>(PATH_MAX));
+    for (const bool by_long_path : {false, true}) {
+        check_in_child([&] {
+            ASSERT_EQ(::fchdir(at.get()), 0);
+            const FileServices here{by_long_path ? deep : std::filesystem::path(".")};
+            RecordFile file = here.open_record_file("config.tlv", 36);
+            EXPECT_TRUE(file.created());
+            file.map_fields({{"all", 36}});
+            file.set_field("all", record_bytes);
+            EXPECT_EQ(fault_of([&] { file.write_record(1); }), 0);
+            file.close();
+            RecordFile dropped = here.open_record_file("other.tlv", 36);
+            dropped.close();
+            EXPECT_EQ(fault_of([&] { dropped.remove_created(false, false); }), 0);
+            EXPECT_TRUE(here.create_with_record("made.tlv", record_bytes).made);
+            EXPECT_EQ(TempDir::read_file("config.tlv"), record_bytes);
+            EXPECT_EQ(TempDir::read_file("made.tlv"), record_bytes);
+            EXPECT_FALSE(std::filesystem::exists("other.tlv"));
+        });
+        ::unlinkat(at.get(), "config.tlv", 0);
+        ::unlinkat(at.get(), "made.tlv", 0);
+    }
+    remove_by_parts(AT_FDCWD, (dir / part).c_str());
+}
+
+// From an exclusive creation to the crash cleanup's knowing of the file, an ending signal
+// waits: it arrives, and ends the run, only once the scope is left.
+TEST(EndingSignals, WaitWhileBlockedAndArriveAfter) {
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        int told[2];
+        ASSERT_EQ(::pipe(told), 0);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            {
+                const EndingSignalsBlocked blocked;
+                ::raise(signal_number);
+                [[maybe_unused]] auto ignored = ::write(told[1], "b", 1);  // still here while blocked
+            }
+            [[maybe_unused]] auto ignored = ::write(told[1], "a", 1);  // never: the signal ended it
+            ::_exit(0);
+        }
+        ::close(told[1]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        char bytes[4] = {};
+        const ssize_t n = ::read(told[0], bytes, sizeof bytes);
+        ::close(told[0]);
+        EXPECT_EQ(std::string(bytes, n > 0 ? static_cast<std::size_t>(n) : 0), "b") << signal_number;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
     }
 }
 

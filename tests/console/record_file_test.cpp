@@ -1,4 +1,5 @@
-// Record files on real files in a temporary directory, and the faults real conditions raise.
+// Record files on POSIX beyond what every system shares (the contract suite): the faults real
+// conditions raise (rights, limits, a full disk, Linux error numbers) and the two locks.
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -8,14 +9,18 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "console/fault.hpp"
 #include "console/posix/file_faults.hpp"
 #include "console/record_file.hpp"
 #include "console/unique_fd.hpp"
-#include "support/child_process.hpp"
+#include "support/record_bytes.hpp"
+#include "support/child_checks.hpp"
 #include "support/full_device.hpp"
+#include "support/locked_by_child.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -24,46 +29,13 @@ namespace {
 using testing::TempDir;
 using testing::fault_of;
 
-std::string bytes_with_pattern(std::size_t size) {
-    std::string bytes;
-    for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(i * 7 + 1);
-    return bytes;
-}
-
-// The record read last, through one field over all of it.
-std::string whole_record(RecordFile& file) {
-    file.map_fields({{"all", 36}});
-    return file.field("all");
-}
-
 struct RecordFileTest : ::testing::Test {
     TempDir dir;
     FileServices files{dir.path()};
 };
 
-TEST_F(RecordFileTest, MissingFileIsCreatedEmptyAndReadsAsZeros) {
-    EXPECT_EQ(files.find_file("config.tlv"), "");
-    RecordFile file = files.open_record_file("config.tlv", 36);
-    EXPECT_TRUE(file.created());
-    file.read_record(1);
-    EXPECT_EQ(whole_record(file), std::string(36, '\0'));
-    file.close();
-    EXPECT_EQ(dir.read("config.tlv").size(), 0u) << "reading never lengthens the file";
-}
-
-TEST_F(RecordFileTest, ShortFileReadsZerosFromItsEnd) {
-    const std::string stored = bytes_with_pattern(21);
-    dir.write("config.tlv", stored);
-    RecordFile file = files.open_record_file("config.tlv", 36);
-    EXPECT_FALSE(file.created());
-    file.read_record(1);
-    EXPECT_EQ(whole_record(file), stored + std::string(15, '\0'));
-    file.close();
-    EXPECT_EQ(dir.read("config.tlv"), stored);
-}
-
 TEST_F(RecordFileTest, WriteChangesTheRecordOnlyInPlace) {
-    const std::string stored = bytes_with_pattern(100);
+    const std::string stored = testing::byte_pattern(100);
     dir.write("config.tlv", stored);
     ::chmod((dir / "config.tlv").c_str(), 0640);
     struct stat before {};
@@ -82,69 +54,25 @@ TEST_F(RecordFileTest, WriteChangesTheRecordOnlyInPlace) {
     EXPECT_EQ(after.st_mode, before.st_mode);
 }
 
-TEST_F(RecordFileTest, WriteExtendsAnEmptyFile) {
-    RecordFile file = files.open_record_file("config.tlv", 36);
-    file.map_fields({{"a", 6}, {"b", 30}});
-    file.set_field("a", "XY");
-    file.write_record(1);
-    file.close();
-    EXPECT_EQ(dir.read("config.tlv"), "XY    " + std::string(30, '\0'));
-}
-
-TEST_F(RecordFileTest, FieldsAreViewsOfTheBuffer) {
-    dir.write("config.tlv", "ABCDEFGH");
-    RecordFile file = files.open_record_file("config.tlv", 8);
-    file.map_fields({{"head", 6}, {"tail", 2}});
-    file.read_record(1);
-    EXPECT_EQ(file.field("head"), "ABCDEF");
-    EXPECT_EQ(file.field("tail"), "GH");
-    file.set_field("head", "ab");
-    EXPECT_EQ(file.field("head"), "ab    ");
-    file.set_field("head", "12345678");
-    EXPECT_EQ(file.field("head"), "123456");
-    EXPECT_EQ(file.field("tail"), "GH");
-    EXPECT_EQ(file.field("nothing"), "");
-    EXPECT_EQ(fault_of([&] { file.map_fields({{"too wide", 9}}); }), 5);
-}
-
-TEST_F(RecordFileTest, NamesMatchWithoutRegardToCaseRegularFilesOnly) {
-    dir.write("CONFIG.TLV", "x");
-    EXPECT_EQ(files.find_file("config.tlv"), "CONFIG.TLV");
-    RecordFile file = files.open_record_file("config.tlv", 36);
-    EXPECT_FALSE(file.created());
-    file.close();
-    EXPECT_FALSE(dir.exists("config.tlv")) << "no second file in another letter case";
-}
-
-TEST_F(RecordFileTest, ADirectoryNamedLikeTheFileDoesNotMatchAndCannotBeOpened) {
-    std::filesystem::create_directory(dir / "config.tlv");
-    EXPECT_EQ(files.find_file("config.tlv"), "");
-    EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 75);
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "config.tlv"));
-}
-
 TEST_F(RecordFileTest, ReadOnlyFileLoadsButRefusesTheWrite) {
-    const std::string stored = bytes_with_pattern(36);
+    const std::string stored = testing::byte_pattern(36);
     dir.write("config.tlv", stored);
     ::chmod((dir / "config.tlv").c_str(), 0444);
-    const bool as_expected = testing::as_unprivileged_user([&] {
+    testing::check_as_unprivileged_user([&] {
         RecordFile file = files.open_record_file("config.tlv", 36);
         file.read_record(1);
-        if (whole_record(file) != stored) return false;
+        EXPECT_EQ(testing::whole_record(file), stored);
         file.map_fields({{"all", 36}});
         file.set_field("all", std::string(36, 'W'));
-        return fault_of([&] { file.write_record(1); }) == 75;
+        EXPECT_EQ(fault_of([&] { file.write_record(1); }), 75);
     });
-    EXPECT_TRUE(as_expected);
     EXPECT_EQ(dir.read("config.tlv"), stored);
 }
 
 TEST_F(RecordFileTest, ReadOnlyDirectoryRefusesTheCreation) {
     ::chmod(dir.path().c_str(), 0555);
-    const bool as_expected = testing::as_unprivileged_user(
-        [&] { return fault_of([&] { files.open_record_file("config.tlv", 36); }) == 75; });
+    testing::check_as_unprivileged_user([&] { EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 75); });
     ::chmod(dir.path().c_str(), 0777);
-    EXPECT_TRUE(as_expected);
     EXPECT_FALSE(dir.exists("config.tlv"));
 }
 
@@ -159,24 +87,43 @@ TEST_F(RecordFileTest, FileLockedByAnotherOpenIsFault70) {
     EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 70);
 }
 
-TEST_F(RecordFileTest, OpeningForReadingTakesNoLockCreatesNothingAndWritesNothing) {
-    EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36); }), 53);
-    EXPECT_FALSE(dir.exists("config.tlv"));
+bool record_lock(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_SETLK, &lock) == 0;
+}
 
-    const std::string stored = bytes_with_pattern(21);
-    dir.write("CONFIG.TLV", stored);
-    {
-        RecordFile editor = files.open_record_file("config.tlv", 36);
-        RecordFile reader = files.open_record_file_for_reading("config.tlv", 36);
-        reader.read_record(1);
-        EXPECT_EQ(whole_record(reader), stored + std::string(15, '\0'));
-        EXPECT_EQ(reader.file_size(), 21);
-        EXPECT_EQ(fault_of([&] { reader.write_record(1); }), 75);
+// Both kinds of lock count: a program that locks with fcntl or lockf keeps an editor out as
+// one with flock does, and an editor's file cannot be locked either way by another.
+TEST_F(RecordFileTest, RecordLocksAreTakenAndRespected) {
+    dir.write("config.tlv", testing::byte_pattern(36));
+    struct Holder {
+        const char* what;
+        int open_mode;
+        std::function<bool(int)> lock;
+    };
+    const Holder holders[] = {
+        {"lockf", O_RDWR, [](int fd) { return ::lockf(fd, F_TLOCK, 0) == 0; }},
+        {"an fcntl write lock", O_RDWR, [](int fd) { return record_lock(fd, F_WRLCK); }},
+        {"an fcntl read lock", O_RDONLY, [](int fd) { return record_lock(fd, F_RDLCK); }},
+    };
+    for (const Holder& holder : holders) {
+        const testing::LockedByChild other(dir / "config.tlv", holder.open_mode, holder.lock);
+        ASSERT_TRUE(other.holding()) << holder.what;
+        EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 70) << holder.what;
+        EXPECT_EQ(fault_of([&] { files.open_existing_record_file("config.tlv", 36); }), 70) << holder.what;
+        EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36).close(); }), 0)
+            << "a reader takes no lock: " << holder.what;
     }
-    RecordFile reader = files.open_record_file_for_reading("config.tlv", 36);
-    EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36).close(); }), 0)
-        << "the reader holds no lock";
-    EXPECT_EQ(dir.read("CONFIG.TLV"), stored);
+    RecordFile editor = files.open_record_file("config.tlv", 36);
+    for (const Holder& holder : holders) {
+        const testing::LockedByChild other(dir / "config.tlv", holder.open_mode, holder.lock);
+        EXPECT_FALSE(other.holding()) << holder.what << " while the editor holds the file";
+    }
+    const testing::LockedByChild flocker(dir / "config.tlv", O_RDONLY, [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; });
+    EXPECT_FALSE(flocker.holding());
+    EXPECT_EQ(dir.read("config.tlv"), testing::byte_pattern(36));
 }
 
 TEST_F(RecordFileTest, TooManyOpenFilesIsFault67) {
@@ -198,31 +145,22 @@ TEST_F(RecordFileTest, TooManyOpenFilesIsFault67) {
     EXPECT_EQ(code, 67);
 }
 
-TEST_F(RecordFileTest, PathThroughAFileIsFault76) {
-    dir.write("plain", "");
-    FileServices through_file{dir / "plain"};
-    EXPECT_EQ(fault_of([&] { through_file.find_file("config.tlv"); }), 76);
-    FileServices missing{dir / "no-such-directory"};
-    EXPECT_EQ(fault_of([&] { missing.open_record_file("config.tlv", 36); }), 76);
-}
-
 TEST_F(RecordFileTest, FileSizeLimitIsFault61AndLeavesTheFileAsItWas) {
     // In a child, so that the limit and the ignored signal do not outlive the check.
-    const bool as_expected = testing::as_unprivileged_user([&] {
+    testing::check_as_unprivileged_user([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         RecordFile file = files.open_record_file("config.tlv", 36);
         const rlimit limit{20, 20};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        return fault_of([&] { file.write_record(1); }) == 61;
+        EXPECT_EQ(fault_of([&] { file.write_record(1); }), 61);
     });
-    EXPECT_TRUE(as_expected);
     EXPECT_EQ(dir.read("config.tlv"), "");
 }
 
 // Only the named fields are written, each at its place: the bytes between them and after the
 // record stay as the file holds them, though the record was never read.
 TEST_F(RecordFileTest, WriteFieldsChangesThoseFieldsOnly) {
-    const std::string stored = bytes_with_pattern(40);
+    const std::string stored = testing::byte_pattern(40);
     dir.write("config.tlv", stored);
     RecordFile file = files.open_record_file("config.tlv", 36);
     file.map_fields({{"a", 2}, {"b", 4}, {"c", 2}, {"rest", 28}});
@@ -240,9 +178,9 @@ TEST_F(RecordFileTest, WriteFieldsChangesThoseFieldsOnly) {
 
 // A later field that cannot be written takes back the earlier one: the file is as it was.
 TEST_F(RecordFileTest, WriteFieldsFailingPartWayPutsBackWhatItWrote) {
-    const std::string stored = bytes_with_pattern(4);
+    const std::string stored = testing::byte_pattern(4);
     dir.write("config.tlv", stored);
-    const bool as_expected = testing::in_child_process([&] {
+    testing::check_in_child([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         RecordFile file = files.open_record_file("config.tlv", 36);
         file.map_fields({{"near", 2}, {"gap", 28}, {"far", 6}});
@@ -250,10 +188,9 @@ TEST_F(RecordFileTest, WriteFieldsFailingPartWayPutsBackWhatItWrote) {
         file.set_field("far", "FFFFFF");
         const rlimit limit{8, 8};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        return fault_of([&] { file.write_fields(1, {"near", "far"}); }) == 61 &&
-               file.last_write() == RecordFile::WriteOutcome::put_back;
+        EXPECT_EQ(fault_of([&] { file.write_fields(1, {"near", "far"}); }), 61);
+        EXPECT_EQ(file.last_write(), RecordFile::WriteOutcome::put_back);
     });
-    EXPECT_TRUE(as_expected);
     EXPECT_EQ(dir.read("config.tlv"), stored);
 }
 

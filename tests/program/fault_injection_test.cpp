@@ -23,6 +23,7 @@
 #include "console/unique_fd.hpp"
 #include "program/memory_runs.hpp"
 #include "support/child_process.hpp"
+#include "support/locked_by_child.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -146,6 +147,29 @@ TEST_F(FaultInjection, ReadOnlyDirectoryCannotCreateTheFile) {
     EXPECT_FALSE(dir.exists("config.tlv"));
 }
 
+// No file could be made, so the refusal has none to remove, on this pass or any other: its
+// fault is shown once and the run ends, without asking the user to refuse again.
+TEST_F(FaultInjection, RefusalWhereNoFileCouldBeMadeGivesItsFaultOnce) {
+    ::chmod(dir.path().c_str(), 0555);
+    const bool ok = in_child_process([&] {
+        MemorySession run(dir.path());
+        run.acknowledge();  // the opening's fault
+        run.walk_and_answer("N", a_moment_ms);
+        run.acknowledge();
+        run.walk_and_answer("N", a_moment_ms);
+        run.acknowledge();
+        const auto outcome = run_as_scripted(run);
+        return report(run.times_shown(75) == 1, "fault 75 at the opening") &&
+               report(run.times_shown(53) == 1, "fault 53 shown once") &&
+               report(outcome && outcome->exit_status == 1, "the run ended with status 1") &&
+               report(outcome->report.find("fault 53") != std::string::npos, "the report names 53") &&
+               report(outcome->report.find("nothing was saved") != std::string::npos, "nothing was saved");
+    }, true);
+    ::chmod(dir.path().c_str(), 0777);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(dir.exists("config.tlv"));
+}
+
 TEST_F(FaultInjection, FileSizeLimitIs61AndNoEmptyFileIsLeft) {
     EXPECT_TRUE(in_child_process([&] {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -206,36 +230,10 @@ TEST_F(FaultInjection, RemovedWorkingDirectoryIs76) {
 }
 
 // Another process holds config.tlv locked for as long as the object lives.
-class LockHolder {
+class LockHolder : public testing::LockedByChild {
 public:
-    explicit LockHolder(const std::filesystem::path& file) {
-        int ready[2];
-        if (::pipe(ready) != 0) return;
-        holder_ = ::fork();
-        if (holder_ == 0) {
-            const int fd = ::open(file.c_str(), O_RDONLY);
-            ::flock(fd, LOCK_EX);
-            [[maybe_unused]] auto ignored = ::write(ready[1], "x", 1);
-            ::pause();
-            ::_exit(0);
-        }
-        char byte;
-        holding_ = ::read(ready[0], &byte, 1) == 1;
-        ::close(ready[0]);
-        ::close(ready[1]);
-    }
-    ~LockHolder() {
-        if (holder_ <= 0) return;
-        ::kill(holder_, SIGKILL);
-        ::waitpid(holder_, nullptr, 0);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    bool holding() const { return holding_; }
-
-private:
-    pid_t holder_ = -1;
-    bool holding_ = false;
+    explicit LockHolder(const std::filesystem::path& file)
+        : LockedByChild(file, O_RDONLY, [](int fd) { return ::flock(fd, LOCK_EX) == 0; }) {}
 };
 
 // config.tlv, held locked by another process from before the run until after it.

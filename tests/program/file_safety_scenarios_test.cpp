@@ -62,6 +62,28 @@ TEST_F(FileSafetyScenario, ANameRenamedOverBeforeTheSaveIsNeverWritten) {
     EXPECT_EQ(unlinked, old_bytes);
 }
 
+// The folder renamed from another shell while the program runs, a new file open in it: the
+// save writes the record where the file now is, and the refusal removes it there.
+TEST_F(FileSafetyScenario, AFolderRenamedWhileTheProgramRunsChangesNothing) {
+    for (const std::string answer : {"Y", "N"}) {
+        std::filesystem::create_directory(dir / "site");
+        MemorySession run(dir / "site");
+        once_waiting(run, [&] { std::filesystem::rename(dir / "site", dir / "site-old"); });
+        run.walk_and_answer(answer, a_moment_ms);
+        const auto outcome = run_as_scripted(run);
+        ASSERT_TRUE(outcome.has_value()) << answer;
+        EXPECT_EQ(outcome->exit_status, 0) << answer << ": " << outcome->report;
+        EXPECT_EQ(run.times_shown(75) + run.times_shown(53), 0) << answer;
+        EXPECT_FALSE(std::filesystem::exists(dir / "site")) << answer;
+        if (answer == "Y") {
+            EXPECT_EQ(TempDir::read_file(dir / "site-old" / "config.tlv").size(), 36u) << "the whole record, saved";
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(dir / "site-old" / "config.tlv")) << "the new file removed";
+        }
+        std::filesystem::remove_all(dir / "site-old");
+    }
+}
+
 TEST_F(FileSafetyScenario, TheSecondOfTwoRacingRunsRefusesWithoutDeletingTheFirstsFile) {
     // The first run creates and holds the file between the second run's look and its creation.
     std::optional<RecordFile> first;

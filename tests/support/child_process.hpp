@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "console/fault.hpp"
+#include "support/fault_of.hpp"
 
 namespace tlv::testing {
 
@@ -36,16 +37,6 @@ bool in_child_process(Check check, bool unprivileged = false) {
 template <typename Check>
 bool as_unprivileged_user(Check check) {
     return in_child_process(check, true);
-}
-
-// The fault number a call raises, or 0.
-inline int fault_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Fault& f) {
-        return f.fault_code;
-    }
-    return 0;
 }
 
 }  // namespace tlv::testing

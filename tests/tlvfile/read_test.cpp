@@ -76,6 +76,26 @@ TEST(TlvfileCheck, GoodOutOfBoundsShortAndLongFiles) {
     }
 }
 
+// A file whose size says 0 but that gives bytes on reading (the files of /proc) is described by
+// what the reading found, not as empty.
+TEST(TlvfileCheck, AFileWhoseSizeAndBytesDisagreeIsDescribedByWhatWasRead) {
+    TempDir dir;
+    struct Case {
+        const char* file;
+        std::string first_line;
+    };
+    const Case cases[] = {
+        {"/proc/self/oom_score_adj",  // "0" and a new line
+         "its size says 0 bytes, but reading gave 2: read as tlvconfig reads it, the missing bytes as zeros"},
+        {"/proc/self/status", "its size says 0 bytes, but reading gave 36 or more: only its first 36 bytes are read"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = tlvfile(dir, {"check", "-f", c.file});
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n')), std::string(c.file) + ": " + c.first_line) << run.out;
+        EXPECT_EQ(run.out.find("0 bytes long"), std::string::npos) << run.out;
+    }
+}
+
 TEST(TlvfileCheck, EveryFileIsCheckedAndOneThatCannotBeReadCounts) {
     TempDir dir;
     dir.write("good.tlv", default_record());

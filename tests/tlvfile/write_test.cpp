@@ -1,7 +1,16 @@
 // `tlvfile set` and `tlvfile new` through the built program: each kind's good and bad values,
 // the messages, and the bytes the file holds afterwards.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <random>
 
 #include <filesystem>
 #include <string>
@@ -256,6 +265,61 @@ TEST(TlvfileWrite, AWriteThatFailsLeavesTheFileAsItWasAndNoNewFileBehind) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "tlvfile: new.tlv: fault 61 (the disk is full or the file too large); nothing was written\n");
     EXPECT_FALSE(dir.exists("new.tlv"));
+}
+
+// Killed at any moment, `new` leaves either no file or the whole record: never an empty or a
+// partial one that a later `new` would refuse as existing. The moments are spread over the
+// time one whole run takes.
+TEST(TlvfileNew, AKillAtAnyMomentLeavesNoFileOrTheWholeRecord) {
+    TempDir dir;
+    const auto start = [&] {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+            ::execl(TLVFILE_PROGRAM, TLVFILE_PROGRAM, "new", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return child;
+    };
+    // The time of a whole run: the middle one of five.
+    std::vector<long> times;
+    for (int run = 0; run < 5; ++run) {
+        const auto begun = std::chrono::steady_clock::now();
+        ::waitpid(start(), nullptr, 0);
+        times.push_back(static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun).count()));
+        ASSERT_EQ(dir.read("config.tlv"), default_record());
+        std::filesystem::remove(dir / "config.tlv");
+    }
+    std::sort(times.begin(), times.end());
+    const long run_us = times[2];
+
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<long> moment(0, run_us * 3 / 2);
+    int whole = 0;
+    int none = 0;
+    for (int run = 0; run < 200; ++run) {
+        const pid_t child = start();
+        ::usleep(static_cast<useconds_t>(moment(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        if (!dir.exists("config.tlv")) {
+            ++none;
+            continue;
+        }
+        ASSERT_EQ(dir.read("config.tlv"), default_record()) << "run " << run << " left a file of "
+                                                             << dir.read("config.tlv").size() << " bytes";
+        ++whole;
+        std::filesystem::remove(dir / "config.tlv");
+    }
+    // Both outcomes were met: the kills fell before and after the file took its name.
+    std::cout << "killed runs: " << none << " left no file, " << whole << " the whole record\n";
+    EXPECT_GT(none, 0);
+    EXPECT_GT(whole, 0);
 }
 
 TEST(TlvfileNew, WritesTheDefaultsAndTheValuesGiven) {

@@ -2,18 +2,18 @@
 // leaves no empty config.tlv behind for the next run to read as a record.
 #pragma once
 
-#include "console/record_file.hpp"
+#include "console/file_identity.hpp"
 
 namespace tlv::created_file_guard {
 
-// Async-signal-safe: removes the file at path while that name still refers to the file
-// `identity` (a regular file, not a link) and, with `only_when_empty`, it is empty.
-// Returns whether it was removed.
-bool remove_if_same(const char* path, const FileIdentity& identity, bool only_when_empty) noexcept;
+// Async-signal-safe: removes the file `name` in the folder `folder_fd` while that name still
+// refers to the file `identity` (a regular file, not a link) and, with `only_when_empty`, it
+// is empty. Returns whether it was removed.
+bool remove_if_same(int folder_fd, const char* name, const FileIdentity& identity, bool only_when_empty) noexcept;
 
-// Remembers the created file until it is written or removed, its removal armed as a cleanup
-// of the signals that end a run.
-void arm(const char* path, const FileIdentity& identity) noexcept;
+// Remembers the created file until it is written or removed, with a descriptor of its folder
+// of its own, its removal armed as a cleanup of the signals that end a run.
+void arm(int folder_fd, const char* name, const FileIdentity& identity) noexcept;
 void disarm() noexcept;
 // Async-signal-safe, the cleanup the signal handlers run: removes the remembered file while it is
 // still this run's empty file.

@@ -1,24 +1,27 @@
-// The POSIX side of an open record file: its descriptor, its path and which file it is.
+// The POSIX side of the folder held open and of an open file: their descriptors.
 #pragma once
 
 #include <sys/stat.h>
 
-#include <filesystem>
+#include <string>
 
-#include "console/record_file.hpp"
+#include "console/file_identity.hpp"
+#include "console/native_file_io.hpp"
 #include "console/unique_fd.hpp"
 
-namespace tlv {
+namespace tlv::native_io {
 
-struct RecordFile::Native {
+struct Folder {
     UniqueFd fd;
-    std::filesystem::path path;  // the directory and the stored name
-    FileIdentity identity;       // of the file the descriptor holds
-    bool through_link = false;   // the name is a symbolic link of the user's own
+};
+
+struct File {
+    UniqueFd fd;
+    std::string temporary_name;  // a new file's private name until it takes its own
 };
 
 inline FileIdentity identity_of(const struct stat& status) {
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
-}  // namespace tlv
+}  // namespace tlv::native_io

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "console/record_file.hpp"
+#include "console/file_identity.hpp"
 
 namespace tlv::created_file_guard {
 

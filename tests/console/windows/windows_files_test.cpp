@@ -1,6 +1,6 @@
-// Record files on Windows, on real files in a temporary directory: names found without
-// regard to case past directories, hidden and system files; one editor at a time; positioned
-// records; the faults real conditions raise.
+// Record files on Windows beyond what every system shares (the contract suite): hidden and
+// system files, the sharing mode that keeps an open file in its place, the crash cleanup,
+// the owner of a link. Real files in a temporary directory.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +10,8 @@
 #include "console/record_file.hpp"
 #include "console/windows/created_file_guard.hpp"
 #include "console/windows/native_file.hpp"
+#include "support/record_bytes.hpp"
+#include "support/fault_of.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -17,26 +19,7 @@ namespace {
 
 using testing::TempDir;
 
-int fault_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Fault& f) {
-        return f.fault_code;
-    }
-    return 0;
-}
-
-std::string pattern(std::size_t size) {
-    std::string bytes;
-    for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(i * 7 + 1);
-    return bytes;
-}
-
-// The record buffer, seen through one field over all of it.
-std::string record_of(RecordFile& file) {
-    file.map_fields({{"all", 36}});
-    return file.field("all");
-}
+using testing::fault_of;
 
 struct WindowsFilesTest : ::testing::Test {
     TempDir dir;
@@ -47,22 +30,8 @@ struct WindowsFilesTest : ::testing::Test {
     }
 };
 
-TEST_F(WindowsFilesTest, FindsTheStoredNameWithoutRegardToCase) {
-    dir.write("CONFIG.TLV", "x");
-    EXPECT_EQ(files.find_file("config.tlv"), "CONFIG.TLV");
-    EXPECT_EQ(files.find_file("Config.Tlv"), "CONFIG.TLV");
-    EXPECT_EQ(files.find_file("config.tl"), "");
-    EXPECT_EQ(files.find_file("onfig.tlv"), "");
-}
-
-TEST_F(WindowsFilesTest, DirectoriesHiddenAndSystemFilesNeverMatch) {
-    std::filesystem::create_directory(dir / "config.tlv");
-    EXPECT_EQ(files.find_file("config.tlv"), "");
-    EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 75) << "a directory is never opened";
-    EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36); }), 75)
-        << "nor read, and not called missing";
-    EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("missing.tlv", 36); }), 53);
-
+// (Directories under the name: the contract suite.)
+TEST_F(WindowsFilesTest, HiddenAndSystemFilesNeverMatch) {
     TempDir other;
     const FileServices in_other{other.path()};
     other.write("config.tlv", "x");
@@ -74,103 +43,17 @@ TEST_F(WindowsFilesTest, DirectoriesHiddenAndSystemFilesNeverMatch) {
     EXPECT_EQ(in_other.find_file("config.tlv"), "config.tlv") << "an archived file is an ordinary one";
 }
 
-TEST_F(WindowsFilesTest, MissingFileIsCreatedEmptyAndReadsAsZeros) {
-    RecordFile file = files.open_record_file("config.tlv", 36);
-    EXPECT_TRUE(file.created());
-    file.read_record(1);
-    EXPECT_EQ(record_of(file), std::string(36, '\0'));
-    file.close();
-    EXPECT_EQ(dir.read("config.tlv"), "") << "reading never lengthens the file";
-}
-
-TEST_F(WindowsFilesTest, RecordsArePositionedAndTheRestIsUntouched) {
-    const std::string stored = pattern(100);
-    dir.write("config.tlv", stored);
-    RecordFile file = files.open_record_file("CONFIG.TLV", 36);
-    EXPECT_FALSE(file.created());
-    file.read_record(3);  // bytes 72 to 99, then zeros
-    EXPECT_EQ(record_of(file), stored.substr(72) + std::string(8, '\0'));
-    file.map_fields({{"a", 6}, {"b", 30}});
-    file.read_record(1);
-    file.set_field("a", "XY");
-    file.write_record(1);
-    file.close();
-    EXPECT_EQ(dir.read("config.tlv"), "XY    " + stored.substr(6));
-}
-
-TEST_F(WindowsFilesTest, WritingPastTheEndExtendsTheFile) {
-    RecordFile file = files.open_record_file("config.tlv", 36);
-    file.map_fields({{"all", 36}});
-    file.set_field("all", pattern(36));
-    file.write_record(2);
-    file.close();
-    EXPECT_EQ(dir.read("config.tlv"), std::string(36, '\0') + pattern(36));
-}
-
-TEST_F(WindowsFilesTest, SecondEditorIsRefusedWithFault70AndReadersMayRead) {
-    dir.write("config.tlv", pattern(36));
-    RecordFile first = files.open_record_file("config.tlv", 36);
-    EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 70);
-    // Another program may still read it.
-    EXPECT_EQ(dir.read("config.tlv"), pattern(36));
-    // A new file is held the same way from its creation on.
-    RecordFile made = files.open_record_file("other.tlv", 36);
-    EXPECT_EQ(fault_of([&] { files.open_record_file("other.tlv", 36); }), 70);
-    // and read by a reader as any other, though it is held with DELETE access too.
-    EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("other.tlv", 36).close(); }), 0);
-    first.close();
-    made.close();
-    RecordFile again = files.open_record_file("config.tlv", 36);
-    again.close();
-}
-
 // A hidden or system file under the name is not the user's configuration, and no new one
 // can be made beside it: the opening is refused and the file left as it is.
 TEST_F(WindowsFilesTest, NameHeldByAHiddenOrSystemFileIsRefused75) {
-    dir.write("config.tlv", pattern(36));
+    dir.write("config.tlv", testing::byte_pattern(36));
     for (const DWORD attribute : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
         set_attributes("config.tlv", attribute);
         EXPECT_EQ(files.find_file("config.tlv"), "") << attribute;
         EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 75) << attribute;
         EXPECT_EQ(fault_of([&] { files.open_record_file_for_reading("config.tlv", 36); }), 75) << attribute;
         set_attributes("config.tlv", FILE_ATTRIBUTE_NORMAL);
-        EXPECT_EQ(dir.read("config.tlv"), pattern(36)) << attribute;
-    }
-}
-
-TEST_F(WindowsFilesTest, RemovalTakesOnlyTheFileThisRunCreatedWhileTheNameIsStillIt) {
-    for (const bool closed_first : {true, false}) {
-        RecordFile made = files.open_record_file("config.tlv", 36);
-        if (closed_first) made.close();
-        made.remove_created(false, false);
-        made.close();
-        EXPECT_FALSE(dir.exists("config.tlv")) << closed_first;
-    }
-    {
-        RecordFile made = files.open_record_file("config.tlv", 36);
-        made.close();
-        // Replaced by another file moved over it (made first: a file deleted and made again
-        // may get the same file number where the file system reuses them).
-        dir.write("config.new", "another program's");
-        ASSERT_TRUE(MoveFileExW((dir / "config.new").c_str(), (dir / "config.tlv").c_str(), MOVEFILE_REPLACE_EXISTING));
-        EXPECT_EQ(fault_of([&] { made.remove_created(false, false); }), 53);
-        EXPECT_EQ(fault_of([&] { made.remove_created(true, true); }), 0);
-        EXPECT_EQ(dir.read("config.tlv"), "another program's");
-        std::filesystem::remove(dir / "config.tlv");
-    }
-    {
-        RecordFile made = files.open_record_file("config.tlv", 36);
-        made.write_record(1);
-        made.close();
-        made.remove_created(true, true);  // the way out of a run that ends unasked
-        EXPECT_EQ(dir.read("config.tlv"), std::string(36, '\0')) << "a written file stays";
-    }
-    {
-        RecordFile existing = files.open_record_file("config.tlv", 36);
-        EXPECT_FALSE(existing.created());
-        existing.close();
-        existing.remove_created(false, false);
-        EXPECT_TRUE(dir.exists("config.tlv")) << "a file the run did not create is never removed";
+        EXPECT_EQ(dir.read("config.tlv"), testing::byte_pattern(36)) << attribute;
     }
 }
 
@@ -242,7 +125,7 @@ TEST_F(WindowsFilesTest, CrashOfAProcessLeavesNoEmptyNewFile) {
 
 // While it is open, the file keeps its name: no other program deletes, renames or writes it.
 TEST_F(WindowsFilesTest, OpenFileCannotBeReplacedAndIsSavedWhereItIs) {
-    dir.write("config.tlv", pattern(36));
+    dir.write("config.tlv", testing::byte_pattern(36));
     dir.write("other", "x");
     RecordFile file = files.open_record_file("config.tlv", 36);
     EXPECT_FALSE(DeleteFileW((dir / "config.tlv").c_str()));
@@ -255,16 +138,6 @@ TEST_F(WindowsFilesTest, OpenFileCannotBeReplacedAndIsSavedWhereItIs) {
     file.close();
     EXPECT_EQ(dir.read("config.tlv"), std::string(36, 'S'));
     EXPECT_EQ(dir.read("other"), "x");
-}
-
-TEST_F(WindowsFilesTest, PathsThatAreNoDirectoryAre76) {
-    dir.write("plain", "x");
-    const FileServices under_a_file{dir / "plain"};
-    const FileServices missing{dir / "gone"};
-    for (const FileServices* services : {&under_a_file, &missing}) {
-        EXPECT_EQ(fault_of([&] { services->find_file("config.tlv"); }), 76);
-        EXPECT_EQ(fault_of([&] { services->open_record_file("config.tlv", 36); }), 76);
-    }
 }
 
 // Wine makes no real links, so the rule is shown on the owners alone: a link is the user's

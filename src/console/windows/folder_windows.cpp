@@ -1,0 +1,166 @@
+// The folder on Windows: a handle held from the start without sharing deletion, so that the
+// folder cannot be renamed or removed while the run works in it; names found without regard
+// to case past directories, hidden and system files; a look at a name that opens only its
+// attributes.
+#include <windows.h>
+#include <aclapi.h>
+
+#include <memory>
+
+#include "console/windows/native_file.hpp"
+#include "console/windows/utf16_text.hpp"
+
+namespace tlv {
+
+namespace {
+
+// A look at a name disturbs no one.
+constexpr DWORD look_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Directories, hidden and system files never match a name.
+constexpr DWORD never_matched = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// The search is ended however the find leaves it.
+struct Search {
+    HANDLE handle;
+    ~Search() { FindClose(handle); }
+};
+
+UniqueHandle attributes_handle(const std::filesystem::path& path, bool follow_link) {
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    return UniqueHandle(
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL, look_sharing, nullptr, OPEN_EXISTING, flags, nullptr));
+}
+
+bool nothing_there(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// A link that the find may match: one that leads to an ordinary file.
+bool leads_to_a_file(const std::filesystem::path& path) {
+    const UniqueHandle target = attributes_handle(path, true);
+    const auto information = target ? information_of(target.get()) : std::nullopt;
+    return information && (information->dwFileAttributes & never_matched) == 0;
+}
+
+}  // namespace
+
+bool is_users_own(PSID owner, PSID token_user, PSID token_owner) {
+    return EqualSid(owner, token_user) || EqualSid(owner, token_owner);
+}
+
+bool owned_by_user(HANDLE handle) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    bool own = false;
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        alignas(TOKEN_USER) unsigned char user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+        alignas(TOKEN_OWNER) unsigned char made_by_user[sizeof(TOKEN_OWNER) + SECURITY_MAX_SID_SIZE];
+        DWORD length = 0;
+        if (GetTokenInformation(token, TokenUser, user, sizeof user, &length) &&
+            GetTokenInformation(token, TokenOwner, made_by_user, sizeof made_by_user, &length)) {
+            own = is_users_own(owner, reinterpret_cast<TOKEN_USER*>(user)->User.Sid,
+                               reinterpret_cast<TOKEN_OWNER*>(made_by_user)->Owner);
+        }
+        CloseHandle(token);
+    }
+    LocalFree(descriptor);
+    return own;
+}
+
+std::optional<BY_HANDLE_FILE_INFORMATION> information_of(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
+    return information;
+}
+
+namespace native_io {
+
+void FolderCloser::operator()(Folder* folder) const noexcept { delete folder; }
+
+FolderHandle open_folder(const std::filesystem::path& path, Error& error) {
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+    UniqueHandle handle(CreateFileW(absolute.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    error = handle ? 0 : GetLastError();
+    const auto information = handle ? information_of(handle.get()) : std::nullopt;
+    if (handle && (!information || (information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)) {
+        error = ERROR_DIRECTORY;
+    }
+    if (error == ERROR_FILE_NOT_FOUND) error = ERROR_PATH_NOT_FOUND;  // a missing folder is a missing path
+    if (error != 0) return nullptr;
+    auto folder = std::make_unique<Folder>();
+    folder->handle = std::move(handle);
+    folder->path = absolute;
+    return FolderHandle(folder.release());
+}
+
+Error find_files(const Folder& folder, const std::function<bool(std::string_view)>& wanted,
+                 std::vector<std::string>& names) {
+    WIN32_FIND_DATAW entry{};
+    const std::wstring pattern = (folder.path / L"*").wstring();
+    const HANDLE first = FindFirstFileW(pattern.c_str(), &entry);
+    if (first == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A directory without entries (a drive's root).
+        return error == ERROR_FILE_NOT_FOUND ? 0 : error;
+    }
+    const Search search{first};
+    do {
+        const std::string entry_name = narrow(entry.cFileName);
+        if ((entry.dwFileAttributes & never_matched) != 0 || !wanted(entry_name)) continue;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !leads_to_a_file(folder.path / entry.cFileName)) {
+            continue;
+        }
+        names.push_back(entry_name);
+    } while (FindNextFileW(search.handle, &entry));
+    return 0;
+}
+
+NameLook look(const Folder& folder, std::string_view name) {
+    NameLook named;
+    const std::filesystem::path path = folder.path / wide(name);
+    const UniqueHandle itself = attributes_handle(path, false);
+    const auto information = itself ? information_of(itself.get()) : std::nullopt;
+    if (!information) {
+        const DWORD error = GetLastError();
+        if (!nothing_there(error)) named.error = error;
+        return named;
+    }
+    named.exists = true;
+    named.link = (information->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    UniqueHandle followed;
+    if (named.link) {
+        named.link_users_own = owned_by_user(itself.get());
+        followed = attributes_handle(path, true);
+        if (!followed) {
+            const DWORD error = GetLastError();
+            if (!nothing_there(error)) named.error = error;
+            return named;
+        }
+    }
+    const HANDLE target = named.link ? followed.get() : itself.get();
+    const auto reached = named.link ? information_of(target) : information;
+    if (!reached) {
+        named.error = GetLastError();
+        return named;
+    }
+    named.target_exists = true;
+    // Only an ordinary file on a disk, not hidden or system: no directory, device or pipe.
+    const DWORD not_a_file = never_matched | FILE_ATTRIBUTE_REPARSE_POINT;
+    named.regular = (information->dwFileAttributes & never_matched) == 0 &&
+                    (reached->dwFileAttributes & not_a_file) == 0 && GetFileType(target) == FILE_TYPE_DISK;
+    named.foreign_hard_link = named.regular && reached->nNumberOfLinks > 1 && !owned_by_user(target);
+    named.identity = identity_of(*reached);
+    return named;
+}
+
+// The renaming that gives a new file its name writes through; a folder has nothing more to flush.
+Error flush_folder(const Folder&) { return 0; }
+
+}  // namespace native_io
+
+}  // namespace tlv

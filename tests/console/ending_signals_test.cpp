@@ -79,7 +79,7 @@ TEST(EndingSignals, CleanupsRunInTheirOrderOnceThenTheSignalEndsTheRun) {
         const ChildEnd end = run_child([&c] {
             if (!catch_them(c.taken_in_a_loop ? notice : nullptr)) ::_exit(3);
             // Registered the other way round: the order is the registry's, not the callers'.
-            register_cleanup(Cleanup::terminal, terminal_cleanup);
+            register_cleanup(Cleanup::display, terminal_cleanup);
             register_cleanup(Cleanup::created_file, file_cleanup);
             ::raise(c.signal_number);
             // Still running: the loop's own way out runs them, once however often it asks.
@@ -95,7 +95,7 @@ TEST(EndingSignals, AnUnregisteredCleanupDoesNotRun) {
     const ChildEnd end = run_child([] {
         if (!catch_them(nullptr)) ::_exit(3);
         register_cleanup(Cleanup::created_file, file_cleanup);
-        register_cleanup(Cleanup::terminal, terminal_cleanup);
+        register_cleanup(Cleanup::display, terminal_cleanup);
         unregister_cleanup(Cleanup::created_file);
         ::raise(SIGTERM);
     });

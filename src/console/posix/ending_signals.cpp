@@ -8,9 +8,8 @@ namespace tlv::ending_signals {
 
 namespace {
 
-// A handler cannot reach an object, so what it needs is file-wide: the armed cleanups, the
-// notice, and the actions that were there before ours.
-std::atomic<CleanupFunction> cleanups[cleanup_count];
+// A handler cannot reach an object, so what it needs is file-wide: the notice and the
+// actions that were there before ours.
 std::atomic<Notice> notice_now{nullptr};
 
 constexpr std::size_t handled_count = ending.size() + crashes.size() + 1;  // and SIGXFSZ
@@ -21,8 +20,7 @@ struct Previous {
 };
 Previous previous[handled_count];
 
-static_assert(std::atomic<CleanupFunction>::is_always_lock_free && std::atomic<Notice>::is_always_lock_free,
-              "the handler reads them");
+static_assert(std::atomic<Notice>::is_always_lock_free, "the handler reads it");
 
 // Async-signal-safe: the cleanups, then the signal again with its default action, so that
 // the shell sees 128 + the signal (a program starts with the defaults, ignored ones apart).
@@ -57,16 +55,6 @@ bool replace(Previous& p, int signal_number, void (*handler)(int), int flags) {
 }
 
 }  // namespace
-
-void register_cleanup(Cleanup slot, CleanupFunction cleanup) noexcept { cleanups[static_cast<int>(slot)] = cleanup; }
-
-void unregister_cleanup(Cleanup slot) noexcept { cleanups[static_cast<int>(slot)] = nullptr; }
-
-void run_cleanups() noexcept {
-    for (auto& slot : cleanups) {
-        if (const CleanupFunction cleanup = slot.exchange(nullptr)) cleanup();
-    }
-}
 
 bool catch_them(Notice notice) noexcept {
     notice_now = notice;

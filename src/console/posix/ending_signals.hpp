@@ -7,6 +7,8 @@
 #include <array>
 #include <csignal>
 
+#include "console/cleanup_registry.hpp"
+
 namespace tlv::ending_signals {
 
 // Signals that end the run without saving. A program with a loop of its own may take them
@@ -23,17 +25,11 @@ constexpr bool ends_the_run(int signal_number) {
     return false;
 }
 
-// The cleanups, in the order they run: the file first (what the next run would read), then
-// the terminal (what the user sees).
-enum class Cleanup { created_file, terminal };
-inline constexpr int cleanup_count = 2;
-using CleanupFunction = void (*)() noexcept;
-
-// Arms a cleanup (or replaces the one in its place); async-signal-safe.
-void register_cleanup(Cleanup slot, CleanupFunction cleanup) noexcept;
-void unregister_cleanup(Cleanup slot) noexcept;
-// Runs every armed cleanup once, in order, disarming each first; async-signal-safe.
-void run_cleanups() noexcept;
+// The cleanups the handlers run, from the one registry of both systems.
+using cleanups::Cleanup;
+using cleanups::register_cleanup;
+using cleanups::run_cleanups;
+using cleanups::unregister_cleanup;
 
 // Called from the handler instead of ending the run, for a signal of `ending`.
 using Notice = void (*)(int signal_number);

@@ -100,7 +100,7 @@ bool TerminalSignals::take(int pipe_fd, int output_fd) {
         handler_state.output_fd = -1;
         return false;
     }
-    ending_signals::register_cleanup(ending_signals::Cleanup::terminal, give_the_terminal_back);
+    ending_signals::register_cleanup(ending_signals::Cleanup::display, give_the_terminal_back);
     for (std::size_t i = 0; i < own_signals.size(); ++i) {
         if (!replace(own_[i], own_signals[i].signal_number, own_signals[i].keep_ignored)) {
             let_go();
@@ -123,7 +123,7 @@ void TerminalSignals::let_go() {
             ::sigaction(it->signal_number, &it->action, nullptr);
         }
     }
-    ending_signals::unregister_cleanup(ending_signals::Cleanup::terminal);
+    ending_signals::unregister_cleanup(ending_signals::Cleanup::display);
     ending_signals::let_go();
     handler_state.active = 0;
     handler_state.pipe_fd = -1;

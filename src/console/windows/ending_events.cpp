@@ -10,9 +10,8 @@ namespace {
 // How long the control handler holds off the end that closing the window brings.
 constexpr DWORD close_grace_ms = 4000;
 
-// The handler and the filter have no context, so what they need is file-wide: the armed
-// cleanups, the notice, and the crash filter that was there before ours.
-std::atomic<CleanupFunction> cleanups[cleanup_count];
+// The handler and the filter have no context, so what they need is file-wide: the notice
+// and the crash filter that was there before ours.
 std::atomic<Notice> notice_now{nullptr};
 std::atomic<bool> crash_ends_at_once{false};
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
@@ -40,16 +39,6 @@ LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
 }
 
 }  // namespace
-
-void register_cleanup(Cleanup slot, CleanupFunction cleanup) noexcept { cleanups[static_cast<int>(slot)] = cleanup; }
-
-void unregister_cleanup(Cleanup slot) noexcept { cleanups[static_cast<int>(slot)] = nullptr; }
-
-void run_cleanups() noexcept {
-    for (auto& slot : cleanups) {
-        if (const CleanupFunction cleanup = slot.exchange(nullptr)) cleanup();
-    }
-}
 
 bool catch_control_events(Notice notice) noexcept {
     notice_now = notice;

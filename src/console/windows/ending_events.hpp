@@ -11,6 +11,8 @@
 #include <array>
 #include <csignal>
 
+#include "console/cleanup_registry.hpp"
+
 namespace tlv::ending_events {
 
 // The control events that end the run, with the signal number the program reports each by.
@@ -32,16 +34,11 @@ constexpr int signal_of(DWORD type) {
     return 0;
 }
 
-// The cleanups, in the order they run: the file first (what the next run would read), then
-// the console (what the user sees).
-enum class Cleanup { created_file, console };
-inline constexpr int cleanup_count = 2;
-using CleanupFunction = void (*)() noexcept;
-
-void register_cleanup(Cleanup slot, CleanupFunction cleanup) noexcept;
-void unregister_cleanup(Cleanup slot) noexcept;
-// Runs every armed cleanup once, in order, disarming each first.
-void run_cleanups() noexcept;
+// The cleanups the handlers run, from the one registry of both systems.
+using cleanups::Cleanup;
+using cleanups::register_cleanup;
+using cleanups::run_cleanups;
+using cleanups::unregister_cleanup;
 
 // Called on the control handler's thread instead of ending the run, for an ending event.
 using Notice = void (*)(int signal_number);

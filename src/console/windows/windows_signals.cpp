@@ -68,7 +68,7 @@ void guard_against_crash(HANDLE input, DWORD input_mode, HANDLE users_output) {
     crash_restore.own = INVALID_HANDLE_VALUE;
     crash_restore.screen_taken = false;
     crash_restore.armed = true;
-    ending_events::register_cleanup(ending_events::Cleanup::console, give_console_back);
+    ending_events::register_cleanup(ending_events::Cleanup::display, give_console_back);
     ending_events::catch_crashes(true);
 }
 
@@ -80,7 +80,7 @@ void crash_gives_screen_back(HANDLE own) {
 void console_given_back() { crash_restore.armed = false; }
 
 void release_crash_guard() {
-    ending_events::unregister_cleanup(ending_events::Cleanup::console);
+    ending_events::unregister_cleanup(ending_events::Cleanup::display);
     ending_events::let_go_of_crashes();
 }
 

@@ -21,14 +21,14 @@ LONG WINAPI the_first(EXCEPTION_POINTERS*) { return EXCEPTION_CONTINUE_SEARCH; }
 TEST(EndingEvents, CleanupsRunInTheirOrderOnce) {
     said.clear();
     // Registered the other way round: the order is the registry's, not the callers'.
-    register_cleanup(Cleanup::console, console_cleanup);
+    register_cleanup(Cleanup::display, console_cleanup);
     register_cleanup(Cleanup::created_file, file_cleanup);
     run_cleanups();
     run_cleanups();
     EXPECT_EQ(said, "fc");
     said.clear();
     register_cleanup(Cleanup::created_file, file_cleanup);
-    register_cleanup(Cleanup::console, console_cleanup);
+    register_cleanup(Cleanup::display, console_cleanup);
     unregister_cleanup(Cleanup::created_file);
     run_cleanups();
     EXPECT_EQ(said, "c");

@@ -1,6 +1,8 @@
 // Checking configuration files against the bounds and the password rule.
 #include "tlvfile/check.hpp"
 
+#include <algorithm>
+
 #include "console/fault.hpp"
 #include "model/password_rule.hpp"
 #include "tlvfile/exit_status.hpp"
@@ -25,16 +27,21 @@ std::vector<std::string> problems_of(const StoredValues& stored) {
 
 }  // namespace
 
-int run_check(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+int run_check(const std::vector<Target>& targets, std::ostream& out, std::ostream& err) {
     int status = exit_status::done;
-    for (const std::string& file : files) {
-        const TargetFile target = target_file(file);
+    for (const Target& each : targets) {
+        if (!each.trouble.empty()) {
+            err << "tlvfile: " << each.trouble << "\n";
+            status = exit_status::trouble;
+            continue;
+        }
+        const TargetFile& target = each.file;
         StoredValues stored;
         try {
             stored = read_stored_values(target);
         } catch (const Fault& failure) {
             err << "tlvfile: " << fault_line(target, failure.fault_code) << "\n";
-            status = exit_status::problem;
+            status = std::max(status, exit_status::problem);
             continue;
         }
         const std::string note = length_note(stored);
@@ -42,7 +49,7 @@ int run_check(const std::vector<std::string>& files, std::ostream& out, std::ost
         const std::vector<std::string> problems = problems_of(stored);
         for (const std::string& problem : problems) out << target.shown << ": " << problem << "\n";
         if (problems.empty()) out << target.shown << ": ok\n";
-        if (!problems.empty()) status = exit_status::problem;
+        if (!problems.empty()) status = std::max(status, exit_status::problem);
     }
     return status;
 }

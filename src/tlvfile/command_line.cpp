@@ -33,6 +33,23 @@ std::string names_help() {
            "Exit status: 0 done, 1 a problem with a file or a value, 2 a usage error.";
 }
 
+// The -f and -r arguments of a command in the order given, or config.tlv here when none.
+std::vector<TargetArgument> target_arguments(const CLI::App& command, const CLI::Option* files,
+                                             const CLI::Option* trees) {
+    std::vector<TargetArgument> arguments;
+    std::size_t next_file = 0;
+    std::size_t next_tree = 0;
+    for (const CLI::Option* option : command.parse_order()) {
+        if (option == files && next_file < files->results().size()) {
+            arguments.push_back({files->results()[next_file++], false});
+        } else if (option == trees && next_tree < trees->results().size()) {
+            arguments.push_back({trees->results()[next_tree++], true});
+        }
+    }
+    if (arguments.empty()) arguments.emplace_back();
+    return arguments;
+}
+
 }  // namespace
 
 ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -42,17 +59,27 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     app.footer(names_help());
 
     const auto file_help = "the configuration file (default: config.tlv here, in any letter case)";
+    const auto files_help = "a file, or a folder for the configuration file in it; more than one may be given";
+    const auto tree_help = "a folder: the configuration files of it and of every folder below";
+    std::vector<std::string> shown_files;
+    std::vector<std::string> shown_trees;
     ShowRequest show;
-    CLI::App* show_command = app.add_subcommand("show", "print the sixteen values of a file");
-    show_command->add_option("-f,--file", show.file, file_help);
+    CLI::App* show_command = app.add_subcommand("show", "print the sixteen values of files");
+    CLI::Option* show_files = show_command->add_option("-f,--file", shown_files, files_help)->allow_extra_args(false);
+    CLI::Option* show_trees =
+        show_command->add_option("-r,--recursive", shown_trees, tree_help)->allow_extra_args(false);
     show_command->add_flag("--json", show.json, "print one JSON object of the stored numbers");
     show_command->add_flag("--show-password", show.show_password, "show the password instead of ******");
 
+    std::vector<std::string> checked_files;
+    std::vector<std::string> checked_trees;
     CheckRequest check;
     CLI::App* check_command =
         app.add_subcommand("check", "check that files keep the bounds and the password rule");
-    check_command->add_option("-f,--file", check.files, "a file to check; more than one may be given")
-        ->allow_extra_args(false);
+    CLI::Option* check_files =
+        check_command->add_option("-f,--file", checked_files, files_help)->allow_extra_args(false);
+    CLI::Option* check_trees =
+        check_command->add_option("-r,--recursive", checked_trees, tree_help)->allow_extra_args(false);
 
     WriteRequest set;
     CLI::App* set_command = app.add_subcommand("set", "write values into an existing file");
@@ -94,9 +121,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     }
 
     if (show_command->parsed()) {
+        show.targets = target_arguments(*show_command, show_files, show_trees);
         parsed.request = show;
     } else if (check_command->parsed()) {
-        if (check.files.empty()) check.files.emplace_back();
+        check.targets = target_arguments(*check_command, check_files, check_trees);
         parsed.request = check;
     } else if (set_command->parsed()) {
         parsed.request = SetRequest{set};

@@ -12,7 +12,7 @@
 namespace tlv {
 
 struct CheckRequest {
-    std::vector<std::string> files;  // at least one; "" for config.tlv here
+    std::vector<TargetArgument> targets;  // at least one; "" for config.tlv here
 };
 struct SetRequest {
     WriteRequest write;

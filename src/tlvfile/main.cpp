@@ -9,13 +9,16 @@
 #include "tlvfile/check.hpp"
 #include "tlvfile/command_line.hpp"
 #include "tlvfile/exit_status.hpp"
+#include "tlvfile/targets.hpp"
 
 namespace {
 
 struct Run {
-    int operator()(const tlv::ShowRequest& show) const { return tlv::run_show(show, std::cout, std::cerr); }
+    int operator()(const tlv::ShowRequest& show) const {
+        return tlv::run_show(show, tlv::resolve_targets(show.targets), std::cout, std::cerr);
+    }
     int operator()(const tlv::CheckRequest& check) const {
-        return tlv::run_check(check.files, std::cout, std::cerr);
+        return tlv::run_check(tlv::resolve_targets(check.targets), std::cout, std::cerr);
     }
     int operator()(const tlv::SetRequest& set) const { return tlv::run_set(set.write, std::cerr); }
     int operator()(const tlv::NewRequest& create) const {

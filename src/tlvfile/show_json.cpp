@@ -8,8 +8,9 @@
 
 namespace tlv {
 
-std::string show_json(const StoredValues& stored, bool show_password) {
+std::string show_json(const StoredValues& stored, bool show_password, const std::string& file) {
     nlohmann::ordered_json object;  // in parameter order
+    if (!file.empty()) object["file"] = file;
     if (show_password) object[std::string(parameter(1).short_name)] = password_glyphs(stored.password);
     for (int p = 2; p <= parameter_count; ++p) {
         const std::string name(parameter(p).short_name);
@@ -24,7 +25,8 @@ std::string show_json(const StoredValues& stored, bool show_password) {
     nlohmann::ordered_json outside = nlohmann::ordered_json::array();
     for (const int p : out_of_bounds(stored)) outside.push_back(std::string(parameter(p).short_name));
     object["out_of_bounds"] = outside;
-    return object.dump(2) + "\n";
+    // A file name need not be UTF-8 on every system: a byte that is not is shown as U+FFFD.
+    return object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace tlv

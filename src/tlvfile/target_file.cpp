@@ -1,14 +1,12 @@
-// Splitting a file argument into its directory and its name.
+// Splitting a file argument into its directory and its name; a folder stands for the
+// configuration file in it.
 #include "tlvfile/target_file.hpp"
 
 #include "config_file/record_layout.hpp"
+#include "console/folder_listing.hpp"
 
 namespace tlv {
 
-namespace {
-
-// Arguments are UTF-8 on every system; a path made from a plain string would be read in the
-// ANSI code page on Windows.
 std::filesystem::path utf8_path(const std::string& text) {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
@@ -18,9 +16,16 @@ std::string utf8_text(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-}  // namespace
-
 TargetFile target_file(const std::string& argument) {
+    const std::filesystem::path path = utf8_path(argument);
+    // Found in the folder as the editor finds it, and named in messages by its folder.
+    if (!argument.empty() && names_a_folder(path)) {
+        return {FileServices{path}, std::string(configuration_name), utf8_text(path / configuration_name)};
+    }
+    return named_file(argument);
+}
+
+TargetFile named_file(const std::string& argument) {
     if (argument.empty()) {
         return {FileServices{"."}, std::string(configuration_name), std::string(configuration_name)};
     }

@@ -14,8 +14,16 @@ struct TargetFile {
     std::string shown;   // how messages name it: as given, or config.tlv
 };
 
-// For an empty argument, config.tlv in the current directory. The name is empty when the
-// argument names no file (it ends in a slash, say).
+// For an empty argument, config.tlv in the current directory; for a folder, the
+// configuration file in it. The name is empty when the argument names no file (it ends in a
+// slash, say, and no folder holds that name).
 TargetFile target_file(const std::string& argument);
+// The argument as the name of a file, whatever holds that name.
+TargetFile named_file(const std::string& argument);
+
+// Arguments are UTF-8 on every system; a path made from a plain string would be read in the
+// ANSI code page on Windows.
+std::filesystem::path utf8_path(const std::string& text);
+std::string utf8_text(const std::filesystem::path& path);
 
 }  // namespace tlv

@@ -30,7 +30,8 @@ std::string names_help() {
     }
     return help +
            "\nVALUE is taken as the screen takes it.\n"
-           "Exit status: 0 done, 1 a problem with a file or a value, 2 a usage error.";
+           "Exit status: 0 done, 1 a problem with a file or a value, 2 a usage error, or a\n"
+           "folder or tree that gave no file to read.";
 }
 
 // The -f and -r arguments of a command in the order given, or config.tlv here when none.
@@ -59,8 +60,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     app.footer(names_help());
 
     const auto file_help = "the configuration file (default: config.tlv here, in any letter case)";
-    const auto files_help = "a file, or a folder for the configuration file in it; more than one may be given";
-    const auto tree_help = "a folder: the configuration files of it and of every folder below";
+    const auto files_help = "a file, or a folder for the file in it; repeatable";
+    const auto tree_help = "the files of a folder and all below it; repeatable";
     std::vector<std::string> shown_files;
     std::vector<std::string> shown_trees;
     ShowRequest show;

@@ -16,11 +16,13 @@ std::string utf8_text(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+std::string shown_path(std::filesystem::path path) { return utf8_text(path.make_preferred()); }
+
 TargetFile target_file(const std::string& argument) {
     const std::filesystem::path path = utf8_path(argument);
     // Found in the folder as the editor finds it, and named in messages by its folder.
     if (!argument.empty() && names_a_folder(path)) {
-        return {FileServices{path}, std::string(configuration_name), utf8_text(path / configuration_name)};
+        return {FileServices{path}, std::string(configuration_name), shown_path(path / configuration_name)};
     }
     return named_file(argument);
 }

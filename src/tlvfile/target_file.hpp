@@ -25,5 +25,7 @@ TargetFile named_file(const std::string& argument);
 // ANSI code page on Windows.
 std::filesystem::path utf8_path(const std::string& text);
 std::string utf8_text(const std::filesystem::path& path);
+// A path made here, for messages: in the system's own separators.
+std::string shown_path(std::filesystem::path path);
 
 }  // namespace tlv

@@ -73,18 +73,18 @@ private:
     bool add_folder(const std::filesystem::path& folder, bool in_tree) {
         const Listed& listed = listing_of(folder);
         if (!listed.listing) {
-            targets_.push_back(troubled(fault_text(utf8_text(folder), listed.fault_code) + "; folder skipped"));
+            targets_.push_back(troubled(fault_text(shown_path(folder), listed.fault_code) + "; folder skipped"));
             return false;
         }
         const FileServices files{listed.listing};
         const std::string stored = listed.listing->find_file(configuration_name);
         if (!stored.empty()) {
-            targets_.push_back({{files, stored, utf8_text(folder / stored)}, ""});
+            targets_.push_back({{files, stored, shown_path(folder / stored)}, ""});
             return true;
         }
         if (in_tree) return false;
         // A name held by something else than a file is refused by the opening, as for a file.
-        const std::string shown = utf8_text(folder / configuration_name);
+        const std::string shown = shown_path(folder / configuration_name);
         if (files.name_taken(configuration_name)) {
             targets_.push_back({{files, std::string(configuration_name), shown}, ""});
             return true;

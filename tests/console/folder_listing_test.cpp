@@ -82,15 +82,15 @@ TEST(FolderListing, TheFolderIsReadOnceForAllItsNames) {
 
 TEST(FolderListing, NamesItsFoldersInOrderAndNoLinkToOne) {
     TempDir dir;
-    for (const char* name : {"b", "a-b", "a", "B"}) std::filesystem::create_directory(dir / name);
-    dir.write("c", "a file");
+    for (const char* name : {"b", "a-b", "a", "C"}) std::filesystem::create_directory(dir / name);
+    dir.write("file", "a file");
 #if !defined(_WIN32)
     std::filesystem::create_directory_symlink("a", dir / "0-link");
 #endif
-    EXPECT_EQ(FolderListing::read(dir.path()).folders(), (std::vector<std::string>{"B", "a", "a-b", "b"}));
+    EXPECT_EQ(FolderListing::read(dir.path()).folders(), (std::vector<std::string>{"C", "a", "a-b", "b"}));
     EXPECT_TRUE(FolderListing::read(dir / "a").folders().empty());
     EXPECT_TRUE(names_a_folder(dir / "a"));
-    EXPECT_FALSE(names_a_folder(dir / "c"));
+    EXPECT_FALSE(names_a_folder(dir / "file"));
     EXPECT_FALSE(names_a_folder(dir / "missing"));
 }
 

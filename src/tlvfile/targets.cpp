@@ -7,6 +7,7 @@
 
 #include "config_file/record_layout.hpp"
 #include "console/fault.hpp"
+#include "tlvfile/stored_values.hpp"
 
 namespace tlv {
 
@@ -15,8 +16,9 @@ namespace {
 // An argument that gave no file, and the line that says why.
 Target troubled(std::string line) { return {TargetFile{FileServices{}, "", ""}, std::move(line)}; }
 
+// The line of a file that could not be read, for a name no file stands behind.
 std::string fault_text(const std::string& shown, int fault_code) {
-    return shown + ": fault " + std::to_string(fault_code) + " (" + fault_meaning(fault_code) + ")";
+    return fault_line(TargetFile{FileServices{}, "", shown}, fault_code);
 }
 
 class Resolver {
@@ -24,7 +26,7 @@ public:
     explicit Resolver(const ListingReader& read) : read_(read) {}
 
     void add(const TargetArgument& argument) {
-        const std::filesystem::path path = argument.text.empty() ? "." : utf8_path(argument.text);
+        const std::filesystem::path path = utf8_path(argument.text);
         if (argument.text.empty() || !names_a_folder(path)) {
             add_file(argument.text);
         } else if (argument.tree) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "console/fault.hpp"
+#include "console/folder_listing.hpp"
 #include "console/native_file_io.hpp"
 
 namespace tlv {
@@ -31,9 +32,16 @@ bool put_back(RecordFile::Native& file, const std::string& old_bytes, bool old_b
 
 }  // namespace
 
+FileServices::FileServices(std::shared_ptr<const FolderListing> listing)
+    : directory_(listing->directory()), listing_(std::move(listing)) {}
+
+std::string FileServices::stored_name(std::string_view name) const {
+    return listing_ ? listing_->find_file(name) : find_file(name);
+}
+
 RecordFile FileServices::open_record_file(std::string_view name, int record_length) const {
     if (record_length < 1) throw Fault(fault::illegal_function_call);
-    std::string stored = find_file(name);
+    std::string stored = stored_name(name);
     if (stored.empty()) {
         if (before_create) before_create();
         if (auto created = native_io::create_new(directory_, name, record_length)) return std::move(*created);
@@ -53,7 +61,7 @@ RecordFile FileServices::open_existing_record_file(std::string_view name, int re
 
 RecordFile FileServices::open_found(std::string_view name, int record_length, bool editing) const {
     if (record_length < 1) throw Fault(fault::illegal_function_call);
-    std::string stored = find_file(name);
+    std::string stored = stored_name(name);
     if (stored.empty()) {
         if (!name_taken(name)) throw Fault(fault::file_not_found);
         stored = std::string(name);  // not a regular file: refused by the opening's checks

@@ -13,6 +13,8 @@
 
 namespace tlv {
 
+class FolderListing;
+
 using FieldList = std::vector<std::pair<std::string, int>>;
 
 // Which file a name refers to: device (or volume) and file number.
@@ -91,6 +93,9 @@ std::string first_of_matches(const std::vector<std::string>& matches, std::strin
 class FileServices {
 public:
     explicit FileServices(std::filesystem::path directory = ".") : directory_(std::move(directory)) {}
+    // Over a folder whose entries were read once: the openings find their names in that
+    // listing, not by reading the folder again, so many files of one folder cost one reading.
+    explicit FileServices(std::shared_ptr<const FolderListing> listing);
 
     // The stored name of the first regular file matching name without regard to case, or "".
     std::string find_file(std::string_view name) const;
@@ -116,8 +121,11 @@ public:
 
 private:
     RecordFile open_found(std::string_view name, int record_length, bool editing) const;
+    // The stored name the openings take: from the listing when there is one, else found now.
+    std::string stored_name(std::string_view name) const;
 
     std::filesystem::path directory_;
+    std::shared_ptr<const FolderListing> listing_;
 };
 
 }  // namespace tlv

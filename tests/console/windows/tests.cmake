@@ -6,6 +6,7 @@ tlv_test(console_tests
   console/screen_placement_test.cpp
   console/timing_test.cpp
   console/file_names_test.cpp
+  console/folder_listing_test.cpp
 )
 target_link_libraries(console_tests PRIVATE tlv_console)
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "console/fault.hpp"
+#include "console/folder_listing.hpp"
 
 namespace tlv {
 
@@ -80,6 +81,14 @@ FileServices::FileServices(const std::filesystem::path& directory) {
     if (opened) folder_ = std::shared_ptr<const native_io::Folder>(opened.release(), native_io::FolderCloser{});
 }
 
+FileServices::FileServices(std::shared_ptr<const FolderListing> listing) : FileServices(listing->directory()) {
+    listing_ = std::move(listing);
+}
+
+std::string FileServices::stored_name(std::string_view name) const {
+    return listing_ ? listing_->find_file(name) : find_file(name);
+}
+
 const native_io::Folder& FileServices::folder() const {
     if (!folder_) native_io::raise_native_fault(folder_error_);
     return *folder_;
@@ -99,7 +108,7 @@ bool FileServices::name_taken(std::string_view name) const { return native_io::l
 RecordFile FileServices::open_record_file(std::string_view name, int record_length) const {
     if (record_length < 1) throw Fault(fault::illegal_function_call);
     const native_io::Folder& here = folder();
-    std::string stored = find_file(name);
+    std::string stored = stored_name(name);
     if (stored.empty()) {
         if (before_create) before_create();
         native_io::Opening created = native_io::create_new(here, name);
@@ -135,7 +144,7 @@ RecordFile FileServices::open_existing_record_file(std::string_view name, int re
 
 RecordFile FileServices::open_found(std::string_view name, int record_length, bool editing) const {
     if (record_length < 1) throw Fault(fault::illegal_function_call);
-    std::string stored = find_file(name);
+    std::string stored = stored_name(name);
     if (stored.empty()) {
         if (!name_taken(name)) throw Fault(fault::file_not_found);
         stored = std::string(name);  // not a regular file: refused by the look
@@ -149,6 +158,8 @@ RecordFile FileServices::open_found(std::string_view name, int record_length, bo
 RecordFile FileServices::open_named(std::string_view name, int record_length, Purpose purpose) const {
     const native_io::Folder& here = folder();
     const native_io::NameLook named = native_io::look(here, name);
+    // A look that was refused (a folder whose names may be read but not reached) says why.
+    if (named.error != 0) native_io::raise_native_fault(named.error);
     if (!named.exists) throw Fault(fault::path_not_found);
     check_look(named);
     Opened opened = open_narrowing(here, name, purpose, named.link);

@@ -17,6 +17,8 @@
 
 namespace tlv {
 
+class FolderListing;
+
 using FieldList = std::vector<std::pair<std::string, int>>;
 
 class RecordFile {
@@ -109,6 +111,9 @@ public:
     // The folder is opened here and held: a rename of it later changes nothing. A folder
     // that cannot be opened is the fault of every service.
     explicit FileServices(const std::filesystem::path& directory = ".");
+    // Over a folder whose entries were read once: the openings find their names in that
+    // listing, not by reading the folder again, so many files of one folder cost one reading.
+    explicit FileServices(std::shared_ptr<const FolderListing> listing);
 
     // The stored name of the first regular file matching name without regard to case, or "".
     std::string find_file(std::string_view name) const;
@@ -148,6 +153,9 @@ private:
 
     std::shared_ptr<const native_io::Folder> folder_;
     native_io::Error folder_error_ = 0;
+    std::shared_ptr<const FolderListing> listing_;
+    // The stored name the openings take: from the listing when there is one, else found now.
+    std::string stored_name(std::string_view name) const;
 };
 
 }  // namespace tlv

@@ -66,13 +66,18 @@ nlohmann::ordered_json fault_object(const TargetFile& target, int fault_code) {
 }  // namespace
 
 int run_check(const CheckRequest& request, std::ostream& out, std::ostream& err) {
-    const std::vector<TargetFile> targets = targets_of(request.files);
+    const std::vector<Target> targets = targets_of(request.files, request.recursive);
+    // A tree gives the form of several files whatever it holds, so that a script can rely on it.
+    const bool several = targets.size() > 1 || request.recursive;
     int status = exit_status::done;
     nlohmann::ordered_json objects = nlohmann::ordered_json::array();
-    for (const TargetFile& target : targets) {
+    for (const Target& each : targets) {
+        const TargetFile& target = each.file;
         StoredValues stored;
-        if (const int fault_code = fault_of([&] { stored = read_stored_values(target); })) {
-            err << "tlvfile: " << fault_line(target, fault_code) << "\n";
+        int fault_code = each.fault_code;
+        if (fault_code == 0) fault_code = fault_of([&] { stored = read_stored_values(target); });
+        if (fault_code != 0) {
+            err << "tlvfile: " << (each.trouble.empty() ? fault_line(target, fault_code) : each.trouble) << "\n";
             if (request.json) objects.push_back(fault_object(target, fault_code));
             status = exit_status::trouble;
             continue;
@@ -88,7 +93,7 @@ int run_check(const CheckRequest& request, std::ostream& out, std::ostream& err)
         for (const std::string& problem : problems) out << target.shown << ": " << problem << "\n";
         if (problems.empty()) out << target.shown << ": ok\n";
     }
-    if (request.json) out << json_text(targets.size() > 1 ? objects : objects.at(0));
+    if (request.json) out << json_text(several ? objects : objects.at(0));
     return status;
 }
 

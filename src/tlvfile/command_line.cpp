@@ -16,8 +16,9 @@ namespace {
 constexpr std::size_t help_width = 80;
 
 constexpr const char* statuses_help =
-    "Exit status: 0 done and all good; 1 a value breaks a rule (check) or a value given is\n"
-    "refused (set, new); 2 a usage error, or a file that could not be read or written.";
+    "Exit status: 0 done and all good; 1 a value breaks a rule (check) or a value\n"
+    "given is refused (set, new); 2 a usage error, a file that could not be read or\n"
+    "written, or a folder that gave none (none in it, or it could not be read).";
 
 // The closing lines of the commands that take names: the names from the catalogue, the
 // values and their number bases.
@@ -58,12 +59,14 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     app.footer(statuses_help);
 
     const auto file_help = "the configuration file (default: config.tlv here, in any letter case)";
-    const auto files_help = "files to read, in the order given (default: config.tlv here); -f may be repeated";
+    const auto files_help = "files, or folders for the config.tlv in each, in the order given; -f may be repeated";
+    const auto tree_help = "each folder for the config.tlv of it and of every folder below (none: the tree here)";
     const auto json_in_help = "take the values of a JSON object as show --json prints it (- for standard input)";
 
     ShowRequest show;
     CLI::App* show_command = app.add_subcommand("show", "print the sixteen values of files");
     show_command->add_option("FILE,-f,--file", show.files, files_help);
+    show_command->add_flag("-r,--recursive", show.recursive, tree_help);
     show_command->add_flag("--json", show.json, "print JSON: an object of the stored numbers, an array for several files");
     show_command->add_flag("--show-password", show.show_password, "show the password instead of ******");
     show_command->footer(statuses_help);
@@ -71,6 +74,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     CheckRequest check;
     CLI::App* check_command = app.add_subcommand("check", "check that files keep the bounds and the password rule");
     check_command->add_option("FILE,-f,--file", check.files, files_help);
+    check_command->add_flag("-r,--recursive", check.recursive, tree_help);
     check_command->add_flag("--json", check.json, "print JSON: an object per file, an array for several files");
     check_command->footer(statuses_help);
 

@@ -30,8 +30,8 @@ _tlvfile() {
     esac
     local options
     case "$command" in
-        show) options="-f --file --json --show-password --help" ;;
-        check) options="-f --file --json --help" ;;
+        show) options="-f --file -r --recursive --json --show-password --help" ;;
+        check) options="-f --file -r --recursive --json --help" ;;
         get) options="-f --file --json --show-password --help" ;;
         set) options="-f --file --json -n --dry-run --diff -q --quiet --help" ;;
         new) options="-f --file --json --force -q --quiet --help" ;;

@@ -10,15 +10,19 @@
 namespace tlv {
 
 int run_show(const ShowRequest& request, std::ostream& out, std::ostream& err) {
-    const std::vector<TargetFile> targets = targets_of(request.files);
-    const bool several = targets.size() > 1;
+    const std::vector<Target> targets = targets_of(request.files, request.recursive);
+    // A tree gives the form of several files whatever it holds, so that a script can rely on it.
+    const bool several = targets.size() > 1 || request.recursive;
     int status = exit_status::done;
     std::vector<std::pair<std::string, StoredValues>> read;
     bool first_block = true;
-    for (const TargetFile& target : targets) {
+    for (const Target& each : targets) {
+        const TargetFile& target = each.file;
         StoredValues stored;
-        if (const int fault_code = fault_of([&] { stored = read_stored_values(target); })) {
-            err << "tlvfile: " << fault_line(target, fault_code) << "\n";
+        int fault_code = each.fault_code;
+        if (fault_code == 0) fault_code = fault_of([&] { stored = read_stored_values(target); });
+        if (fault_code != 0) {
+            err << "tlvfile: " << (each.trouble.empty() ? fault_line(target, fault_code) : each.trouble) << "\n";
             status = exit_status::trouble;
             continue;
         }

@@ -46,6 +46,10 @@ expect "tlvfile check -f si" "site1 site2"
 expect "tlvfile show " "a.tlv site1 site2 values.json"
 expect "tlvfile set --json v" "values.json"
 expect "tlvfile check site1/" "site1/config.tlv"
+expect "tlvfile check --r" "--recursive"
+expect "tlvfile show --js" "--json"
+expect "tlvfile show -r si" "site1 site2"
+expect "tlvfile check -r site1 s" "site1 site2"
 
 # Every name the program knows, and no other.
 listed="$("$tlvfile" set --help | sed -n '/^NAME is/,/\.$/p' | sed 's/^NAME is[^:]*://' | tr -d ',.' | tr ' ' '\n' |

@@ -203,12 +203,13 @@ TEST(TlvfileSet, NeedsAFileAndRefusesOneItMayNotWrite) {
     EXPECT_FALSE(dir.exists("config.tlv"));
 }
 
+// A folder named as an argument stands for the configuration file in it (folders_test.cpp);
+// held by the name of the file itself, it is refused.
 TEST(TlvfileFiles, ANameHeldByAnythingButARegularFileIsRefusedAndNothingIsWritten) {
     TempDir dir;
-    std::filesystem::create_directory(dir / "folder.tlv");
     ASSERT_EQ(::mkfifo((dir / "fifo.tlv").c_str(), 0644), 0);
     const std::string refused = ": fault 75 (access to the file refused)";
-    for (const std::string file : {"folder.tlv", "fifo.tlv", "/dev/null"}) {
+    for (const std::string file : {"fifo.tlv", "/dev/null"}) {
         const struct {
             std::vector<std::string> arguments;
             std::string err;
@@ -224,7 +225,6 @@ TEST(TlvfileFiles, ANameHeldByAnythingButARegularFileIsRefusedAndNothingIsWritte
             EXPECT_EQ(run.err, c.err) << c.arguments[0] << " " << file;
         }
     }
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "folder.tlv"));
     EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.tlv"));
 
     // The name tlvfile looks for by default, held by a directory.

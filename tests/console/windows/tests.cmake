@@ -8,6 +8,7 @@ tlv_test(console_tests
   console/timing_test.cpp
   console/file_names_test.cpp
   console/record_file_contract_test.cpp
+  console/folder_listing_test.cpp
 )
 target_link_libraries(console_tests PRIVATE tlv_console)
 

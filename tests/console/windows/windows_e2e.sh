@@ -247,6 +247,30 @@ status=0
 (cd "$names" && TLVCONFIG_DEFAULT_PASSWORD=ÄBCDEF "$wine_run" "$dir/tlvfile.exe" new -f x.tlv) ||
   fail "tlvfile new with the setting ÄBCDEF failed"
 [ "$(hex "$names/x.tlv" | head -c 12)" = 3bdc84e79cca ] || fail "the setting ÄBCDEF was stored as $(hex "$names/x.tlv" | head -c 12)"
+
+# 9c. Folders and trees: each folder's file found in any letter case through FindFirstFileW,
+#     the tree in the order of its paths; a wildcard of folders expanded by the program, a
+#     folder without a file said so with status 2.
+fleet="$WORK/fleet"
+mkdir -p "$fleet/north/hill" "$fleet/south" "$fleet/empty"
+cp "$names/x.tlv" "$fleet/north/CONFIG.TLV"
+cp "$names/x.tlv" "$fleet/north/hill/config.tlv"
+cp "$names/x.tlv" "$fleet/south/Config.Tlv"
+status=0
+(cd "$WORK" && "$wine_run" "$dir/tlvfile.exe" check -r fleet > "$names/out.txt" 2> "$names/err.txt") ||
+  status=$?
+[ "$status" = 0 ] || fail "check of a tree: exit status $status ($(cat "$names/err.txt"))"
+[ "$(tr -d '\r' < "$names/out.txt")" = "$(printf '%s\n' 'fleet\north\CONFIG.TLV: ok' 'fleet\north\hill\config.tlv: ok' 'fleet\south\Config.Tlv: ok')" ] ||
+  fail "check -r fleet printed: $(cat "$names/out.txt")"
+status=0
+(cd "$WORK" && "$wine_run" "$dir/tlvfile.exe" check 'fleet/*' > "$names/out.txt" 2> "$names/err.txt") ||
+  status=$?
+[ "$status" = 2 ] || fail "check of folders and an empty folder: exit status $status"
+[ "$(tr -d '\r' < "$names/out.txt")" = "$(printf '%s\n' 'fleet\north\CONFIG.TLV: ok' 'fleet\south\Config.Tlv: ok')" ] ||
+  fail "check 'fleet/*' printed: $(cat "$names/out.txt")"
+[ "$(tr -d '\r' < "$names/err.txt")" = 'tlvfile: fleet\empty\config.tlv: fault 53 (file not found)' ] ||
+  fail "check of an empty folder said: $(cat "$names/err.txt")"
+
 rm -f "$dir/config.tlv" "$dir/exit.txt"
 start_terminal "$(window_command "TLVCONFIG_DEFAULT_PASSWORD=ÄBCDEF $wine_run_q tlvconfig.exe")"
 wait_for "SYSTEM password          [ÄBCDEF]" 30

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "console/fault.hpp"
+#include "console/folder_listing.hpp"
 #include "console/record_file.hpp"
 #include "console/windows/created_file_guard.hpp"
 #include "console/windows/native_file.hpp"
@@ -41,6 +42,24 @@ TEST_F(WindowsFilesTest, HiddenAndSystemFilesNeverMatch) {
     }
     ASSERT_TRUE(SetFileAttributesW((other / "config.tlv").c_str(), FILE_ATTRIBUTE_ARCHIVE));
     EXPECT_EQ(in_other.find_file("config.tlv"), "config.tlv") << "an archived file is an ordinary one";
+}
+
+TEST_F(WindowsFilesTest, TheFolderListingPassesOverWhatTheFindPassesOver) {
+    dir.write("hidden.tlv", "x");
+    dir.write("system.tlv", "x");
+    dir.write("Plain.TLV", "x");
+    std::filesystem::create_directory(dir / "folder.tlv");
+    std::filesystem::create_directory(dir / "Hidden folder");
+    set_attributes("hidden.tlv", FILE_ATTRIBUTE_HIDDEN);
+    set_attributes("system.tlv", FILE_ATTRIBUTE_SYSTEM);
+    set_attributes("Hidden folder", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
+    const FolderListing listing = FolderListing::read(dir.path());
+    for (const char* name : {"hidden.tlv", "system.tlv", "plain.tlv", "PLAIN.TLV", "folder.tlv", "missing.tlv"}) {
+        EXPECT_EQ(listing.find_file(name), files.find_file(name)) << name;
+    }
+    EXPECT_EQ(listing.find_file("plain.tlv"), "Plain.TLV");
+    EXPECT_EQ(listing.folders(), (std::vector<std::string>{"Hidden folder", "folder.tlv"}))
+        << "a hidden folder is still walked";
 }
 
 // A hidden or system file under the name is not the user's configuration, and no new one

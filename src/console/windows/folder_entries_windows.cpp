@@ -1,0 +1,75 @@
+// A folder's entries on Windows: one search with FindFirstFileW, each entry's kind from its
+// attributes. Hidden and system files are never a file the find may match; a reparse point
+// is a link, looked through only when the find asks about its name.
+#include <windows.h>
+
+#include "console/native_folder.hpp"
+#include "console/windows/unique_handle.hpp"
+#include "console/windows/utf16_text.hpp"
+#include "console/windows/windows_faults.hpp"
+
+namespace tlv::native_folder {
+
+namespace {
+
+// Attributes that keep a file from ever matching a name, as in the editor's find.
+constexpr DWORD never_matched = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// The search is ended however the listing leaves it.
+struct Search {
+    HANDLE handle;
+    ~Search() { FindClose(handle); }
+};
+
+EntryKind kind_of(DWORD attributes) {
+    const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return link ? EntryKind::link : EntryKind::folder;
+    if ((attributes & never_matched) != 0) return EntryKind::other;
+    return link ? EntryKind::link : EntryKind::file;
+}
+
+}  // namespace
+
+std::vector<FolderEntry> read_entries(const std::filesystem::path& directory) {
+    WIN32_FIND_DATAW entry{};
+    const std::wstring pattern = (directory / L"*").wstring();
+    const HANDLE first = FindFirstFileW(pattern.c_str(), &entry);
+    std::vector<FolderEntry> entries;
+    if (first == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A folder without entries (a drive's root); a missing one is a missing path.
+        if (error == ERROR_FILE_NOT_FOUND) return entries;
+        raise_windows_fault(error);
+    }
+    const Search search{first};
+    do {
+        const std::wstring_view name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        // A directory that is a link is no folder of the tree; one that is hidden stays a folder.
+        entries.push_back({narrow(name), kind_of(entry.dwFileAttributes)});
+    } while (FindNextFileW(search.handle, &entry));
+    const DWORD error = GetLastError();
+    // A listing that stopped part-way would answer for names it never saw.
+    if (error != ERROR_NO_MORE_FILES) raise_windows_fault(error);
+    return entries;
+}
+
+bool link_leads_to_file(const std::filesystem::path& directory, std::string_view name) {
+    // A directory link never matches a name; a file link does when its target is an ordinary file.
+    const std::filesystem::path path = directory / wide(name);
+    const DWORD own = GetFileAttributesW(path.c_str());
+    if (own == INVALID_FILE_ATTRIBUTES || (own & never_matched) != 0) return false;
+    UniqueHandle target(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!target) return false;
+    BY_HANDLE_FILE_INFORMATION information{};
+    return GetFileInformationByHandle(target.get(), &information) && (information.dwFileAttributes & never_matched) == 0;
+}
+
+bool is_folder(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace tlv::native_folder

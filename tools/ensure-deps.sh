@@ -34,6 +34,18 @@ if [ "${1:-}" = "--tests" ]; then
   command -v man >/dev/null 2>&1 || need_packages+=(man-db)
   command -v unzip >/dev/null 2>&1 || need_packages+=(unzip)
 fi
+# tools/screenshot.sh: an X server of its own, xterm, keys through X, xwd and ImageMagick,
+# and the Windows build under Wine.
+if [ "${1:-}" = "--screenshot" ]; then
+  command -v Xvfb >/dev/null 2>&1 || need_packages+=(xvfb)
+  command -v xterm >/dev/null 2>&1 || need_packages+=(xterm)
+  command -v xdotool >/dev/null 2>&1 || need_packages+=(xdotool)
+  command -v xwd >/dev/null 2>&1 || need_packages+=(x11-apps)
+  [ -x /usr/bin/convert-im6.q16 ] || need_packages+=(imagemagick)
+  [ -f /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || need_packages+=(fonts-dejavu-core)
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || need_packages+=(g++-mingw-w64-x86-64-posix)
+  [ -x /usr/lib/wine/wine64 ] || need_packages+=(wine64)
+fi
 
 [ ${#need_packages[@]} -eq 0 ] && exit 0
 

@@ -38,11 +38,13 @@ artifacts=("$deb" "$zip" "$tarball" dist/SHA256SUMS)
 
 check_artifacts() {
   [ -n "$version" ] || fail "no project version in build-release/linux/CMakeCache.txt"
-  [ "$(cd dist && ls | sort)" = "$(printf '%s\n' "${artifacts[@]#dist/}" | sort)" ] ||
-    fail "dist/ holds: $(ls dist)"
+  local artifact
+  for artifact in "${artifacts[@]}"; do [ -s "$artifact" ] || fail "no $artifact; dist/ holds: $(ls dist)"; done
+  [ "$(awk '{ print $2 }' dist/SHA256SUMS | sort)" = "$(printf '%s\n' "${artifacts[@]#dist/}" | grep -v SHA256SUMS | sort)" ] ||
+    fail "SHA256SUMS lists: $(awk '{ print $2 }' dist/SHA256SUMS)"
   (cd dist && sha256sum --strict -c SHA256SUMS) || fail "SHA256SUMS does not match"
 }
-check "dist/ holds the four artifacts of $version and SHA256SUMS matches them" check_artifacts
+check "dist/ holds the three artifacts of $version and SHA256SUMS, which lists and matches them" check_artifacts
 
 # The package's fields, from the project version and dpkg-shlibdeps.
 check_fields() {
@@ -181,7 +183,8 @@ check_reproducible() {
       differ=1
     fi
   done
-  [ "$(ls "$tmp/second dist" | sort)" = "$(ls dist | sort)" ] || fail "the second run made: $(ls "$tmp/second dist")"
+  [ "$(ls "$tmp/second dist" | sort)" = "$(printf '%s\n' "${artifacts[@]#dist/}" | sort)" ] ||
+    fail "the second run made: $(ls "$tmp/second dist")"
   return $differ
 }
 check "a second run of tools/release.sh in other folders gives the same bytes for every artifact" check_reproducible

@@ -136,6 +136,16 @@ double median(std::vector<double> values) {
 
 constexpr int runs_for_start_time = 7;
 
+// Bytes of the first full screen alone, from one start in a fresh directory.
+double first_screen_bytes(const std::vector<std::string>& argv) {
+    const auto dir = fresh_directory();
+    Child child = spawn(argv, dir);
+    const Burst first = read_burst(child, 300, 5000);
+    stop(child);
+    std::filesystem::remove_all(dir);
+    return static_cast<double>(first.bytes);
+}
+
 Figures measure(const std::vector<std::string>& argv, bool has_clock, bool has_walk) {
     Figures f;
     std::vector<double> start_times;
@@ -202,6 +212,7 @@ int main(int argc, char** argv) {
     }
     const std::string ours_path = std::filesystem::absolute(argv[1]).string();
     const Figures ours = measure({ours_path, "/E"}, true, true);
+    const double ours_five = first_screen_bytes({ours_path});
     std::optional<Figures> peer;
     if (argc > 2) peer = measure({argv[2], "--inputbox", "Enter SYSTEM password", "10", "50"}, false, false);
 
@@ -214,7 +225,8 @@ int main(int argc, char** argv) {
     };
     const double none = -1;
     const Row rows[] = {
-        {"bytes for the first full screen", ours.first_screen_bytes, peer ? peer->first_screen_bytes : none, "< 6144", 0},
+        {"bytes for the first full screen, five parameters", ours_five, peer ? peer->first_screen_bytes : none, "<= 1950", 0},
+        {"bytes for the first full screen, sixteen parameters (/E)", ours.first_screen_bytes, peer ? peer->first_screen_bytes : none, "<= 2450", 0},
         {"bytes for one clock refresh (mean of the idle refreshes)", ours.clock_refresh_bytes, none, "< 24", 1},
         {"bytes for one typed character echoed", ours.typed_character_bytes, peer ? peer->typed_character_bytes : none, "< 8", 0},
         {"bytes for moving to the next parameter (Enter)", ours.next_parameter_bytes, none, "—", 0},

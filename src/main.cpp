@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* usage =
     "Usage: tlvconfig [/E]\n"
-    "       tlvconfig --help | --version\n"
+    "       tlvconfig -h | --help | --version\n"
     "\n"
     "Edits config.tlv in the current directory (its name in any letter case; created when\n"
     "missing) on an 80 x 25 colour text screen. /E lists all sixteen parameters, otherwise\n"
@@ -26,7 +26,8 @@ constexpr const char* usage =
     "\n"
     "Keys: Enter or Down accepts and moves on, Esc or Up goes back, Backspace or Left removes\n"
     "a character, Delete clears the field. After the last parameter, Y saves the file and N\n"
-    "leaves it as it was.\n"
+    "leaves it as it was. Ctrl+C leaves at once without saving; a config.tlv that this run\n"
+    "created and did not save is removed.\n"
     "\n"
     "TLVCONFIG_DEFAULT_PASSWORD: the password of a new file (6 characters, no blanks).\n"
     "To print, check or write configuration files from scripts: tlvfile --help.\n";
@@ -35,11 +36,11 @@ constexpr const char* usage =
 
 int main(int argc, char** argv) {
     using namespace tlv;
-    // These two tails alone are answered before anything else: no terminal, no file.
+    // These tails alone are answered before anything else: no terminal, no file.
     std::vector<std::string> arguments = program_arguments(argc, argv);
     if (!arguments.empty()) arguments.erase(arguments.begin());  // the program's name
     const std::string tail = command_tail(arguments);
-    if (tail == "--help") {
+    if (tail == "--help" || tail == "-h") {
         std::fputs(usage, stdout);
         return 0;
     }
@@ -71,8 +72,9 @@ int main(int argc, char** argv) {
         Console console(platform, FileServices{"."}, std::move(arguments));
         ProgramState state;
         state.default_password = setting.password;
+        ConfigurationFile configuration;
         try {
-            outcome = main_sequence(console, state);
+            outcome = main_sequence(console, state, configuration);
         } catch (const Interrupted& interruption) {
             ending_signal = interruption.signal;
         } catch (const std::exception& failure) {

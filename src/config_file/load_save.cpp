@@ -1,99 +1,57 @@
 // Load and save of the configuration record.
 #include "config_file/load_save.hpp"
 
-#include "config_file/password_scrambling.hpp"
-#include "config_file/record_layout.hpp"
-#include "console/fault.hpp"
-#include "console/text.hpp"
+#include "config_file/record_codec.hpp"
 
 namespace tlv {
 
 namespace {
 
-RecordFile& open_file(const ProgramState& state) {
-    // The opening failed earlier: there is nothing to write to, for the reason the user was
-    // shown then (a file held by another program, say), not a failure of the device.
-    if (state.configuration == nullptr) {
-        throw Fault(state.opening_fault != 0 ? state.opening_fault : fault::device_fault);
+// The bytes parameter p is saved as, or nothing to leave the field as the file holds it.
+std::optional<std::string> field_to_save(const std::optional<std::string>& loaded, const ProgramState& state,
+                                         int p) {
+    const TypedAnswer& typed = state.typed[p];
+    if (typed.typed) return p == 1 ? password_bytes(state.value_text[1]) : number_bytes(typed.number);
+    // Not typed: the bytes it was loaded from, even where its text shows them shortened.
+    if (loaded) {
+        const FieldPlace place = field_place(p);
+        return loaded->substr(place.offset, place.width);
     }
-    return *state.configuration;
+    // A new file's defaults; a blank text is a value that is not known.
+    if (!state.value_text[p].empty()) return field_bytes(p, state.value_text[p]);
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::string value_text_of(int p, std::int16_t value) {
-    const Parameter& row = parameter(p);
-    const auto width = static_cast<std::size_t>(row.width);
-    if (row.kind == Kind::hexadecimal) return right_text("0000" + hex_text(value), width);
-    if (width == 3) return right_text("   " + number_text(value), width);
-    return right_text(number_text(value), width);
-}
-
 void store_value_text(RecordFile& file, const RecordField& field, const std::string& text) {
-    if (field.parameter == 1) {
-        std::string scrambled = text;
-        scramble_password(scrambled);
-        file.set_field(field.name, scrambled);
-        return;
-    }
-    const bool hexadecimal = parameter(field.parameter).kind == Kind::hexadecimal;
-    const std::int64_t value = text_number(hexadecimal ? "&h" + text : text);
-    file.set_field(field.name, int16_bytes(static_cast<std::int16_t>(value)));
+    file.set_field(field.name, field_bytes(field.parameter, text));
 }
 
-void open_configuration(Console& console, ProgramState& state) {
-    try {
-        state.configuration = &console.open_record_file(configuration_name, record_length);
-    } catch (const Fault& failure) {
-        // Nothing is open: the file is new when there is none to open.
-        state.opening_fault = failure.fault_code;
-        state.new_file = console.find_file(configuration_name).empty();
-        throw;
-    }
-    RecordFile& file = *state.configuration;
-    // New means made by this run: a file another program made first is an existing one.
-    state.new_file = file.created();
-    file.map_fields(field_list());
-    file.read_record(1);
-    for (const auto& field : field_map) {
-        if (field.parameter == 1) continue;  // the password stays raw in the record
-        state.loaded_text[field.parameter] = value_text_of(field.parameter, bytes_int16(file.field(field.name)));
+void open_configuration(Console& console, ConfigurationFile& file) { file.open(console); }
+
+void fill_value_texts(ProgramState& state, const ConfigurationFile& file) {
+    state.typed = {};
+    if (file.is_new()) {
+        state.value_text = default_value_texts(state.default_password);
+    } else if (const std::optional<std::string> record = file.loaded_record()) {
+        state.value_text = value_texts_of(*record);
+    } else {
+        state.value_text = {};  // not known
     }
 }
 
-void fill_value_texts(ProgramState& state) {
-    std::string password = state.configuration ? state.configuration->field("password") : "";
-    unscramble_password(password);
-    state.value_text[1] = password;
-    for (int p = 2; p <= parameter_count; ++p) state.value_text[p] = state.loaded_text[p];
-    if (state.new_file) {
-        state.value_text[1] = state.default_password;
-        for (int p = 2; p <= parameter_count; ++p) state.value_text[p] = parameter(p).default_text;
-    }
+void save_configuration(ConfigurationFile& file, const ProgramState& state) {
+    const std::optional<std::string> loaded = file.loaded_record();
+    FieldUpdates fields;
+    for (int p = 1; p <= parameter_count; ++p) fields[p] = field_to_save(loaded, state, p);
+    file.save(fields);
 }
 
-void save_configuration(Console& console, ProgramState& state) {
-    RecordFile& file = open_file(state);
-    for (const auto& field : field_map) {
-        store_value_text(file, field, state.value_text[field.parameter]);
-    }
-    file.write_record(1);
-    console.close_all_files();
-}
+void close_configuration(ConfigurationFile& file) { file.close(); }
 
-void close_configuration(Console& console) { console.close_all_files(); }
+void remove_new_configuration(ConfigurationFile& file) { file.remove_if_new(); }
 
-void remove_new_configuration(const ProgramState& state) {
-    // Only the exact file this run created, and only while its name still refers to it:
-    // never a file of another letter case or one that another program put there.
-    if (!state.new_file) return;
-    if (state.configuration == nullptr) throw Fault(fault::file_not_found);  // none was made
-    state.configuration->remove_created(false, false);
-}
-
-void abandon_configuration(Console& console, const ProgramState& state) {
-    console.close_all_files_quietly();
-    if (state.configuration != nullptr) state.configuration->remove_created(true, true);
-}
+void abandon_configuration(ConfigurationFile& file) { file.abandon(); }
 
 }  // namespace tlv

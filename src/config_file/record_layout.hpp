@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "console/record_file.hpp"
@@ -37,7 +39,30 @@ inline constexpr std::array<RecordField, 16> field_map{{
     {"com_port", 2, 5},
 }};
 
+// Where parameter p's field lies in the record.
+struct FieldPlace {
+    std::string_view name;
+    std::size_t offset;
+    std::size_t width;
+};
+
+constexpr FieldPlace field_place(int p) {
+    std::size_t offset = 0;
+    for (const RecordField& field : field_map) {
+        if (field.parameter == p) return {field.name, offset, static_cast<std::size_t>(field.width)};
+        offset += static_cast<std::size_t>(field.width);
+    }
+    return {"", offset, 0};
+}
+
+static_assert(field_place(5).offset == 34 && field_place(5).offset + field_place(5).width == record_length,
+              "the fields fill the record, the serial port last");
+
 // The list that map_fields lays over the record buffer.
 FieldList field_list();
+
+// The record a file mapped with field_list holds now: its fields in file order, which is the
+// record itself, since they fill it from byte 0 without a gap.
+std::string mapped_record(const RecordFile& file);
 
 }  // namespace tlv

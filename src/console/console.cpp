@@ -1,10 +1,9 @@
-// The services of the seam, shared by both backends: the cell buffer, the ticker, the files.
+// The services of the seam, shared by both backends: the cell buffer, the ticker, the clock.
 #include "console/console.hpp"
 
 #include <cstdio>
 #include <utility>
 
-#include "console/fault.hpp"
 #include "console/text.hpp"
 
 namespace tlv {
@@ -40,11 +39,9 @@ void Console::beep() {
 
 std::string Console::command_tail() const { return tlv::command_tail(arguments_); }
 
-std::string Console::today_text() {
+CalendarDate Console::today() {
     const LocalTime t = platform_.local_time();
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
-    return text;
+    return {t.year, t.month, t.day};
 }
 
 std::string Console::now_text() {
@@ -88,31 +85,6 @@ void Console::idle_until(std::int64_t tick) {
     }
     platform_.present(screen_);
     platform_.wait(deadline < 0 ? no_deadline : milliseconds_of_tick(deadline));
-}
-
-RecordFile& Console::open_record_file(std::string_view name, int record_length) {
-    return open_files_.emplace_back(files_.open_record_file(name, record_length));
-}
-
-void Console::close_all_files() {
-    int first_fault = 0;
-    for (RecordFile& file : open_files_) {
-        try {
-            file.close();
-        } catch (const Fault& failure) {
-            if (first_fault == 0) first_fault = failure.fault_code;
-        }
-    }
-    if (first_fault != 0) throw Fault(first_fault);
-}
-
-void Console::close_all_files_quietly() {
-    for (RecordFile& file : open_files_) {
-        try {
-            file.close();
-        } catch (const Fault&) {
-        }
-    }
 }
 
 }  // namespace tlv

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +13,14 @@
 #include "console/ticker.hpp"
 
 namespace tlv {
+
+// A day of the calendar: the year in full, the month 1 to 12, the day 1 to 31.
+struct CalendarDate {
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+    friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
+};
 
 class Console {
 public:
@@ -38,7 +45,7 @@ public:
     std::string command_tail() const;
 
     // Timing.
-    std::string today_text();
+    CalendarDate today();
     std::string now_text();
     void pause(double seconds);
     void arm_ticker(double seconds, std::function<void()> routine);
@@ -49,12 +56,12 @@ public:
     // between polls a block until a key arrives or the ticker is due.
     std::string wait_key();
 
-    // Record files in the program's directory.
+    // Record files in the program's directory. The console keeps none of them: an opened file
+    // belongs to whoever opened it.
     std::string find_file(std::string_view name) const { return files_.find_file(name); }
-    RecordFile& open_record_file(std::string_view name, int record_length);
-    void close_all_files();
-    // Closes every file, ignoring faults: for ways out that cannot report them.
-    void close_all_files_quietly();
+    RecordFile open_record_file(std::string_view name, int record_length) const {
+        return files_.open_record_file(name, record_length);
+    }
 
     const ScreenBuffer& screen() const { return screen_; }
     // Brings the user's view up to date now.
@@ -70,7 +77,6 @@ private:
     std::vector<std::string> arguments_;
     ScreenBuffer screen_;
     Ticker ticker_;
-    std::list<RecordFile> open_files_;
 };
 
 }  // namespace tlv

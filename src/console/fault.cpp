@@ -7,8 +7,9 @@
 namespace tlv {
 
 const char* fault_meaning(int code) {
-    static constexpr std::array<std::pair<int, const char*>, 10> meanings{{
+    static constexpr std::array<std::pair<int, const char*>, 11> meanings{{
         {fault::illegal_function_call, "a service was given an argument it refuses"},
+        {fault::out_of_memory, "out of memory"},
         {fault::file_not_found, "file not found"},
         {fault::device_fault, "device or system failure"},
         {fault::disk_full, "the disk is full or the file too large"},

@@ -16,6 +16,7 @@ public:
 // Fault numbers the services raise.
 namespace fault {
 inline constexpr int illegal_function_call = 5;
+inline constexpr int out_of_memory = 7;
 inline constexpr int file_not_found = 53;
 inline constexpr int device_fault = 57;
 inline constexpr int disk_full = 61;

@@ -8,4 +8,8 @@ namespace tlv {
 // Once, at the start. Signals ignored at the start stay ignored.
 void guard_command_line_process();
 
+// For a run that cannot go on (std::terminate): removes a new file this run created and did
+// not write, as an ending signal does, then ends the process at once with `status`.
+[[noreturn]] void end_run_at_once(int status) noexcept;
+
 }  // namespace tlv

@@ -15,4 +15,10 @@ std::vector<std::string> program_arguments(int argc, char** argv);
 // The value of an environment variable; nothing when it is not set.
 std::optional<std::string> environment_value(const char* name);
 
+// The files a file argument names. Where the shell leaves wildcards to the program (Windows),
+// a `*` or `?` in the argument's last part stands for the names it matches in that folder,
+// sorted, as Windows programs expand them; an argument without wildcards, or one that matches
+// nothing, is itself. On POSIX the shell has expanded them already.
+std::vector<std::string> wildcard_matches(const std::string& argument);
+
 }  // namespace tlv

@@ -118,6 +118,64 @@ void RecordFile::write_record(int record) {
     native_io::raise_native_fault(write.error);
 }
 
+void RecordFile::write_fields(int record, const std::vector<std::string>& field_names) {
+    if (!is_open() || record < 1) throw Fault(fault::device_fault);
+    if (access_ == Access::read_only) throw Fault(refused_write_fault_);
+    Native& file = *native_;
+    if (!native_io::still_named(file)) throw Fault(fault::path_file_access_error);
+
+    std::uint64_t size_before = 0;
+    if (const native_io::Error error = native_io::size_of(file, size_before)) native_io::raise_native_fault(error);
+    const std::uint64_t start = static_cast<std::uint64_t>(record - 1) * buffer_.size();
+    struct Part {
+        const Field* field;
+        std::string old_bytes;
+        bool old_bytes_known = false;
+        std::size_t written = 0;
+    };
+    std::vector<Part> parts;
+    for (const std::string& name : field_names) {
+        const Field* target = find_field(name);
+        if (target == nullptr) throw Fault(fault::illegal_function_call);
+        Part part{target, std::string(target->width, '\0')};
+        // The record could not be read as a whole; a field that still reads can be put back.
+        if (access_ == Access::read_write) {
+            const native_io::Transfer read =
+                native_io::read_at(file, part.old_bytes.data(), part.old_bytes.size(), start + target->offset);
+            part.old_bytes_known = read.error == 0;
+            part.old_bytes.resize(read.done);
+        }
+        parts.push_back(std::move(part));
+    }
+
+    native_io::Error error = 0;
+    for (Part& part : parts) {
+        const native_io::Transfer write =
+            native_io::write_at(file, buffer_.data() + part.field->offset, part.field->width, start + part.field->offset);
+        part.written = write.done;
+        if ((error = write.error) != 0) break;
+    }
+    if (error == 0) error = native_io::flush(file);
+    if (error == 0) {
+        last_write_ = WriteOutcome::written;
+        if (created_) native_io::record_written(file);
+        return;
+    }
+
+    bool restored = true;
+    bool any_written = false;
+    for (const Part& part : parts) {
+        any_written = any_written || part.written > 0;
+        restored = put_back(file, part.old_bytes, part.old_bytes_known, part.written, start + part.field->offset,
+                            size_before) &&
+                   restored;
+    }
+    if (last_write_ != WriteOutcome::torn) {
+        last_write_ = !any_written ? WriteOutcome::none : restored ? WriteOutcome::put_back : WriteOutcome::torn;
+    }
+    native_io::raise_native_fault(error);
+}
+
 void RecordFile::map_fields(const FieldList& fields) {
     std::vector<Field> mapped;
     std::size_t offset = 0;

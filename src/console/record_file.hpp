@@ -49,6 +49,10 @@ public:
     // Writes the buffer as the record into the file the name still refers to; a write that
     // fails part-way puts back what the file held.
     void write_record(int record);
+    // Writes only the named fields of the buffer, each at its place in the record, for a
+    // record whose other bytes are not known (it could not be read): they stay as the file
+    // holds them. A write that fails part-way puts back what it can read of the old bytes.
+    void write_fields(int record, const std::vector<std::string>& field_names);
     void set_field(std::string_view field, std::string_view text);
     // The current bytes of a field; "" while no field of that name is mapped.
     std::string field(std::string_view field) const;

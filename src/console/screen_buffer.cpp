@@ -3,15 +3,11 @@
 
 #include <algorithm>
 
-#include "console/fault.hpp"
+#include "console/precondition.hpp"
 
 namespace tlv {
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) throw Fault(fault::illegal_function_call);
-}
 
 bool on_screen(int row, int column) {
     return row >= 1 && row <= ScreenBuffer::rows && column >= 1 && column <= ScreenBuffer::columns;
@@ -31,18 +27,19 @@ void ScreenBuffer::clear_screen() {
 }
 
 void ScreenBuffer::move_cursor(int row, int column) {
-    require(on_screen(row, column));
+    expects(on_screen(row, column), "the cursor stays on the screen");
     row_ = row;
     column_ = column;
 }
 
 void ScreenBuffer::set_colour(int foreground) {
-    require(foreground >= 0 && foreground <= 31);
+    expects(foreground >= 0 && foreground <= 31, "a foreground is 0 to 31");
     foreground_ = foreground;
 }
 
 void ScreenBuffer::set_colour(int foreground, int background) {
-    require(foreground >= 0 && foreground <= 31 && background >= 0 && background <= 15);
+    expects(foreground >= 0 && foreground <= 31 && background >= 0 && background <= 15,
+            "a foreground is 0 to 31, a background 0 to 15");
     foreground_ = foreground;
     background_ = background;
 }
@@ -58,14 +55,14 @@ void ScreenBuffer::show_text(std::string_view text) {
 void ScreenBuffer::end_line() { next_row(); }
 
 void ScreenBuffer::write_cell(int row, int column, int character, int attribute) {
-    require(on_screen(row, column) && character >= 0 && character <= 255 && attribute >= 0 &&
-            attribute <= 255);
+    expects(on_screen(row, column) && character >= 0 && character <= 255 && attribute >= 0 && attribute <= 255,
+            "a cell on the screen, a character and an attribute of one byte");
     cells_[(row - 1) * columns + (column - 1)] =
         Cell{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(attribute)};
 }
 
 const Cell& ScreenBuffer::cell(int row, int column) const {
-    require(on_screen(row, column));
+    expects(on_screen(row, column), "a cell on the screen");
     return cells_[(row - 1) * columns + (column - 1)];
 }
 

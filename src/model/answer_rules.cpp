@@ -28,25 +28,29 @@ bool within_bounds(const Parameter& row, std::int64_t value) {
     return value >= lower_bound(row) && value <= row.maximum;
 }
 
-AnswerCheck check_answer(int p, std::string_view answer) {
-    const Parameter& row = parameter(p);
+AnswerCheck check_answer(const Parameter& row, std::string_view answer) {
     const auto width = static_cast<std::size_t>(row.width);
     switch (row.kind) {
         case Kind::text:
-            return {std::string(answer), ""};
-        case Kind::hexadecimal:
-            if (!within_bounds(row, text_number("&h" + std::string(answer)))) {
-                return {"", "Hex value max is " + right_text("0000" + hex_text(row.maximum), width)};
+            return {std::string(answer), 0, ""};
+        case Kind::hexadecimal: {
+            const std::int64_t value = text_number("&h" + std::string(answer));
+            if (!within_bounds(row, value)) {
+                return {"", 0, "Hex value max is " + right_text("0000" + hex_text(row.maximum), width)};
             }
-            return {right_text("0000" + std::string(answer), width), ""};
+            return {right_text("0000" + std::string(answer), width), static_cast<std::int16_t>(value), ""};
+        }
         case Kind::decimal:
             break;
     }
-    if (!within_bounds(row, text_number(answer))) {
-        return {"", "Entry must be in the range " + number_text(row.minimum) + " and" +
-                        number_text(row.maximum)};
+    const std::int64_t value = text_number(answer);
+    if (!within_bounds(row, value)) {
+        return {"", 0, "Entry must be in the range " + number_text(row.minimum) + " and" +
+                           number_text(row.maximum)};
     }
-    return {std::string(width - answer.size(), ' ') + std::string(answer), ""};
+    return {std::string(width - answer.size(), ' ') + std::string(answer), static_cast<std::int16_t>(value), ""};
 }
+
+AnswerCheck check_answer(int p, std::string_view answer) { return check_answer(parameter(p), answer); }
 
 }  // namespace tlv

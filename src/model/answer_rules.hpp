@@ -24,12 +24,15 @@ bool within_bounds(const Parameter& row, std::int64_t value);
 
 struct AnswerCheck {
     std::string value_text;  // the answer as stored, aligned to the width, when accepted
+    std::int16_t number = 0;  // the number it was read as (the text kind has none)
     std::string message;     // why it is refused; empty when accepted
     bool accepted() const { return message.empty(); }
 };
 
 // An answer of 1 to `width` characters that the kind takes, checked against the bounds of
-// parameter p. The text kind takes any answer; the password rule is its caller's.
+// the parameter's row. The text kind takes any answer; the password rule is its caller's.
+AnswerCheck check_answer(const Parameter& row, std::string_view answer);
+// The same for parameter p, 1 to 16.
 AnswerCheck check_answer(int p, std::string_view answer);
 
 }  // namespace tlv

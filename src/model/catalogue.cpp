@@ -1,7 +1,7 @@
 // The built-in rows of the parameter catalogue, the save question's help and the months.
 #include "model/catalogue.hpp"
 
-#include "console/fault.hpp"
+#include "console/precondition.hpp"
 
 namespace tlv {
 
@@ -106,12 +106,12 @@ const HelpLines save_help_lines{
     blank_help_line};
 
 const Parameter& parameter(int p) {
-    if (p < 1 || p > parameter_count) throw Fault(fault::illegal_function_call);
+    expects(p >= 1 && p <= parameter_count, "a parameter number is 1 to 16");
     return catalogue[static_cast<std::size_t>(p - 1)];
 }
 
 std::string_view month_name(int m) {
-    if (m < 1 || m > 12) throw Fault(fault::illegal_function_call);
+    expects(m >= 1 && m <= 12, "a month is 1 to 12");
     return month_names[static_cast<std::size_t>(m - 1)];
 }
 

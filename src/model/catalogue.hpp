@@ -24,12 +24,12 @@ struct Parameter {
 
 inline constexpr int parameter_count = 16;
 
-// The row of parameter p, 1 to 16.
+// The row of parameter p, which must be 1 to 16.
 const Parameter& parameter(int p);
 
 extern const HelpLines save_help_lines;
 
-// Month m, 1 to 12, as its three-letter name.
+// Month m, which must be 1 to 12, as its three-letter name.
 std::string_view month_name(int m);
 
 }  // namespace tlv

@@ -11,4 +11,11 @@ inline bool password_rule(std::string_view password) {
     return password.size() == 6 && password.find(' ') == std::string_view::npos;
 }
 
+// The rule for stored bytes, which may be any byte: a byte that shows blank (0, and 255, the
+// no-break space of code page 437) breaks it as a blank does.
+inline bool stored_password_rule(std::string_view password) {
+    return password_rule(password) && password.find('\0') == std::string_view::npos &&
+           password.find('\xFF') == std::string_view::npos;
+}
+
 }  // namespace tlv

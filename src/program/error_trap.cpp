@@ -2,7 +2,7 @@
 #include "program/error_trap.hpp"
 
 #include "console/text.hpp"
-#include "screen/frames.hpp"
+#include "screen/message_line.hpp"
 
 namespace tlv {
 
@@ -11,9 +11,9 @@ std::string fault_message(int fault_code) {
     return "An error No " + number_text(fault_code) + "/" + number_text(fault_line);
 }
 
-std::string fault_report(int fault_code, const ProgramState& state) {
+std::string fault_report(int fault_code, const ConfigurationFile& file) {
     using Outcome = RecordFile::WriteOutcome;
-    const Outcome written = state.configuration ? state.configuration->last_write() : Outcome::none;
+    const Outcome written = file.last_write();
     const char* holds = written == Outcome::written ? "the configuration was written"
                         : written == Outcome::torn  ? "config.tlv may hold part of the new configuration"
                                                     : "nothing was saved";
@@ -21,8 +21,8 @@ std::string fault_report(int fault_code, const ProgramState& state) {
            "); " + holds;
 }
 
-std::optional<std::string> error_trap(Console& console, ProgramState& state, TrapState& trap,
-                                      const Fault& failure) {
+std::optional<std::string> error_trap(Console& console, ProgramState& state, const ConfigurationFile& file,
+                                      TrapState& trap, const Fault& failure) {
     // The same ending failing twice in a row the same way would fail on every pass.
     const bool recurring = trap.ending != Ending::none && trap.ending == trap.last_ending &&
                            failure.fault_code == trap.last_fault;
@@ -32,11 +32,11 @@ std::optional<std::string> error_trap(Console& console, ProgramState& state, Tra
 
     try {
         state.message_text = fault_message(failure.fault_code);
-        show_message_line(console, state);
+        show_message_line(console, state.message_text);
     } catch (const Fault& second) {
-        return fault_report(second.fault_code, state);
+        return fault_report(second.fault_code, file);
     }
-    if (recurring) return fault_report(failure.fault_code, state);
+    if (recurring) return fault_report(failure.fault_code, file);
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "config_file/configuration_file.hpp"
 #include "console/console.hpp"
 #include "console/fault.hpp"
 #include "model/program_state.hpp"
@@ -27,12 +28,12 @@ struct TrapState {
 std::string fault_message(int fault_code);
 
 // The report on stderr with which a run ends on a fault.
-std::string fault_report(int fault_code, const ProgramState& state);
+std::string fault_report(int fault_code, const ConfigurationFile& file);
 
 // Handles one fault. Returns nothing when the run resumes at the screen set-up, or the
 // report with which the run must end: a recurring fault, or a fault while the trap shows its
 // message, which is not trapped again.
-std::optional<std::string> error_trap(Console& console, ProgramState& state, TrapState& trap,
-                                      const Fault& failure);
+std::optional<std::string> error_trap(Console& console, ProgramState& state, const ConfigurationFile& file,
+                                      TrapState& trap, const Fault& failure);
 
 }  // namespace tlv

@@ -10,8 +10,8 @@
 #include "program/error_trap.hpp"
 #include "screen/clock.hpp"
 #include "screen/editing_loop.hpp"
-#include "screen/frames.hpp"
 #include "screen/layout.hpp"
+#include "screen/message_line.hpp"
 #include "screen/save_question.hpp"
 
 namespace tlv {
@@ -30,20 +30,20 @@ void prepare(Console& console, ProgramState& state) {
     state.title_text = title_text;
 }
 
-void start_up(Console& console, ProgramState& state) {
+void start_up(Console& console, ProgramState& state, ConfigurationFile& file) {
     console.clear_screen();
     console.set_80_columns();
-    open_configuration(console, state);
+    open_configuration(console, file);
     console.arm_ticker(1, [&console] { show_clock(console); });
     console.ticker_on();
-    draw_header(console, state);
+    draw_header(console, state.title_text, state.version_text, console.today());
     rewrite_brand_initials(console);
 }
 
-void screen_set_up(Console& console, ProgramState& state) {
+void screen_set_up(Console& console, ProgramState& state, const ConfigurationFile& file) {
     draw_boxes(console);
-    show_labels(console, state);
-    fill_value_texts(state);
+    show_labels(console, state.listed_count);
+    fill_value_texts(state, file);
 }
 
 // The walk until it goes past the last parameter with a password that keeps its rule, then
@@ -51,7 +51,7 @@ void screen_set_up(Console& console, ProgramState& state) {
 // starts the walk again, with every value shown anew.
 std::string editing_cycle(Console& console, ProgramState& state) {
     for (;;) {
-        show_values(console, state);
+        show_values(console, state.listed_count, state.value_text);
         do {
             state.current_parameter = 1;
             edit_parameters(console, state);
@@ -62,29 +62,30 @@ std::string editing_cycle(Console& console, ProgramState& state) {
             if (answer == "Y" || answer == "N") return answer;
         }
         state.message_text = password_rule_message;
-        show_message_line(console, state);
+        show_message_line(console, state.message_text);
     }
 }
 
-void save(Console& console, ProgramState& state) {
+void save(Console& console, const ProgramState& state, ConfigurationFile& file) {
     show_saving(console);
-    save_configuration(console, state);
+    save_configuration(file, state);
 }
 
-void refuse(Console& console, ProgramState& state) {
-    close_configuration(console);
+void refuse(Console& console, ConfigurationFile& file) {
+    close_configuration(file);
     show_refusal(console);
-    remove_new_configuration(state);
+    remove_new_configuration(file);
 }
 
 // The chosen ending, watched by the trap: the same ending failing the same way twice ends
 // the run.
-void take_ending(Console& console, ProgramState& state, TrapState& trap, const std::string& answer) {
+void take_ending(Console& console, const ProgramState& state, ConfigurationFile& file, TrapState& trap,
+                 const std::string& answer) {
     trap.ending = answer == "Y" ? Ending::save : Ending::refusal;
     if (trap.ending == Ending::save) {
-        save(console, state);
+        save(console, state, file);
     } else {
-        refuse(console, state);
+        refuse(console, file);
     }
     trap.ending = Ending::none;
 }
@@ -96,27 +97,27 @@ void end(Console& console) {
     console.present();
 }
 
-void run_from(Phase phase, Console& console, ProgramState& state, TrapState& trap) {
-    if (phase == Phase::start_up) start_up(console, state);
-    screen_set_up(console, state);
+void run_from(Phase phase, Console& console, ProgramState& state, ConfigurationFile& file, TrapState& trap) {
+    if (phase == Phase::start_up) start_up(console, state, file);
+    screen_set_up(console, state, file);
     const std::string answer = editing_cycle(console, state);
-    take_ending(console, state, trap, answer);
+    take_ending(console, state, file, trap, answer);
     end(console);
 }
 
 // Every fault from here on goes to the trap, which resumes at the screen set-up or ends the
 // run with a report.
-RunOutcome run_with_trap(Console& console, ProgramState& state) {
+RunOutcome run_with_trap(Console& console, ProgramState& state, ConfigurationFile& file) {
     TrapState trap;
     Phase phase = Phase::start_up;
     for (;;) {
         try {
-            run_from(phase, console, state, trap);
+            run_from(phase, console, state, file, trap);
             return {0, ""};
         } catch (const Fault& failure) {
             phase = Phase::screen_set_up;
-            if (auto report = error_trap(console, state, trap, failure)) {
-                abandon_configuration(console, state);
+            if (auto report = error_trap(console, state, file, trap, failure)) {
+                abandon_configuration(file);
                 return {1, *report};
             }
         }
@@ -129,18 +130,18 @@ int listed_count_of(std::string_view command_tail) {
     return (command_tail == "/E" || command_tail == "/e") ? parameter_count : listed_without_switch;
 }
 
-RunOutcome main_sequence(Console& console, ProgramState& state) {
+RunOutcome main_sequence(Console& console, ProgramState& state, ConfigurationFile& file) {
     try {
         prepare(console, state);
     } catch (const Fault& failure) {
-        return {1, fault_report(failure.fault_code, state)};
+        return {1, fault_report(failure.fault_code, file)};
     }
     try {
-        return run_with_trap(console, state);
+        return run_with_trap(console, state, file);
     } catch (...) {
         // A signal, or a failure no fault number covers: the run ends without saving and
         // leaves no file that it created and did not write.
-        abandon_configuration(console, state);
+        abandon_configuration(file);
         throw;
     }
 }

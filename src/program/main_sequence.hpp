@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "config_file/configuration_file.hpp"
 #include "console/console.hpp"
 #include "model/program_state.hpp"
 
@@ -18,8 +19,8 @@ struct RunOutcome {
 // Only the switch "/E" (either case), alone, lists all sixteen parameters.
 int listed_count_of(std::string_view command_tail);
 
-// The whole run. A signal that ends the run (Interrupted) leaves no file that this run
-// created and did not write.
-RunOutcome main_sequence(Console& console, ProgramState& state);
+// The whole run, over the configuration file it opens. A signal that ends the run
+// (Interrupted) leaves no file that this run created and did not write.
+RunOutcome main_sequence(Console& console, ProgramState& state, ConfigurationFile& file);
 
 }  // namespace tlv

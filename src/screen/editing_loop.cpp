@@ -6,8 +6,8 @@
 #include "console/colours.hpp"
 #include "model/answer_rules.hpp"
 #include "screen/field_editor.hpp"
-#include "screen/frames.hpp"
 #include "screen/layout.hpp"
+#include "screen/message_line.hpp"
 
 namespace tlv {
 
@@ -15,27 +15,31 @@ namespace {
 
 enum class Answer { back, forward, rejected };
 
-void reject(Console& console, ProgramState& state, std::string message) {
-    state.message_text = std::move(message);
-    show_message_line(console, state);
-}
+// The parameter a step of the walk is at: its number, its catalogue row and its list line,
+// looked up once for the step.
+struct Step {
+    int p;
+    const Parameter& row;
+    ListPosition at;
+};
 
 // Checks one answer against the parameter's kind and bounds and stores it when it passes.
-Answer act_on(Console& console, ProgramState& state, int p, const std::string& answer) {
+Answer act_on(Console& console, ProgramState& state, const Step& step, const std::string& answer) {
     if (answer == back_request) return Answer::back;
     if (answer.empty()) return Answer::forward;
-    AnswerCheck checked = check_answer(p, answer);
+    AnswerCheck checked = check_answer(step.row, answer);
     if (!checked.accepted()) {
-        reject(console, state, std::move(checked.message));
+        state.message_text = std::move(checked.message);
+        show_message_line(console, state.message_text);
         return Answer::rejected;
     }
-    state.value_text[p] = std::move(checked.value_text);
+    take_answer(state, step.p, std::move(checked.value_text), checked.number);
     return Answer::forward;
 }
 
-void show_plain_value(Console& console, const ProgramState& state, int p) {
+void show_plain_value(Console& console, const ProgramState& state, const Step& step) {
     console.set_colour(colour::light_grey, colour::black);
-    show_value(console, p, state.value_text[p]);
+    show_value(console, step.at, step.row, state.value_text[step.p]);
     console.end_line();
 }
 
@@ -45,28 +49,29 @@ void edit_parameters(Console& console, ProgramState& state) {
     state.current_parameter = 1;
     for (;;) {
         const int p = state.current_parameter;
-        const Parameter& row = parameter(p);
+        const Step step{p, parameter(p), list_position(p)};
 
         console.set_colour(colour::black, colour::light_grey);
-        show_value(console, p, state.value_text[p]);
+        show_value(console, step.at, step.row, state.value_text[p]);
         console.end_line();
         console.set_colour(colour::light_grey, colour::black);
-        show_save_help(console, colour::cyan, row.help_lines);  // the same help area
+        show_parameter_help(console, step.row);
         console.set_colour(colour::light_grey);
 
         Answer outcome;
         do {
-            const std::string answer = edit_field(console, "Enter " + std::string(row.label), row.width, row.kind);
-            outcome = act_on(console, state, p, answer);
+            const std::string answer =
+                edit_field(console, "Enter " + std::string(step.row.label), step.row.width, step.row.kind);
+            outcome = act_on(console, state, step, answer);
         } while (outcome == Answer::rejected);
 
         if (outcome == Answer::back) {
             if (p == 1) return;  // the value stays marked
-            show_plain_value(console, state, p);
+            show_plain_value(console, state, step);
             --state.current_parameter;
             continue;
         }
-        show_plain_value(console, state, p);
+        show_plain_value(console, state, step);
         if (++state.current_parameter == state.listed_count + 1) return;
     }
 }

@@ -7,6 +7,7 @@
 namespace tlv {
 
 // Returns with current_parameter 1 (back from the first) or listed_count + 1 (past the last).
+// An accepted answer is stored as its value text and marked as typed, with its number.
 void edit_parameters(Console& console, ProgramState& state);
 
 }  // namespace tlv

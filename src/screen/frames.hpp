@@ -1,8 +1,7 @@
-// Frames of line characters, and the message line that reports a mistake until Esc.
+// Frames of line characters.
 #pragma once
 
 #include "console/console.hpp"
-#include "model/program_state.hpp"
 
 namespace tlv {
 
@@ -13,10 +12,5 @@ enum class FrameStyle { single, double_line };
 // the frame's.
 void draw_frame(Console& console, int left, int top, int width, int height, int foreground,
                 int background, FrameStyle style);
-
-// Reports message_text on row 24, blinking white on red, and holds the program until a lone
-// Esc, so that no mistake goes unseen; the row is then blanked up to column 79 and the
-// colours left light grey on black.
-void show_message_line(Console& console, const ProgramState& state);
 
 }  // namespace tlv

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/colours.hpp"
+#include "console/precondition.hpp"
 #include "console/screen_buffer.hpp"
-#include "console/text.hpp"
 #include "screen/frames.hpp"
 
 namespace tlv {
@@ -18,27 +18,29 @@ constexpr int help_column = 5;
 constexpr std::string_view brand_initials = "TEL";
 constexpr int brand_column = 25;  // where the brand word stands in the heading
 
+std::string two_digits(int n) { return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
+
 }  // namespace
 
 ListPosition list_position(int p) {
-    parameter(p);  // refuses numbers outside the catalogue
+    expects(p >= 1 && p <= parameter_count, "a parameter number is 1 to 16");
     if (p <= 8) return {3 + p, 10, 35};
     return {p - 5, 45, 70};
 }
 
-void draw_header(Console& console, const ProgramState& state) {
+void draw_header(Console& console, std::string_view title, std::string_view version, CalendarDate today) {
     console.move_cursor(25, 10);
     console.set_colour(colour::magenta);
-    console.show_text(state.title_text);
-    console.show_text(state.version_text);
+    console.show_text(title);
+    console.show_text(version);
 
     console.move_cursor(1, 1);
     console.set_colour(colour::yellow);
     console.show_text("Date : ");
     console.set_colour(colour::light_grey);
-    const std::string today = console.today_text();  // MM-DD-YYYY
-    const int month = static_cast<int>(text_number(today.substr(0, 2)));
-    console.show_text(today.substr(3, 2) + " " + std::string(month_name(month)) + " " + today.substr(8, 2));
+    // The day with its leading zero, the month's name, the year's last two digits.
+    console.show_text(two_digits(today.day) + " " + std::string(month_name(today.month)) + " " +
+                      two_digits(today.year));
     console.set_colour(colour::yellow);
     console.show_text(heading_text);
     console.end_line();
@@ -59,43 +61,51 @@ void draw_boxes(Console& console) {
     draw_frame(console, 1, 17, box_width, 5, colour::blue, colour::black, FrameStyle::single);
 }
 
-void show_labels(Console& console, const ProgramState& state) {
-    for (int p = 1; p <= state.listed_count; ++p) {
+void show_labels(Console& console, int listed_count) {
+    for (int p = 1; p <= listed_count; ++p) {
+        const Parameter& row = parameter(p);
         const ListPosition at = list_position(p);
         console.move_cursor(at.row, at.label_column);
         console.set_colour(colour::green);
-        console.show_text(parameter(p).label);
+        console.show_text(row.label);
         console.move_cursor(at.row, at.bracket_column);
         console.set_colour(colour::green);
-        console.show_text("[" + std::string(static_cast<std::size_t>(parameter(p).width), ' ') + "]");
+        console.show_text("[" + std::string(static_cast<std::size_t>(row.width), ' ') + "]");
         console.end_line();
     }
 }
 
-void show_value(Console& console, int p, std::string_view text) {
-    const ListPosition at = list_position(p);
+void show_value(Console& console, const ListPosition& at, const Parameter& row, std::string_view text) {
     console.move_cursor(at.row, at.bracket_column + 1);
     std::string shown(text);
-    const auto width = static_cast<std::size_t>(parameter(p).width);
+    const auto width = static_cast<std::size_t>(row.width);
     if (shown.size() < width) shown.resize(width, ' ');
     console.show_text(shown);
 }
 
-void show_values(Console& console, const ProgramState& state) {
-    for (int p = 1; p <= state.listed_count; ++p) {
+void show_values(Console& console, int listed_count, const ParameterTexts& value_text) {
+    for (int p = 1; p <= listed_count; ++p) {
         console.set_colour(colour::light_grey);
-        show_value(console, p, state.value_text[p]);
+        show_value(console, list_position(p), parameter(p), value_text[p]);
         console.end_line();
     }
 }
 
-void show_save_help(Console& console, int foreground, const HelpLines& lines) {
+void show_help_lines(Console& console, int foreground, const HelpLines& lines) {
     for (int j = 0; j < 4; ++j) {
         console.move_cursor(help_first_row + j, help_column);
         console.set_colour(foreground);
         console.show_text(lines[j]);
         console.end_line();
     }
+}
+
+void show_save_help(Console& console, int foreground, const HelpLines& lines) {
+    show_help_lines(console, foreground, lines);
+}
+
+void show_parameter_help(Console& console, const Parameter& row) {
+    show_help_lines(console, colour::cyan, row.help_lines);
 }
 
 }  // namespace tlv

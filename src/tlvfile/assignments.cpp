@@ -7,6 +7,7 @@
 #include "console/text.hpp"
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
+#include "tlvfile/shown_text.hpp"
 
 namespace tlv {
 
@@ -22,15 +23,14 @@ std::string_view characters_taken(Kind kind) {
     return "takes only characters that can be typed: printable, with a code page 437 form";
 }
 
-struct Checked {
-    std::string value_text;
-    std::string problem;
-};
+}  // namespace
 
-// The value as the field editor would have received it typed, then as the editing loop and
-// the password rule judge it.
-Checked check_value(int p, std::string_view value) {
+CheckedValue check_value(int p, std::string_view value) {
     const Parameter& row = parameter(p);
+    // The command line's hexadecimal may say so, as scripts write it.
+    if (row.kind == Kind::hexadecimal && value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
+        value.remove_prefix(2);
+    }
     if (value.empty()) return {"", "an empty value is not taken"};
     const std::optional<std::string> typed = typed_text(value);
     if (!typed) return {"", std::string(characters_taken(row.kind))};
@@ -40,15 +40,13 @@ Checked check_value(int p, std::string_view value) {
             return {"", std::string(characters_taken(row.kind))};
         }
     }
-    if (p == 1 && !password_rule(answer)) return {"", std::string(password_rule_message)};
+    if (p == 1 && !stored_password_rule(answer)) return {"", std::string(password_rule_message)};
     if (answer.size() > static_cast<std::size_t>(row.width)) {
         return {"", "takes at most " + std::to_string(row.width) + (row.width == 1 ? " digit" : " digits")};
     }
     AnswerCheck checked = check_answer(p, answer);
     return {std::move(checked.value_text), std::move(checked.message)};
 }
-
-}  // namespace
 
 int parameter_named(std::string_view name) {
     for (int p = 1; p <= parameter_count; ++p) {
@@ -62,18 +60,18 @@ Assignments read_assignments(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         const auto equals = argument.find('=');
         if (equals == std::string::npos) {
-            result.problems.push_back(argument + ": not NAME=VALUE");
+            result.problems.push_back(shown_text(argument) + ": not NAME=VALUE");
             continue;
         }
         const std::string name = argument.substr(0, equals);
         const int p = parameter_named(name);
         if (p == 0) {
-            result.problems.push_back(argument + ": no parameter is named " + name);
+            result.problems.push_back(shown_text(argument) + ": no parameter is named " + shown_text(name));
             continue;
         }
         // The password itself is never repeated in a message.
-        const std::string shown = p == 1 ? name : argument;
-        Checked checked = check_value(p, std::string_view(argument).substr(equals + 1));
+        const std::string shown = shown_text(p == 1 ? name : argument);
+        CheckedValue checked = check_value(p, std::string_view(argument).substr(equals + 1));
         if (!checked.problem.empty()) {
             result.problems.push_back(shown + ": " + checked.problem);
             continue;

@@ -6,6 +6,7 @@
 #include "model/catalogue.hpp"
 #include "model/version.hpp"
 #include "tlvfile/exit_status.hpp"
+#include "tlvfile/shown_text.hpp"
 
 namespace tlv {
 
@@ -14,7 +15,12 @@ namespace {
 // The help fits a terminal of the usual width.
 constexpr std::size_t help_width = 80;
 
-// The closing lines of the help: the names from the catalogue, the values, the statuses.
+constexpr const char* statuses_help =
+    "Exit status: 0 done and all good; 1 a value breaks a rule (check) or a value given is\n"
+    "refused (set, new); 2 a usage error, or a file that could not be read or written.";
+
+// The closing lines of the commands that take names: the names from the catalogue, the
+// values and their number bases.
 std::string names_help() {
     std::string help = "NAME is a parameter's number 1-16 or its short name:";
     std::size_t line_start = 0;
@@ -29,8 +35,18 @@ std::string names_help() {
         help += word;
     }
     return help +
-           "\nVALUE is taken as the screen takes it.\n"
-           "Exit status: 0 done, 1 a problem with a file or a value, 2 a usage error.";
+           "\nVALUE is taken as the screen takes it: info_rqr in hexadecimal, as the screen\n"
+           "shows it (info_rqr=12C or info_rqr=0x12C is 012C). In JSON (--json) each value\n"
+           "is the stored number itself, as show --json prints it: \"info_rqr\": 300 is 012C.\n" +
+           std::string(statuses_help);
+}
+
+// A file argument: an empty one would silently mean config.tlv here.
+bool any_empty(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (name.empty()) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -39,45 +55,65 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     CLI::App app{"Prints, checks and writes the configuration files of tlvconfig (config.tlv).", "tlvfile"};
     app.set_version_flag("--version", "tlvfile " + std::string(version));
     app.require_subcommand(1);
-    app.footer(names_help());
+    app.footer(statuses_help);
 
     const auto file_help = "the configuration file (default: config.tlv here, in any letter case)";
+    const auto files_help = "files to read, in the order given (default: config.tlv here); -f may be repeated";
+    const auto json_in_help = "take the values of a JSON object as show --json prints it (- for standard input)";
+
     ShowRequest show;
-    CLI::App* show_command = app.add_subcommand("show", "print the sixteen values of a file");
-    show_command->add_option("-f,--file", show.file, file_help);
-    show_command->add_flag("--json", show.json, "print one JSON object of the stored numbers");
+    CLI::App* show_command = app.add_subcommand("show", "print the sixteen values of files");
+    show_command->add_option("FILE,-f,--file", show.files, files_help);
+    show_command->add_flag("--json", show.json, "print JSON: an object of the stored numbers, an array for several files");
     show_command->add_flag("--show-password", show.show_password, "show the password instead of ******");
+    show_command->footer(statuses_help);
 
     CheckRequest check;
-    CLI::App* check_command =
-        app.add_subcommand("check", "check that files keep the bounds and the password rule");
-    check_command->add_option("-f,--file", check.files, "a file to check; more than one may be given")
-        ->allow_extra_args(false);
+    CLI::App* check_command = app.add_subcommand("check", "check that files keep the bounds and the password rule");
+    check_command->add_option("FILE,-f,--file", check.files, files_help);
+    check_command->add_flag("--json", check.json, "print JSON: an object per file, an array for several files");
+    check_command->footer(statuses_help);
+
+    GetRequest get;
+    CLI::App* get_command = app.add_subcommand("get", "print the values of the parameters named, one a line");
+    CLI::Option* get_file = get_command->add_option("-f,--file", get.file, file_help);
+    get_command->add_flag("--json", get.json, "print one JSON object of the stored numbers");
+    get_command->add_flag("--show-password", get.show_password, "show the password instead of ******");
+    get_command->add_option("NAME", get.names, "one or more")->required();
+    get_command->footer(names_help());
 
     WriteRequest set;
     CLI::App* set_command = app.add_subcommand("set", "write values into an existing file");
-    set_command->add_option("-f,--file", set.file, file_help);
-    set_command->add_option("NAME=VALUE", set.assignments, "one or more")->required();
+    CLI::Option* set_file = set_command->add_option("-f,--file", set.file, file_help);
+    CLI::Option* set_json = set_command->add_option("--json", set.json, json_in_help);
+    set_command->add_flag("-n,--dry-run", set.dry_run, "write nothing; print what would change");
+    set_command->add_flag("--diff", set.diff, "print each change as name: old -> new");
+    set_command->add_flag("-q,--quiet", set.quiet, "say nothing of the file's length or of an unchanged file");
+    set_command->add_option("NAME=VALUE", set.assignments, "values; they win over the JSON's");
+    set_command->footer(names_help());
 
     WriteRequest create;
     CLI::App* new_command =
         app.add_subcommand("new", "write a new file: the values given, the defaults for the rest");
-    new_command->add_option("-f,--file", create.file, file_help);
+    CLI::Option* new_file = new_command->add_option("-f,--file", create.file, file_help);
+    CLI::Option* new_json = new_command->add_option("--json", create.json, json_in_help);
     new_command->add_flag("--force", create.force, "replace the values of an existing file");
-    new_command->add_option("NAME=VALUE", create.assignments, "any number");
+    new_command->add_flag("-q,--quiet", create.quiet, "say nothing of the file's length");
+    new_command->add_option("NAME=VALUE", create.assignments, "values; they win over the JSON's");
+    new_command->footer(names_help());
 
     ParsedCommandLine parsed;
     const auto usage_error = [&](const std::string& what) {
-        err << "tlvfile: " << what << "\n"
+        err << "tlvfile: " << shown_text(what) << "\n"
             << "Run 'tlvfile --help' for the commands and their options.\n";
-        parsed.finished_status = exit_status::usage;
+        parsed.finished_status = exit_status::trouble;
         return parsed;
     };
     // CLI11 would only say that a command is missing.
     if (argc > 1 && argv[1][0] != '-') {
         const std::string word = argv[1];
         bool known = false;
-        for (const CLI::App* command : {show_command, check_command, set_command, new_command}) {
+        for (const CLI::App* command : {show_command, check_command, get_command, set_command, new_command}) {
             known = known || command->get_name() == word;
         }
         if (!known) return usage_error("unknown command: " + word);
@@ -93,14 +129,25 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
         return usage_error(failure.what());
     }
 
+    const char* empty_name = "an empty file name names no file";
+    const auto empty = [](const CLI::Option* option, const std::string& value) {
+        return option->count() > 0 && value.empty();
+    };
     if (show_command->parsed()) {
+        if (any_empty(show.files)) return usage_error(empty_name);
         parsed.request = show;
     } else if (check_command->parsed()) {
-        if (check.files.empty()) check.files.emplace_back();
+        if (any_empty(check.files)) return usage_error(empty_name);
         parsed.request = check;
+    } else if (get_command->parsed()) {
+        if (empty(get_file, get.file)) return usage_error(empty_name);
+        parsed.request = get;
     } else if (set_command->parsed()) {
+        if (empty(set_file, set.file) || empty(set_json, set.json)) return usage_error(empty_name);
+        if (set.assignments.empty() && set.json.empty()) return usage_error("set needs NAME=VALUE or --json");
         parsed.request = SetRequest{set};
     } else {
+        if (empty(new_file, create.file) || empty(new_json, create.json)) return usage_error(empty_name);
         parsed.request = NewRequest{create};
     }
     return parsed;

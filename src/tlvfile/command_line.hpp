@@ -6,14 +6,13 @@
 #include <variant>
 #include <vector>
 
+#include "tlvfile/check.hpp"
+#include "tlvfile/get.hpp"
 #include "tlvfile/show.hpp"
 #include "tlvfile/write.hpp"
 
 namespace tlv {
 
-struct CheckRequest {
-    std::vector<std::string> files;  // at least one; "" for config.tlv here
-};
 struct SetRequest {
     WriteRequest write;
 };
@@ -21,7 +20,7 @@ struct NewRequest {
     WriteRequest write;
 };
 
-using Request = std::variant<ShowRequest, CheckRequest, SetRequest, NewRequest>;
+using Request = std::variant<ShowRequest, CheckRequest, GetRequest, SetRequest, NewRequest>;
 
 struct ParsedCommandLine {
     Request request;

@@ -1,38 +1,60 @@
 // tlvfile: runs the command its command line names.
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "console/fault.hpp"
 #include "console/process_guard.hpp"
 #include "console/process_inputs.hpp"
 #include "model/default_password.hpp"
-#include "tlvfile/check.hpp"
 #include "tlvfile/command_line.hpp"
 #include "tlvfile/exit_status.hpp"
+#include "tlvfile/shown_text.hpp"
 
 namespace {
 
 struct Run {
     int operator()(const tlv::ShowRequest& show) const { return tlv::run_show(show, std::cout, std::cerr); }
-    int operator()(const tlv::CheckRequest& check) const {
-        return tlv::run_check(check.files, std::cout, std::cerr);
+    int operator()(const tlv::CheckRequest& check) const { return tlv::run_check(check, std::cout, std::cerr); }
+    int operator()(const tlv::GetRequest& get) const { return tlv::run_get(get, std::cout, std::cerr); }
+    int operator()(const tlv::SetRequest& set) const {
+        return tlv::run_set(set.write, {std::cin, std::cout, std::cerr});
     }
-    int operator()(const tlv::SetRequest& set) const { return tlv::run_set(set.write, std::cerr); }
     int operator()(const tlv::NewRequest& create) const {
-        // The same setting as tlvconfig's, refused the same way.
-        const tlv::DefaultPassword setting =
-            tlv::default_password_setting(tlv::environment_value(tlv::default_password_variable));
-        if (!setting.error.empty()) {
-            std::cerr << "tlvfile: " << setting.error << "\n";
-            return tlv::exit_status::usage;
-        }
-        return tlv::run_new(create.write, setting.password, std::cerr);
+        // The same setting as tlvconfig's, refused the same way when it is needed.
+        return tlv::run_new(create.write, tlv::environment_value(tlv::default_password_variable),
+                            {std::cin, std::cout, std::cerr});
     }
 };
 
-}  // namespace
+void say_out_of_memory() {
+    std::fprintf(stderr, "tlvfile: fault %d (%s)\n", tlv::fault::out_of_memory,
+                 tlv::fault_meaning(tlv::fault::out_of_memory));
+}
 
-int main(int argc, char** argv) {
+// The last word of a run that cannot go on. An allocation that fails before main (while the
+// libraries build their static objects), or while an exception is being made, ends in
+// std::terminate, which would abort: the user gets a fault line and the status of trouble.
+[[noreturn]] void last_word() noexcept {
+    const std::type_info* thrown = abi::__cxa_current_exception_type();
+    if (thrown == nullptr || *thrown == typeid(std::bad_alloc) || *thrown == typeid(std::bad_array_new_length)) {
+        say_out_of_memory();
+    } else {
+        std::fputs("tlvfile: unexpected failure\n", stderr);
+    }
+    tlv::end_run_at_once(tlv::exit_status::trouble);
+}
+
+// Before any other static object is built, so that it covers their allocations too.
+[[gnu::constructor(101)]] void install_last_word() { std::set_terminate(last_word); }
+
+int run(int argc, char** argv) {
     tlv::guard_command_line_process();
     const std::vector<std::string> arguments = tlv::program_arguments(argc, argv);
     std::vector<const char*> pointers;
@@ -40,10 +62,18 @@ int main(int argc, char** argv) {
     const tlv::ParsedCommandLine parsed =
         tlv::parse_command_line(static_cast<int>(pointers.size()), pointers.data(), std::cout, std::cerr);
     if (parsed.finished_status >= 0) return parsed.finished_status;
+    return std::visit(Run{}, parsed.request);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     try {
-        return std::visit(Run{}, parsed.request);
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        say_out_of_memory();
     } catch (const std::exception& failure) {
-        std::cerr << "tlvfile: unexpected failure: " << failure.what() << "\n";
-        return tlv::exit_status::problem;
+        std::cerr << "tlvfile: unexpected failure: " << tlv::shown_text(failure.what()) << "\n";
     }
+    return tlv::exit_status::trouble;
 }

@@ -1,15 +1,19 @@
-// The JSON form of a configuration file, with nlohmann/json.
+// The JSON form of configuration files, with nlohmann/json.
 #include "tlvfile/show_json.hpp"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "tlvfile/json_text.hpp"
 #include "tlvfile/password_glyphs.hpp"
 
 namespace tlv {
 
-std::string show_json(const StoredValues& stored, bool show_password) {
+namespace {
+
+nlohmann::ordered_json object_of(const std::string& file, const StoredValues& stored, bool show_password) {
     nlohmann::ordered_json object;  // in parameter order
+    object["file"] = file;
     if (show_password) object[std::string(parameter(1).short_name)] = password_glyphs(stored.password);
     for (int p = 2; p <= parameter_count; ++p) {
         const std::string name(parameter(p).short_name);
@@ -24,7 +28,16 @@ std::string show_json(const StoredValues& stored, bool show_password) {
     nlohmann::ordered_json outside = nlohmann::ordered_json::array();
     for (const int p : out_of_bounds(stored)) outside.push_back(std::string(parameter(p).short_name));
     object["out_of_bounds"] = outside;
-    return object.dump(2) + "\n";
+    return object;
+}
+
+}  // namespace
+
+std::string show_json(const std::vector<std::pair<std::string, StoredValues>>& files, bool as_array,
+                      bool show_password) {
+    nlohmann::ordered_json all = nlohmann::ordered_json::array();
+    for (const auto& [file, stored] : files) all.push_back(object_of(file, stored, show_password));
+    return json_text(as_array ? all : all.at(0));
 }
 
 }  // namespace tlv

@@ -36,7 +36,7 @@ std::string show_text(const StoredValues& stored, bool show_password) {
     const std::string password = show_password ? password_glyphs(stored.password, U' ') : "******";
     // Six characters, whatever their UTF-8 length: the column stays aligned.
     std::string text = line(1, "[" + password + "]", "6 characters, no blanks",
-                            password_rule(stored.password) ? "" : "breaks the password rule");
+                            stored_password_rule(stored.password) ? "" : "breaks the password rule");
     for (int p = 2; p <= parameter_count; ++p) {
         const std::int16_t value = stored.value[p];
         const bool inside = within_bounds(parameter(p), value);

@@ -1,30 +1,32 @@
 // Reading the record of a configuration file for show and check.
 #include "tlvfile/stored_values.hpp"
 
-#include "config_file/load_save.hpp"
-#include "config_file/password_scrambling.hpp"
+#include <utility>
+
+#include "config_file/record_codec.hpp"
 #include "config_file/record_layout.hpp"
 #include "console/fault.hpp"
-#include "console/text.hpp"
 #include "model/answer_rules.hpp"
+#include "tlvfile/password_glyphs.hpp"
 
 namespace tlv {
+
+StoredValues stored_values_of(const RecordFile& file) {
+    // The editor's own decoding of the record.
+    RecordValues decoded = decode_record(mapped_record(file));
+    StoredValues stored;
+    stored.password = std::move(decoded.password);
+    stored.value = decoded.value;
+    stored.file_length = file.file_size();
+    return stored;
+}
 
 StoredValues read_stored_values(const TargetFile& target) {
     if (target.name.empty()) throw Fault(fault::path_not_found);
     RecordFile file = target.files.open_record_file_for_reading(target.name, record_length);
     file.map_fields(field_list());
     file.read_record(1);
-    StoredValues stored;
-    for (const auto& field : field_map) {
-        if (field.parameter == 1) {
-            stored.password = file.field(field.name);
-            unscramble_password(stored.password);
-        } else {
-            stored.value[field.parameter] = bytes_int16(file.field(field.name));
-        }
-    }
-    stored.file_length = file.file_size();
+    StoredValues stored = stored_values_of(file);
     file.close();
     return stored;
 }
@@ -56,6 +58,12 @@ std::string stored_number_text(int p, std::int16_t value) {
 std::string bounds_text(int p) {
     const Parameter& row = parameter(p);
     return stored_number_text(p, lower_bound(row)) + " to " + stored_number_text(p, row.maximum);
+}
+
+std::string shown_value(const StoredValues& stored, int p, bool show_password) {
+    if (p != 1) return stored_number_text(p, stored.value[p]);
+    // As the screen shows it: a zero byte blank.
+    return show_password ? password_glyphs(stored.password, U' ') : "******";
 }
 
 std::string fault_line(const TargetFile& target, int fault_code) {

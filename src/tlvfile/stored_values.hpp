@@ -20,6 +20,8 @@ struct StoredValues {
 
 // Reads record 1 without a lock and without creating anything; raises the file's fault.
 StoredValues read_stored_values(const TargetFile& target);
+// The values of the record read into an open file's buffer.
+StoredValues stored_values_of(const RecordFile& file);
 
 // The parameters 2 to 16 whose stored value lies outside their bounds.
 std::vector<int> out_of_bounds(const StoredValues& stored);
@@ -35,6 +37,10 @@ std::string bounds_text(int p);
 
 // The stored value of parameter 2 to 16 in the same form, whole.
 std::string stored_number_text(int p, std::int16_t value);
+
+// Parameter p's value as the screen writes values of its kind, whole: decimal, four
+// hexadecimal digits, the password as ****** unless it is to be shown.
+std::string shown_value(const StoredValues& stored, int p, bool show_password);
 
 // A file problem as one line: the fault number and what it means.
 std::string fault_line(const TargetFile& target, int fault_code);

@@ -1,7 +1,9 @@
-// Splitting a file argument into its directory and its name.
+// Splitting file arguments into their directories and names.
 #include "tlvfile/target_file.hpp"
 
 #include "config_file/record_layout.hpp"
+#include "console/process_inputs.hpp"
+#include "tlvfile/shown_text.hpp"
 
 namespace tlv {
 
@@ -22,12 +24,22 @@ std::string utf8_text(const std::filesystem::path& path) {
 
 TargetFile target_file(const std::string& argument) {
     if (argument.empty()) {
-        return {FileServices{"."}, std::string(configuration_name), std::string(configuration_name)};
+        return {FileServices{"."}, std::string(configuration_name), std::string(configuration_name),
+                std::string(configuration_name)};
     }
     const std::filesystem::path path = utf8_path(argument);
     const std::filesystem::path directory = path.parent_path().empty() ? "." : path.parent_path();
     const std::string name = utf8_text(path.filename());
-    return {FileServices{directory}, name == "." || name == ".." ? "" : name, argument};
+    return {FileServices{directory}, name == "." || name == ".." ? "" : name, shown_text(argument), argument};
+}
+
+std::vector<TargetFile> targets_of(const std::vector<std::string>& arguments) {
+    std::vector<TargetFile> targets;
+    for (const std::string& argument : arguments) {
+        for (const std::string& file : wildcard_matches(argument)) targets.push_back(target_file(file));
+    }
+    if (arguments.empty()) targets.push_back(target_file(""));
+    return targets;
 }
 
 }  // namespace tlv

@@ -2,6 +2,8 @@
 // the same lock and file rules.
 #pragma once
 
+#include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,16 +11,30 @@
 namespace tlv {
 
 struct WriteRequest {
-    std::string file;  // "" for config.tlv here
-    std::vector<std::string> assignments;  // NAME=VALUE
-    bool force = false;  // new: replace the values of an existing file
+    std::string file;                      // "" for config.tlv here
+    std::vector<std::string> assignments;  // NAME=VALUE; they win over the JSON's values
+    std::string json;                      // a JSON object of values: a file, "-" for standard input; "" for none
+    bool force = false;                    // new: replace the values of an existing file
+    bool dry_run = false;                  // set: write nothing, print what would change
+    bool diff = false;                     // set: print each change
+    bool quiet = false;                    // no length note, no "unchanged" line
 };
 
-// The parameters given into an existing file; the others keep their stored bytes.
-int run_set(const WriteRequest& request, std::ostream& err);
+// Where a run reads and says things.
+struct Streams {
+    std::istream& in;  // for a JSON document given as "-"
+    std::ostream& out;
+    std::ostream& err;
+};
 
-// A new file (or, with force, an existing one) with the parameters given and the defaults,
-// the password's default being `default_password`.
-int run_new(const WriteRequest& request, const std::string& default_password, std::ostream& err);
+// The parameters given into an existing file; the others keep their stored bytes, and a
+// record equal to the stored one is not written.
+int run_set(const WriteRequest& request, const Streams& streams);
+
+// A new file (or, with force, an existing one) with the parameters given and the defaults.
+// `password_setting` is the default-password setting's value, read only when no password is
+// given.
+int run_new(const WriteRequest& request, const std::optional<std::string>& password_setting,
+            const Streams& streams);
 
 }  // namespace tlv

@@ -24,14 +24,16 @@ using testing::fault_of;
 using testing::MemorySession;
 
 void load(MemorySession& run) {
-    open_configuration(run.console, run.state);
-    fill_value_texts(run.state);
+    open_configuration(run.console, run.configuration);
+    fill_value_texts(run.state, run.configuration);
 }
+
+void save(MemorySession& run) { save_configuration(run.configuration, run.state); }
 
 // The refusal's two steps, as the main sequence takes them.
 void refuse(MemorySession& run) {
-    close_configuration(run.console);
-    remove_new_configuration(run.state);
+    close_configuration(run.configuration);
+    remove_new_configuration(run.configuration);
 }
 
 struct LoadSaveTest : ::testing::Test {
@@ -42,16 +44,16 @@ struct LoadSaveTest : ::testing::Test {
 TEST_F(LoadSaveTest, NewFileTakesTheDefaultsAndSavesThirtySixBytes) {
     MemorySession run(dir.path());
     load(run);
-    EXPECT_TRUE(run.state.new_file);
+    EXPECT_TRUE(run.configuration.is_new());
     EXPECT_TRUE(dir.exists("config.tlv"));
     EXPECT_EQ(saved(), "");
     EXPECT_EQ(run.state.value_text, testing::default_value_texts());
-    save_configuration(run.console, run.state);
+    save(run);
     EXPECT_EQ(saved(), testing::default_record());
 
     MemorySession again(dir.path());
     load(again);
-    EXPECT_FALSE(again.state.new_file);
+    EXPECT_FALSE(again.configuration.is_new());
     EXPECT_EQ(again.state.value_text, testing::default_value_texts());
 }
 
@@ -59,7 +61,7 @@ TEST_F(LoadSaveTest, EmptyExistingFileIsTheZeroRecord) {
     dir.write("config.tlv", "");
     MemorySession run(dir.path());
     load(run);
-    EXPECT_FALSE(run.state.new_file);
+    EXPECT_FALSE(run.configuration.is_new());
     const auto& v = run.state.value_text;
     for (int p : {2, 3, 5}) EXPECT_EQ(v[p], "0") << p;
     for (int p : {6, 7, 8, 10, 11}) EXPECT_EQ(v[p], " 0") << p;
@@ -100,9 +102,9 @@ TEST_F(LoadSaveTest, FieldsSitAtTheirOffsets) {
 TEST_F(LoadSaveTest, SerialPortIsStoredLast) {
     MemorySession run(dir.path());
     load(run);
-    run.state.value_text[5] = "3";
-    run.state.value_text[6] = " 1";
-    save_configuration(run.console, run.state);
+    take_answer(run.state, 5, "3", 3);
+    take_answer(run.state, 6, " 1", 1);
+    save(run);
     const std::string bytes = saved();
     EXPECT_EQ(bytes.substr(34, 2), std::string("\x03\0", 2));
     EXPECT_EQ(bytes.substr(12, 2), std::string("\x01\0", 2));
@@ -116,8 +118,8 @@ TEST_F(LoadSaveTest, InfoRoundTripsItsSixteenBitPattern) {
     MemorySession run(dir.path());
     load(run);
     EXPECT_EQ(run.state.value_text[16], "8000");
-    run.state.value_text[1] = "ABCDEF";
-    save_configuration(run.console, run.state);
+    take_answer(run.state, 1, "ABCDEF");
+    save(run);
     EXPECT_EQ(saved().substr(32, 2), std::string("\0\x80", 2));
 }
 
@@ -131,7 +133,7 @@ TEST_F(LoadSaveTest, SavingLeavesBytesPastTheRecordAndTheFileItself) {
     MemorySession run(dir.path());
     load(run);
     run.state.value_text = testing::default_value_texts();
-    save_configuration(run.console, run.state);
+    save(run);
     const std::string after_bytes = saved();
     ASSERT_EQ(after_bytes.size(), 100u);
     EXPECT_EQ(after_bytes.substr(36), bytes.substr(36));
@@ -149,39 +151,44 @@ TEST_F(LoadSaveTest, EveryValueWithinItsBoundsSurvivesSaveAndLoad) {
             const Parameter& row = parameter(p);
             const int low = row.kind == Kind::hexadecimal ? 0 : row.minimum;
             const int value = pick == 0 ? low : pick == 1 ? row.maximum : (low + row.maximum) / 2;
-            run.state.value_text[p] = value_text_of(p, static_cast<std::int16_t>(value));
+            take_answer(run.state, p, value_text_of(p, static_cast<std::int16_t>(value)),
+                        static_cast<std::int16_t>(value));
         }
-        run.state.value_text[1] = std::string("P\x81Z!#") + static_cast<char>(0xFE);
+        take_answer(run.state, 1, std::string("P\x81Z!#") + static_cast<char>(0xFE));
         const ParameterTexts written = run.state.value_text;
-        save_configuration(run.console, run.state);
+        save(run);
 
         MemorySession again(dir.path());
         load(again);
         EXPECT_EQ(again.state.value_text, written) << "pick " << pick;
-        close_configuration(again.console);
+        close_configuration(again.configuration);
     }
 }
 
 TEST_F(LoadSaveTest, UnchangedExistingFileSavedAgainGivesTheSameBytes) {
     MemorySession first(dir.path());
     load(first);
-    first.state.value_text[4] = "255";
-    first.state.value_text[16] = "00FF";
-    save_configuration(first.console, first.state);
+    take_answer(first.state, 4, "255", 255);
+    take_answer(first.state, 16, "00FF", 0xFF);
+    save(first);
     const std::string bytes = saved();
 
     MemorySession second(dir.path());
     load(second);
-    save_configuration(second.console, second.state);
+    save(second);
     EXPECT_EQ(saved(), bytes);
 }
 
-TEST_F(LoadSaveTest, OutOfBoundsValuesShowTheirLastCharacters) {
+// Out-of-bounds values show their last characters; a save keeps the bytes of those the user
+// did not type, however short their text, and stores what the user typed as checked.
+TEST_F(LoadSaveTest, OutOfBoundsValuesShowTheirLastCharactersAndKeepTheirBytes) {
     std::string record(36, '\0');
-    record.replace(6, 2, int16_bytes(-3));    // Language
-    record.replace(10, 2, int16_bytes(-5));   // Emergency Call Timer
-    record.replace(12, 2, int16_bytes(100));  // TGI
-    record.replace(16, 2, int16_bytes(-32768));
+    record.replace(0, 6, "\xF4\xDC\x84\xE7\x9C\xCA");  // ABCDEF scrambled
+    record.replace(6, 2, std::string("\xFD\xFF", 2));   // Language -3
+    record.replace(10, 2, std::string("\xFB\xFF", 2));  // Emergency Call Timer -5
+    record.replace(12, 2, std::string("\x64\x00", 2));  // TGI 100
+    record.replace(16, 2, std::string("\x00\x80", 2));  // NT -32768
+    record.replace(18, 2, std::string("\xE8\x03", 2));  // TA 1000
     dir.write("config.tlv", record);
     MemorySession run(dir.path());
     load(run);
@@ -189,12 +196,12 @@ TEST_F(LoadSaveTest, OutOfBoundsValuesShowTheirLastCharacters) {
     EXPECT_EQ(run.state.value_text[4], " -5");
     EXPECT_EQ(run.state.value_text[6], "00");
     EXPECT_EQ(run.state.value_text[8], "2768");
-    run.state.value_text[1] = "ABCDEF";
-    save_configuration(run.console, run.state);
-    const std::string bytes = saved();
-    EXPECT_EQ(bytes_int16(bytes.substr(6, 2)), 3);
-    EXPECT_EQ(bytes_int16(bytes.substr(10, 2)), -5);
-    EXPECT_EQ(bytes_int16(bytes.substr(12, 2)), 0);
+    EXPECT_EQ(run.state.value_text[9], "000");
+    take_answer(run.state, 9, " 60", 60);
+    save(run);
+    std::string expected = record;
+    expected.replace(18, 2, std::string("\x3C\x00", 2));  // only the typed TA changed
+    EXPECT_EQ(saved(), expected);
 }
 
 TEST_F(LoadSaveTest, DefaultPasswordSettingGivesTheNewFilesPassword) {
@@ -236,8 +243,8 @@ TEST_F(LoadSaveTest, ReadOnlyFileLoadsButItsSaveIsFault75) {
         MemorySession run(dir.path());
         load(run);
         if (run.state.value_text[2] != "4") return false;
-        run.state.value_text[1] = "ABCDEF";
-        return fault_of([&] { save_configuration(run.console, run.state); }) == 75;
+        take_answer(run.state, 1, "ABCDEF");
+        return fault_of([&] { save(run); }) == 75;
     }));
     EXPECT_EQ(saved(), record);
 }
@@ -247,8 +254,8 @@ TEST_F(LoadSaveTest, FileThatCannotBeOpenedLeavesEmptyValueTexts) {
     ::chmod((dir / "config.tlv").c_str(), 0000);
     EXPECT_TRUE(testing::as_unprivileged_user([&] {
         MemorySession run(dir.path());
-        if (fault_of([&] { open_configuration(run.console, run.state); }) != 75) return false;
-        fill_value_texts(run.state);
+        if (fault_of([&] { open_configuration(run.console, run.configuration); }) != 75) return false;
+        fill_value_texts(run.state, run.configuration);
         return run.state.value_text == ParameterTexts{};
     }));
 }
@@ -256,10 +263,10 @@ TEST_F(LoadSaveTest, FileThatCannotBeOpenedLeavesEmptyValueTexts) {
 TEST_F(LoadSaveTest, NewFileThatCannotBeCreatedTakesTheDefaultsAndCannotBeSaved) {
     std::filesystem::create_directory(dir / "config.tlv");
     MemorySession run(dir.path());
-    EXPECT_EQ(fault_of([&] { open_configuration(run.console, run.state); }), 75);
-    fill_value_texts(run.state);
+    EXPECT_EQ(fault_of([&] { open_configuration(run.console, run.configuration); }), 75);
+    fill_value_texts(run.state, run.configuration);
     EXPECT_EQ(run.state.value_text, testing::default_value_texts());
-    EXPECT_NE(fault_of([&] { save_configuration(run.console, run.state); }), 0);
+    EXPECT_NE(fault_of([&] { save(run); }), 0);
 }
 
 using LoadSaveOnAFullDevice = testing::FullDevice;
@@ -268,13 +275,13 @@ TEST_F(LoadSaveOnAFullDevice, SaveIsFault61AndCanBeRepeated) {
     MemorySession run(dir.path());
     load(run);
     fill_up();
-    EXPECT_EQ(fault_of([&] { save_configuration(run.console, run.state); }), 61);
+    EXPECT_EQ(fault_of([&] { save(run); }), 61);
     EXPECT_EQ(dir.read("config.tlv"), "");
     // The file stays open and the record holds the scrambled password being saved.
-    fill_value_texts(run.state);
+    fill_value_texts(run.state, run.configuration);
     EXPECT_EQ(run.state.value_text[1], "PLOVER");
     make_room();
-    save_configuration(run.console, run.state);
+    save(run);
     EXPECT_EQ(dir.read("config.tlv").size(), 36u);
 }
 

@@ -219,6 +219,44 @@ TEST_F(RecordFileTest, FileSizeLimitIsFault61AndLeavesTheFileAsItWas) {
     EXPECT_EQ(dir.read("config.tlv"), "");
 }
 
+// Only the named fields are written, each at its place: the bytes between them and after the
+// record stay as the file holds them, though the record was never read.
+TEST_F(RecordFileTest, WriteFieldsChangesThoseFieldsOnly) {
+    const std::string stored = bytes_with_pattern(40);
+    dir.write("config.tlv", stored);
+    RecordFile file = files.open_record_file("config.tlv", 36);
+    file.map_fields({{"a", 2}, {"b", 4}, {"c", 2}, {"rest", 28}});
+    file.set_field("a", "XY");
+    file.set_field("b", "????");
+    file.set_field("c", "ZW");
+    file.write_fields(1, {"a", "c"});
+    EXPECT_EQ(file.last_write(), RecordFile::WriteOutcome::written);
+    file.close();
+    std::string expected = stored;
+    expected.replace(0, 2, "XY");
+    expected.replace(6, 2, "ZW");
+    EXPECT_EQ(dir.read("config.tlv"), expected);
+}
+
+// A later field that cannot be written takes back the earlier one: the file is as it was.
+TEST_F(RecordFileTest, WriteFieldsFailingPartWayPutsBackWhatItWrote) {
+    const std::string stored = bytes_with_pattern(4);
+    dir.write("config.tlv", stored);
+    const bool as_expected = testing::in_child_process([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        RecordFile file = files.open_record_file("config.tlv", 36);
+        file.map_fields({{"near", 2}, {"gap", 28}, {"far", 6}});
+        file.set_field("near", "NN");
+        file.set_field("far", "FFFFFF");
+        const rlimit limit{8, 8};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return fault_of([&] { file.write_fields(1, {"near", "far"}); }) == 61 &&
+               file.last_write() == RecordFile::WriteOutcome::put_back;
+    });
+    EXPECT_TRUE(as_expected);
+    EXPECT_EQ(dir.read("config.tlv"), stored);
+}
+
 using testing::FullDevice;
 
 TEST_F(FullDevice, WriteRecordIsFault61AndTheFileStaysEmpty) {

@@ -107,7 +107,10 @@ TEST(ScreenBuffer, WriteCellLeavesCursorAndColoursAlone) {
     EXPECT_EQ(screen.cell(23, 40).attribute, 14);
 }
 
-TEST(ScreenBuffer, RefusedArgumentsAreFault5WithNoEffect) {
+// Arguments off the screen or outside the colours are the caller's mistake: the run stops
+// there rather than reporting a fault to the user.
+TEST(ScreenBufferDeathTest, RefusedArgumentsBreakAPrecondition) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::pair<const char*, std::function<void(ScreenBuffer&)>> cases[] = {
         {"row 0", [](ScreenBuffer& s) { s.move_cursor(0, 1); }},
         {"row 26", [](ScreenBuffer& s) { s.move_cursor(26, 1); }},
@@ -122,17 +125,7 @@ TEST(ScreenBuffer, RefusedArgumentsAreFault5WithNoEffect) {
         ScreenBuffer screen;
         screen.clear_screen();
         screen.move_cursor(5, 5);
-        const int attribute = screen.current_attribute();
-        try {
-            call(screen);
-            ADD_FAILURE() << what << ": no fault";
-        } catch (const Fault& f) {
-            EXPECT_EQ(f.fault_code, 5) << what;
-        }
-        EXPECT_EQ(screen.cursor_row(), 5) << what;
-        EXPECT_EQ(screen.cursor_column(), 5) << what;
-        EXPECT_EQ(screen.current_attribute(), attribute) << what;
-        EXPECT_EQ(screen.cell(1, 1), (Cell{' ', 0x07})) << what;
+        EXPECT_DEATH(call(screen), "broken precondition") << what;
     }
 }
 

@@ -40,12 +40,12 @@ TEST(NowText, RoundsToTheNearestSecondWithCarry) {
     }
 }
 
-TEST(TodayText, MonthDayYear) {
+TEST(Today, MonthDayYear) {
     MemoryPlatform platform({1999, 12, 31, 23, 59, 59, 0});
     Console console(platform, FileServices{});
-    EXPECT_EQ(console.today_text(), "12-31-1999");
+    EXPECT_EQ(console.today(), (CalendarDate{1999, 12, 31}));
     platform.advance(1000);
-    EXPECT_EQ(console.today_text(), "01-01-2000");
+    EXPECT_EQ(console.today(), (CalendarDate{2000, 1, 1}));
 }
 
 struct TickerTest : ::testing::Test {

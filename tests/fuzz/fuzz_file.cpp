@@ -1,5 +1,6 @@
 // Arbitrary files of 0 to 100 bytes loaded, shown and saved: no crash, every value text of its
-// width, bytes past the record untouched, a second save writing the same record.
+// width, bytes past the record untouched, a save with nothing typed writing the record as it
+// was read, a second save writing the same record.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -33,19 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MemoryPlatform platform;
         Console console(platform, FileServices{dir});
         ProgramState state;
+        ConfigurationFile configuration;
         state.listed_count = 16;
-        open_configuration(console, state);
-        fill_value_texts(state);
-        if (state.new_file) __builtin_trap();
+        open_configuration(console, configuration);
+        fill_value_texts(state, configuration);
+        if (configuration.is_new()) __builtin_trap();
         fuzzing::check_value_texts(state, /*typed=*/false);
         console.clear_screen();
-        show_labels(console, state);
-        show_values(console, state);
-        save_configuration(console, state);
+        show_labels(console, state.listed_count);
+        show_values(console, state.listed_count, state.value_text);
+        save_configuration(configuration, state);
 
         const std::string written = read_all(file);
         if (written.size() != std::max<std::size_t>(size, 36)) __builtin_trap();
         if (size > 36 && written.substr(36) != original.substr(36)) __builtin_trap();
+        // Nothing was typed: every field keeps the bytes it was loaded from.
+        std::string loaded = original.substr(0, 36);
+        loaded.resize(36, '\0');
+        if (written.substr(0, 36) != loaded) __builtin_trap();
         if (save == 0) first_record = written.substr(0, 36);
         else if (written.substr(0, 36) != first_record) __builtin_trap();
     }

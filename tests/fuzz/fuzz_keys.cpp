@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryPlatform platform;
     Console console(platform, FileServices{dir}, {size > 0 && data[0] % 2 ? "/E" : ""});
     ProgramState state;
+    ConfigurationFile configuration;
     // Bytes become key texts: 0xE0 and 0x00 start an extended key, the byte after it its scan
     // code; 0xFF waits a second; every other byte is one ordinary key.
     std::int64_t delay = 0;
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     bool ended = false;
     try {
-        const RunOutcome outcome = main_sequence(console, state);
+        const RunOutcome outcome = main_sequence(console, state, configuration);
         ended = true;
         if (outcome.exit_status != 0) __builtin_trap();  // nothing here can fail the file
     } catch (const ScriptExhausted&) {

@@ -54,9 +54,11 @@ TEST(Catalogue, RowsThatOtherRoomsRelyOn) {
     EXPECT_EQ(month_name(12), "Dec");
 }
 
-TEST(Catalogue, NumbersOutsideTheTablesAreFault5) {
-    for (int p : {0, 17}) EXPECT_THROW(parameter(p), Fault);
-    for (int m : {0, 13}) EXPECT_THROW(month_name(m), Fault);
+// A number outside the tables is the caller's mistake, not the user's: the run stops there.
+TEST(CatalogueDeathTest, NumbersOutsideTheTablesBreakAPrecondition) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int p : {0, 17}) EXPECT_DEATH(parameter(p), "broken precondition: a parameter number is 1 to 16") << p;
+    for (int m : {0, 13}) EXPECT_DEATH(month_name(m), "broken precondition: a month is 1 to 12") << m;
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
 // Faults from real conditions, through the whole program: the message shown, the file as it
 // was, the run resuming at the screen set-up or ending with a report.
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
@@ -38,6 +45,68 @@ bool report(bool ok, const char* what) {
 struct FaultInjection : ::testing::Test {
     TempDir dir;
 };
+
+// From here on every positioned read of this process fails with EIO, as on a failing disk:
+// the kernel itself answers pread64 with the error (a seccomp filter); writes still work.
+bool fail_reads_with_eio() {
+#if defined(__x86_64__)
+    constexpr std::uint32_t this_arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr std::uint32_t this_arch = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, this_arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pread64, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A record that could not be read: its values are blank, for not known, and a save writes
+// only the fields the user typed, each at its place; every other byte stays as it was, the
+// parameters that are not listed included.
+TEST_F(FaultInjection, UnreadableRecordSaveWritesOnlyTheTypedFields) {
+    struct Case {
+        const char* what;
+        bool eio;   // reads fail with EIO; else the file is one its owner may write, not read
+        int fault;  // what the opening shows
+    };
+    for (const Case& c : {Case{"mode 0200", false, 75}, Case{"reads failing with EIO", true, 72}}) {
+        TempDir here;
+        const std::string stored = std::string(36, '\x01') + "tail";
+        here.write("config.tlv", stored);
+        if (!c.eio) {
+            // Root reads whatever the mode says: the file is nobody's, and nobody runs the editor.
+            ASSERT_EQ(::chown((here / "config.tlv").c_str(), testing::nobody, testing::nobody), 0);
+            ASSERT_EQ(::chmod((here / "config.tlv").c_str(), 0200), 0);
+        }
+        const bool ok = in_child_process([&] {
+            if (c.eio && !report(fail_reads_with_eio(), "reads made to fail")) return false;
+            MemorySession run(here.path());
+            run.acknowledge();
+            run.platform.type("ABCDEF\r3");  // the password, which its rule needs, and the language
+            for (int p = 3; p <= listed_without_switch; ++p) run.platform.press(key::enter);
+            run.platform.type("Y");
+            const auto outcome = run_as_scripted(run);
+            return report(run.times_shown(c.fault) == 1, "the read's fault shown once") &&
+                   report(run.state.value_text[4].empty() && run.state.value_text[16].empty(),
+                          "values not known are blank") &&
+                   report(outcome && outcome->exit_status == 0, "the save ended the run with status 0");
+        }, !c.eio);
+        EXPECT_TRUE(ok) << c.what;
+        std::string expected = stored;
+        expected.replace(0, 8, std::string("\xF4\xDC\x84\xE7\x9C\xCA\x03\x00", 8));  // ABCDEF scrambled, 3
+        ::chmod((here / "config.tlv").c_str(), 0600);
+        EXPECT_EQ(here.read("config.tlv"), expected) << c.what;
+    }
+}
 
 TEST_F(FaultInjection, ReadOnlyFileLoadsSaveRefused75TwiceEndsTheRun) {
     const std::string stored = std::string(36, '\x01') + "tail";

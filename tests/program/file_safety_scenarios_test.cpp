@@ -75,7 +75,7 @@ TEST_F(FileSafetyScenario, TheSecondOfTwoRacingRunsRefusesWithoutDeletingTheFirs
     EXPECT_EQ(second.times_shown(70), 1);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->exit_status, 0);
-    EXPECT_FALSE(second.state.new_file);
+    EXPECT_FALSE(second.configuration.is_new());
     ASSERT_TRUE(first.has_value());
     ASSERT_TRUE(dir.exists("config.tlv")) << "the refusal deleted the other run's file";
     first->map_fields({{"all", 36}});

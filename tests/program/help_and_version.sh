@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# --help and --version, alone, answer in a real terminal with plain text and exit status 0,
+# -h, --help and --version, alone, answer in a real terminal with plain text and exit status 0,
 # before the setting is read and without a terminal mode, a screen or a file; any other tail
 # keeps its meaning.
 set -euo pipefail
@@ -27,9 +27,11 @@ in_terminal() {
 
 help="$(in_terminal "TERM=xterm TLVCONFIG_DEFAULT_PASSWORD=BAD $built_q --help")"
 head -1 <<<"$help" | grep -qx 'Usage: tlvconfig \[/E\]' || fail "--help begins: $(head -1 <<<"$help")"
-for words in "/E lists all sixteen" "Esc or Up goes back" "Y saves" "tlvfile --help"; do
+for words in "/E lists all sixteen" "Esc or Up goes back" "Y saves" "Ctrl+C leaves at once without saving" "tlvfile --help"; do
   grep -qF "$words" <<<"$help" || fail "--help does not say: $words"
 done
+short_help="$(in_terminal "TERM=xterm $built_q -h")"
+[ "$short_help" = "$help" ] || fail "-h does not print the usage that --help prints: $(head -3 <<<"$short_help")"
 
 version="$(in_terminal "TERM=xterm $built_q --version")"
 [ "$version" = "tlvconfig $expected_version" ] || fail "--version gives: $version"
@@ -38,4 +40,7 @@ version="$(in_terminal "TERM=xterm $built_q --version")"
 status=0
 TERM=xterm "$built" --help /E < /dev/null > /dev/null 2>&1 || status=$?
 [ "$status" = 2 ] || fail "--help /E: exit status $status, wanted the start's refusal (2)"
+status=0
+TERM=xterm "$built" -h /E < /dev/null > /dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || fail "-h /E: exit status $status, wanted the start's refusal (2)"
 echo "help and version: all checks passed"

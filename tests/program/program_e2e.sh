@@ -2,7 +2,8 @@
 # The built program in a real terminal: a new file edited and saved, read again, refused,
 # and a run ended by SIGTERM that leaves no file behind and the terminal restored; SIGINT on a
 # terminal without an alternate screen leaves it clean; a hang-up signal ignored by the parent
-# stays ignored.
+# stays ignored; the size notice at 80 x 24, the screen centred at 120 x 40, a shrink and a grow;
+# the first screen alike where the blanks are left to the clear and where they are written.
 source "$(dirname "$0")/../support/tmux.sh"
 built="$1"
 
@@ -111,4 +112,86 @@ wait_for "Enter Language"
 kill -TERM "$pid"
 finish
 [ "$(cat "$dir/exit.txt")" = 143 ] || fail "exit status $(cat "$dir/exit.txt") after SIGTERM"
+# 6. At 80 x 24 from the start (tmux does not grow on request): the notice, whole, with its way
+#    out; keys typed behind it are read and not acted on; SIGINT (Ctrl+C, to the program alone)
+#    leaves and removes the new file, as the notice says.
+rm -f "$dir/config.tlv"
+E2E_COLUMNS=80 E2E_ROWS=24 run
+expect_size_notice 80 24
+[ -f "$dir/config.tlv" ] || fail "the file was not created at the start"
+pid="$(program_pid tlvconfig)"
+[ -n "$pid" ] || fail "the program is not running"
+bytes_read() { awk '/^rchar:/ { print $2 }' "/proc/$pid/io"; }
+read_past() {  # waits until the program has read the given number of bytes more
+  local deadline=$((SECONDS + 10))
+  until [ "$(bytes_read)" -ge "$1" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the program did not read the keys typed behind the notice"
+    sleep 0.05
+  done
+}
+before="$(bytes_read)"
+keys Enter Enter Enter Enter Enter y
+read_past $((before + 6))
+expect_size_notice 80 24
+[ ! -s "$dir/config.tlv" ] || fail "a key typed behind the notice was acted on: config.tlv was written"
+kill -INT "$pid"
+finish
+[ "$(cat "$dir/exit.txt")" = 130 ] || fail "exit status $(cat "$dir/exit.txt") after Ctrl+C behind the notice"
+[ ! -e "$dir/config.tlv" ] || fail "Ctrl+C behind the notice left config.tlv behind"
+
+# 7. At 120 x 40 the screen stands centred. Shrunk at the save question: the notice, and a "y"
+#    typed behind it is not acted on; grown again, the question stands centred as before. A
+#    second shrink and a grow to 100 x 31: centred there too. Refused: no file is left.
+E2E_COLUMNS=120 E2E_ROWS=40 run
+expect_centred_in_120_by_40 "Enter SYSTEM password ["
+for _ in 1 2 3 4 5; do keys Enter; done
+wait_for "Do you wish to save this configuration Y/N"
+pid="$(program_pid tlvconfig)"
+tmx resize-window -t e2e -x 80 -y 24
+expect_size_notice 80 24
+before="$(bytes_read)"
+keys y
+read_past $((before + 1))
+tmx resize-window -t e2e -x 120 -y 40
+expect_centred_in_120_by_40 "Do you wish to save this configuration Y/N  ["
+[ ! -s "$dir/config.tlv" ] || fail "the y typed behind the notice saved config.tlv"
+tmx resize-window -t e2e -x 60 -y 20
+expect_size_notice 60 20
+tmx resize-window -t e2e -x 100 -y 31
+wait_for "Do you wish to save this configuration Y/N"
+line="$(screen_text | sed -n 5p)"
+[ "${line:10:1}" = "┌" ] || fail "at 100 x 31 row 5, column 11 is not the box's corner"
+keys n
+wait_for "I THOUGHT SO"
+finish
+[ "$(cat "$dir/exit.txt")" = 0 ] || fail "exit status $(cat "$dir/exit.txt") after a refusal"
+[ ! -e "$dir/config.tlv" ] || fail "a refused new file was left behind"
+
+# 8. The first screen on a new file, where the terminal is told to erase in the background set
+#    (xterm-256color: the blanks are left to the clear) and where it is not (tmux-256color:
+#    every cell is written): every cell shows the same character, on the screen's black
+#    everywhere (never the terminal's default background, SGR 49), and the written colours
+#    come out the same. The date and the clock are masked.
+first_screen() {  # $1: TERM; prints the text and the colours of the first screen
+  rm -f "$dir/config.tlv"
+  E2E_TERM="$1" run /E
+  wait_for "Enter SYSTEM password"
+  screen_text | sed '1s/^Date : .\{9\}/Date : DATE/; 1s/Time :.*/Time :/' > "$WORK/text-$1.txt"
+  screen_colours > "$WORK/colours-$1.txt"
+  kill -TERM "$(program_pid tlvconfig)"
+  finish
+}
+first_screen xterm-256color
+first_screen tmux-256color
+cmp -s "$WORK/text-xterm-256color.txt" "$WORK/text-tmux-256color.txt" \
+  || fail "the first screen's characters differ: $(diff "$WORK/text-xterm-256color.txt" "$WORK/text-tmux-256color.txt" | head -10)"
+for term in xterm-256color tmux-256color; do
+  colours="$WORK/colours-$term.txt"
+  head -c 12 "$colours" | grep -qF $'\e[40m' || fail "$term: the screen does not start on black"
+  grep -qF $'\e[49m' "$colours" && fail "$term: the terminal's default background shows"
+  for sgr in $'\e\\[34m\u250c' $'\e\\[32mSYSTEM password' $'\e\\[30m\e\\[47mPLOVER' \
+             $'\e\\[36m *Enter the password' $'\e\\[35m *----TELVANO'; do
+    grep -qE "$sgr" "$colours" || fail "$term: not in its colours: $(printf %q "$sgr")"
+  done
+done
 echo "program end-to-end: all checks passed"

@@ -79,6 +79,44 @@ TEST_F(ScenarioTest, ExistingFileSavedUnchangedGivesTheSameBytes) {
     EXPECT_EQ(dir.read("config.tlv"), record + "TAIL");
 }
 
+// A value wider than its field (TGI 1000, as tlvfile or another tool may store it) shows
+// shortened; a save keeps its bytes, listed or not, unless the user types a new value.
+TEST_F(ScenarioTest, StoredValueWiderThanItsFieldSurvivesASaveUntouched) {
+    std::string stored = default_record();
+    stored.replace(12, 2, std::string("\xE8\x03", 2));  // TGI 1000
+    stored += "tail";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string typed;      // typed into TGI, "" for none
+        std::string tgi_bytes;
+    };
+    const Case cases[] = {
+        {"five listed", {}, "", std::string("\xE8\x03", 2)},
+        {"sixteen listed, TGI passed over", {"/E"}, "", std::string("\xE8\x03", 2)},
+        {"sixteen listed, TGI typed", {"/E"}, "7", std::string("\x07\x00", 2)},
+    };
+    for (const Case& c : cases) {
+        dir.write("config.tlv", stored);
+        MemorySession program(dir.path(), c.arguments);
+        const int listed = c.arguments.empty() ? 5 : 16;
+        for (int p = 1; p <= listed; ++p) {
+            if (p == 6 && !c.typed.empty()) program.platform.type(c.typed);
+            program.platform.press(key::enter);
+        }
+        program.platform.type("Y");
+        const RunOutcome outcome = run_to_end(program);
+        EXPECT_EQ(outcome.exit_status, 0) << c.what;
+        if (listed == 16) {
+            // Its last digits while it is kept; the typed value once it is typed.
+            EXPECT_TRUE(program.frame_showing(9, 36, c.typed.empty() ? "00" : " 7")) << c.what;
+        }
+        std::string expected = stored;
+        expected.replace(12, 2, c.tgi_bytes);
+        EXPECT_EQ(dir.read("config.tlv"), expected) << c.what;
+    }
+}
+
 TEST_F(ScenarioTest, SwitchListsSixteenOnlyWhenExact) {
     const std::pair<std::vector<std::string>, int> cases[] = {
         {{"/E"}, 16}, {{"/e"}, 16}, {{"  /E"}, 16}, {{"", "/E"}, 16}, {{"/E "}, 5}, {{"/X"}, 5},

@@ -3,7 +3,7 @@
 
 #include "screen/clock.hpp"
 #include "screen/field_editor.hpp"
-#include "screen/frames.hpp"
+#include "screen/message_line.hpp"
 #include "support/memory_session.hpp"
 
 namespace tlv {
@@ -51,7 +51,7 @@ TEST_F(ClockTest, RunsWhileTheMessageLineWaits) {
     console.ticker_on();
     state.message_text = "x";
     platform.press(key::esc, 5000);
-    show_message_line(console, state);
+    show_message_line(console, state.message_text);
     EXPECT_EQ(clock(), "10:20:35");
 }
 

@@ -19,8 +19,8 @@ struct Walk : MemorySession {
     explicit Walk(int listed = 16) {
         state.listed_count = listed;
         state.value_text = testing::default_value_texts();
-        show_labels(console, state);
-        show_values(console, state);
+        show_labels(console, state.listed_count);
+        show_values(console, state.listed_count, state.value_text);
     }
     // Enter for parameters before p, so that the walk stands at p.
     void walk_to(int p) {

@@ -29,7 +29,7 @@ TEST(Header, DateTitleAndColours) {
     for (const Case& c : {Case{{2025, 3, 7, 9, 0, 0, 0}, "07 Mar 25"}, Case{{1999, 12, 31, 9, 0, 0, 0}, "31 Dec 99"}}) {
         MemorySession s(c.today);
         set_titles(s.state);
-        draw_header(s.console, s.state);
+        draw_header(s.console, s.state.title_text, s.state.version_text, s.console.today());
         EXPECT_EQ(s.text(1, 1, 7), "Date : ");
         EXPECT_EQ(s.text(1, 8, 9), c.date);
         EXPECT_EQ(s.text(1, 17, 51), heading_text);
@@ -74,8 +74,8 @@ TEST(ParameterList, BothColumnsWithSixteenListed) {
     MemorySession s;
     s.state.listed_count = 16;
     s.state.value_text = testing::default_value_texts();
-    show_labels(s.console, s.state);
-    show_values(s.console, s.state);
+    show_labels(s.console, s.state.listed_count);
+    show_values(s.console, s.state.listed_count, s.state.value_text);
     EXPECT_EQ(s.text(4, 10, 33), "SYSTEM password          [PLOVER]");
     EXPECT_EQ(s.text(11, 10, 31), "NT                       [ 103]");
     EXPECT_EQ(s.text(4, 45, 30), "TA                       [ 60]");
@@ -95,8 +95,8 @@ TEST(ParameterList, FiveListedShowsRowsFourToEightOfTheLeftColumn) {
     MemorySession s;
     s.state.listed_count = 5;
     s.state.value_text = testing::default_value_texts();
-    show_labels(s.console, s.state);
-    show_values(s.console, s.state);
+    show_labels(s.console, s.state.listed_count);
+    show_values(s.console, s.state.listed_count, s.state.value_text);
     for (int row = 4; row <= 8; ++row) EXPECT_NE(s.text(row, 10, 10), std::string(10, ' ')) << row;
     for (int row = 9; row <= 11; ++row) EXPECT_EQ(s.text(row, 1, 80), std::string(80, ' ')) << row;
     for (int row = 4; row <= 8; ++row) EXPECT_EQ(s.text(row, 43, 38), std::string(38, ' ')) << row;

@@ -1,5 +1,6 @@
-// The one test harness: a memory console with the program state, every frame it presented,
-// readers of what the cells show, and the key scripts the tests share.
+// The one test harness: a memory console with the program state and the configuration file,
+// every frame it presented, readers of what the cells show, and the key scripts the tests
+// share.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "config_file/configuration_file.hpp"
 #include "console/console.hpp"
 #include "console/memory_platform.hpp"
 #include "model/program_state.hpp"
@@ -78,6 +80,7 @@ struct MemorySession {
     MemoryPlatform platform;
     Console console;
     ProgramState state;
+    ConfigurationFile configuration;
     std::vector<ScreenBuffer> frames;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,9 +29,11 @@ struct ProgramRun {
 };
 
 struct RunOptions {
-    std::vector<std::pair<std::string, std::string>> environment;  // set in the child only
+    std::vector<std::pair<std::string, std::string>> environment{};  // set in the child only
     bool unprivileged = false;  // as "nobody" when the tests run as root
     long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, when not negative
+    long address_space_limit = -1;  // RLIMIT_AS in bytes, when not negative (ulimit -v)
+    std::string standard_input{};   // what the program reads on standard input
 };
 
 // Reads both pipes to their end, whichever has something, so that neither can fill up.
@@ -70,16 +73,14 @@ inline ProgramRun run_program(const std::string& built_program, const std::vecto
     argv.push_back(nullptr);
 
     // Pipes, not files: a file-size limit on the program must not limit what it says.
+    int in[2];
     int out[2];
     int err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0) ::_exit(126);
-        ::close(out[0]);
-        ::close(err[0]);
-        ::close(out[1]);
-        ::close(err[1]);
+        if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0) ::_exit(126);
+        for (const int end : {in[0], in[1], out[0], err[0], out[1], err[1]}) ::close(end);
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
         ::unsetenv("TLVCONFIG_DEFAULT_PASSWORD");
         for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
@@ -87,6 +88,11 @@ inline ProgramRun run_program(const std::string& built_program, const std::vecto
             const auto bytes = static_cast<rlim_t>(options.file_size_limit);
             const rlimit limit{bytes, bytes};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        }
+        if (options.address_space_limit >= 0) {
+            const auto bytes = static_cast<rlim_t>(options.address_space_limit);
+            const rlimit limit{bytes, bytes};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
         }
         if (as_nobody && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
             ::_exit(126);
@@ -97,8 +103,17 @@ inline ProgramRun run_program(const std::string& built_program, const std::vecto
         (void)!::write(2, why.data(), why.size());
         ::_exit(127);
     }
+    ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);
+    // Small inputs only: the pipe holds them whole before the program reads. A program that
+    // ends without reading them is no failure of the test.
+    if (!options.standard_input.empty()) {
+        ::signal(SIGPIPE, SIG_IGN);
+        const ssize_t written = ::write(in[1], options.standard_input.data(), options.standard_input.size());
+        (void)written;
+    }
+    ::close(in[1]);
     ProgramRun run;
     read_pipes(out[0], err[0], run);
     ::close(out[0]);

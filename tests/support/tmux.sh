@@ -19,13 +19,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts a command in an 80 x 25 window; no status line, Esc passed on at once; with
-# E2E_ALTERNATE_SCREEN=off, a terminal without an alternate screen.
+# Starts a command in an 80 x 25 window (E2E_COLUMNS x E2E_ROWS when set); no status line, Esc
+# passed on at once; with E2E_ALTERNATE_SCREEN=off, a terminal without an alternate screen.
 start_terminal() {
   tmx start-server \; set -g exit-empty off \; set -g status off \; set -g escape-time 0 \
       \; set -g default-terminal "${E2E_TERM:-xterm-256color}" \
       \; set -wg alternate-screen "${E2E_ALTERNATE_SCREEN:-on}" \
-      \; new-session -d -s e2e -x 80 -y 25 "$1"
+      \; new-session -d -s e2e -x "${E2E_COLUMNS:-80}" -y "${E2E_ROWS:-25}" "$1"
 }
 
 # Ends the tmux server and waits until it is gone: a start right after a kill could otherwise
@@ -86,6 +86,43 @@ wait_for_lines() {
 keys() { tmx send-keys -t e2e "$@"; }
 # A value of the window's state, as tmux formats it (alternate_on, wrap_flag, ...).
 pane_format() { tmx display-message -p -t e2e "#{$1}"; }
+
+# The notice of a window too small for the screen, whole, for a window of the given size; nothing
+# of the screen shows through it.
+expect_size_notice() {
+  local columns="$1" rows="$2" line
+  wait_for "this one is $columns x $rows" 30
+  for line in "tlvconfig needs a terminal of 80 x 25" "enlarge the window to 80 x 25," \
+              "or press Ctrl+C to leave without saving" "(a new file is then removed)"; do
+    screen_text | grep -qF -- "$line" || fail "the notice lacks: $line"
+  done
+  if screen_text | grep -qF "TELVANO"; then fail "the screen shows through the notice"; fi
+}
+
+# The 80 x 25 screen centred in a 120 x 40 window, as on every backend: the upper box's corner
+# at row 9, column 21, the prompt (the text given, from its first letter) at row 30, column 22
+# with the cursor at the field after it, and the margins blank.
+expect_centred_in_120_by_40() {
+  local prompt="$1" screen line row left
+  wait_for "$prompt" 30
+  screen="$(screen_text)"
+  line="$(sed -n 9p <<<"$screen")"
+  [ "${line:20:1}" = "┌" ] || fail "row 9, column 21 is not the box's corner: ${line:20:1}"
+  line="$(sed -n 30p <<<"$screen")"
+  [ "${line:21:${#prompt}}" = "$prompt" ] || fail "the prompt is not at row 30, column 22: $line"
+  [ "$(pane_format cursor_y)" = 29 ] || fail "the cursor is on row $(($(pane_format cursor_y) + 1)), not 30"
+  [ "$(pane_format cursor_x)" = $((21 + ${#prompt})) ] ||
+    fail "the cursor is at column $(($(pane_format cursor_x) + 1)), not $((22 + ${#prompt}))"
+  for row in $(seq 1 40); do
+    line="$(sed -n "${row}p" <<<"$screen")"
+    if [ "$row" -lt 8 ] || [ "$row" -gt 32 ]; then
+      [ -z "${line// /}" ] || fail "row $row, outside the screen, is not blank"
+    else
+      left="${line:0:20}"
+      [ -z "${left// /}" ] && [ "${#line}" -le 100 ] || fail "the margins of row $row are not blank"
+    fi
+  done
+}
 
 # The terminal settings a restored terminal must have again.
 check_restored_stty() {

@@ -27,8 +27,20 @@ TEST(TlvfileCommandLine, UsageErrorsAreStatusTwoWithAHint) {
         {{"show", "--xml"}, "tlvfile: The following argument was not expected: --xml\n"},
         {{"--force", "new"}, "tlvfile: The following argument was not expected: --force\n"},
         {{"show", "-f"}, "tlvfile: --file: 1 required TEXT missing\n"},
-        {{"set", "-f", "config.tlv"}, "tlvfile: NAME=VALUE is required\n"},
-        {{"show", "extra"}, "tlvfile: The following argument was not expected: extra\n"},
+        {{"set", "-f", "config.tlv"}, "tlvfile: set needs NAME=VALUE or --json\n"},
+        {{"get"}, "tlvfile: NAME is required\n"},
+        {{"set", "-f", "a.tlv", "-f", "b.tlv", "tgi=3"}, "tlvfile: --file: At Most 1 required but received 2\n"},
+        {{"set", "--json"}, "tlvfile: --json: 1 required TEXT missing\n"},
+        // An empty file name (an unset variable in a script) would mean config.tlv here.
+        {{"show", "-f", ""}, "tlvfile: an empty file name names no file\n"},
+        {{"check", "good.tlv", ""}, "tlvfile: an empty file name names no file\n"},
+        {{"set", "-f", "", "tgi=3"}, "tlvfile: an empty file name names no file\n"},
+        {{"set", "--json", "", "tgi=3"}, "tlvfile: an empty file name names no file\n"},
+        {{"new", "-f", ""}, "tlvfile: an empty file name names no file\n"},
+        {{"get", "-f", "", "tgi"}, "tlvfile: an empty file name names no file\n"},
+        // What is echoed is shown with its control characters escaped.
+        {{"print\x1b]0;X\x07"}, "tlvfile: unknown command: print\\x1b]0;X\\x07\n"},
+        {{"show", "--\x1b[2J"}, "tlvfile: The following argument was not expected: --\\x1b[2J\n"},
     };
     for (const auto& [arguments, message] : cases) {
         TempDir dir;
@@ -50,8 +62,22 @@ TEST(TlvfileCommandLine, HelpAndVersion) {
 
     run = tlvfile(dir, {"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* word : {"show", "check", "set", "new", "emergency_timer", "info_rqr"}) {
+    for (const char* word : {"show", "check", "get", "set", "new", "Exit status: 0"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+    // The names and values only where names and values are taken.
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"--help"}, {"show", "--help"},
+                                                   {"check", "--help"}}) {
+        run = tlvfile(dir, command);
+        EXPECT_EQ(run.out.find("NAME is a parameter"), std::string::npos) << command.front();
+        EXPECT_NE(run.out.find("Exit status: 0"), std::string::npos) << command.front();
+    }
+    for (const char* command : {"set", "new", "get"}) {
+        run = tlvfile(dir, {command, "--help"});
+        EXPECT_EQ(run.status, 0) << command;
+        for (const char* word : {"NAME is a parameter", "emergency_timer", "info_rqr=0x12C", "\"info_rqr\": 300 is 012C"}) {
+            EXPECT_NE(run.out.find(word), std::string::npos) << command << ": " << word;
+        }
     }
     run = tlvfile(dir, {"new", "--help"});
     EXPECT_EQ(run.status, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ TEST(TlvfileCheck, GoodOutOfBoundsShortAndLongFiles) {
          "config.tlv: info_rqr: stored 8000, outside its bounds 0000 to 7FFF\n"},
         {"password with a blank", with_password(default_record(), "AB CDE"), 1,
          "config.tlv: password: PASSWORD must have 6 characters with NO spaces\n"},
+        // Bytes that show blank break the rule as a blank does: 0, and 255 (a no-break space).
+        {"password with a zero byte", with_password(default_record(), std::string("ABC\0DE", 6)), 1,
+         "config.tlv: password: PASSWORD must have 6 characters with NO spaces\n"},
+        {"password with byte 255", with_password(default_record(), "ABC\xff" "DE"), 1,
+         "config.tlv: password: PASSWORD must have 6 characters with NO spaces\n"},
         {"short: 21 bytes, the rest zeros", default_record().substr(0, 21), 1,
          "config.tlv: 21 bytes long, not 36: read as tlvconfig reads it, the missing bytes as zeros\n"
          "config.tlv: com_port: stored 0, outside its bounds 1 to 4\n"
@@ -75,7 +81,7 @@ TEST(TlvfileCheck, EveryFileIsCheckedAndOneThatCannotBeReadCounts) {
     dir.write("good.tlv", default_record());
     dir.write("bad.tlv", two_out_of_bounds());
     ProgramRun run = tlvfile(dir, {"check", "-f", "good.tlv", "-f", "missing.tlv", "--file", "bad.tlv"});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2) << "a file that cannot be read is trouble, over a broken rule";
     EXPECT_EQ(run.out,
               "good.tlv: ok\n"
               "bad.tlv: tgi: stored 100, outside its bounds 1 to 15\n"
@@ -125,10 +131,11 @@ TEST(TlvfileShow, JsonHoldsTheStoredNumbersAndNamesThoseOutOfBounds) {
     nlohmann::ordered_json json = nlohmann::ordered_json::parse(run.out);
     std::vector<std::string> keys;
     for (const auto& item : json.items()) keys.push_back(item.key());
-    std::vector<std::string> expected_keys;
+    std::vector<std::string> expected_keys{"file"};
     for (int p = 2; p <= parameter_count; ++p) expected_keys.emplace_back(parameter(p).short_name);
     expected_keys.emplace_back("out_of_bounds");
     EXPECT_EQ(keys, expected_keys) << "no password without --show-password";
+    EXPECT_EQ(json["file"], "config.tlv");
     EXPECT_EQ(json["tgi"], 100);
     EXPECT_EQ(json["info_rqr"], 32768) << "the 16-bit pattern";
     EXPECT_EQ(json["nt"], 103);
@@ -136,7 +143,7 @@ TEST(TlvfileShow, JsonHoldsTheStoredNumbersAndNamesThoseOutOfBounds) {
 
     run = tlvfile(dir, {"show", "--json", "--show-password"});
     json = nlohmann::ordered_json::parse(run.out);
-    EXPECT_EQ(json.begin().key(), "password");
+    EXPECT_EQ(std::next(json.begin()).key(), "password");
     EXPECT_EQ(json["password"], std::string("A\0\xe2\x98\xba \xc3\x9fz", 9)) << "byte 0 as U+0000";
 }
 

@@ -64,7 +64,7 @@ run
 wait_for "Enter SYSTEM password"
 status=0
 "$tlvfile" set -f "$screen_dir/config.tlv" tgi=3 2> "$WORK/err.txt" || status=$?
-[ "$status" = 1 ] || fail "set on a file held by tlvconfig: status $status"
+[ "$status" = 2 ] || fail "set on a file held by tlvconfig: status $status"
 expected="tlvfile: $screen_dir/config.tlv: fault 70 (write-protected, or locked by another program); nothing was written"
 [ "$(cat "$WORK/err.txt")" = "$expected" ] || fail "set on a held file said: $(cat "$WORK/err.txt")"
 [ "$(hex "$screen_dir/config.tlv")" = "$screen_bytes" ] || fail "the held file was changed"

@@ -66,6 +66,10 @@ TEST(TlvfileSet, ValuesAreTakenAsTheScreenTakesThem) {
         // Hexadecimal: one to four digits in either case, up to 7FFF.
         {{"info_rqr=7fff"}, 32, {"\xff\x7f", 2}},
         {{"16=a"}, 32, {"\x0a\0", 2}},
+        // The number bases: hexadecimal as the screen takes it, 0x as scripts write it.
+        {{"info_rqr=300"}, 32, {"\x00\x03", 2}},
+        {{"info_rqr=0x12C"}, 32, {"\x2c\x01", 2}},
+        {{"info_rqr=0X7fff"}, 32, {"\xff\x7f", 2}},
         // The password: upper-cased as the field editor does, code page 437 from UTF-8.
         {{"password=secret"}, 0, scrambled("SECRET")},
         {{"1=\xc3\xa4" "bc-12"}, 0, scrambled("\x8e" "BC-12")},
@@ -79,8 +83,11 @@ TEST(TlvfileSet, ValuesAreTakenAsTheScreenTakesThem) {
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const ProgramRun run = tlvfile(dir, arguments);
         EXPECT_EQ(run.status, 0) << c.arguments.front() << ": " << run.err;
-        EXPECT_EQ(run.out + run.err, "") << c.arguments.front();
-        EXPECT_EQ(dir.read("config.tlv"), default_record_with(c.offset, c.bytes)) << c.arguments.front();
+        const std::string record = default_record_with(c.offset, c.bytes);
+        // A value the file already holds writes nothing, and says so.
+        EXPECT_EQ(run.out + run.err, record == default_record() ? "tlvfile: config.tlv: unchanged\n" : "")
+            << c.arguments.front();
+        EXPECT_EQ(dir.read("config.tlv"), record) << c.arguments.front();
     }
 }
 
@@ -109,11 +116,14 @@ TEST(TlvfileSet, ValuesTheScreenRefusesAreRefusedWithItsMessagesAndNothingIsWrit
         // Hexadecimal: up to 7FFF, four digits, hexadecimal digits only.
         {{"info_rqr=8000"}, {"info_rqr=8000: Hex value max is 7FFF"}},
         {{"info_rqr=12345"}, {"info_rqr=12345: takes at most 4 digits"}},
-        {{"info_rqr=0x1f"}, {"info_rqr=0x1f: takes the hexadecimal digits 0 to 9 and A to F only"}},
+        {{"info_rqr=0x"}, {"info_rqr=0x: takes the hexadecimal digits 0 to 9 and A to F only"}},
+        {{"info_rqr=0x8000"}, {"info_rqr=0x8000: Hex value max is 7FFF"}},
+        {{"info_rqr=0x12345"}, {"info_rqr=0x12345: takes at most 4 digits"}},
         // The password: its rule, and only characters a keyboard types; never repeated.
         {{"password=abc"}, {"password: PASSWORD must have 6 characters with NO spaces"}},
         {{"password=ab cde"}, {"password: PASSWORD must have 6 characters with NO spaces"}},
         {{"password=abcdefg"}, {"password: PASSWORD must have 6 characters with NO spaces"}},
+        {{"password=abc\xc2\xa0" "de"}, {"password: PASSWORD must have 6 characters with NO spaces"}},
         {{"password=\xe2\x82\xac" "uro12"},
          {"password: takes only characters that can be typed: printable, with a code page 437 form"}},
         {{"password=\xe2\x98\xba" "abcde"},
@@ -166,14 +176,14 @@ TEST(TlvfileSet, AShortFileBecomesAWholeRecordAndIsSaidSo) {
 TEST(TlvfileSet, NeedsAFileAndRefusesOneItMayNotWrite) {
     TempDir dir;
     ProgramRun run = tlvfile(dir, {"set", "tgi=3"});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "tlvfile: config.tlv: fault 53 (file not found); nothing was written\n");
     EXPECT_FALSE(dir.exists("config.tlv"));
 
     dir.write("CONFIG.TLV", default_record());
     ::chmod((dir / "CONFIG.TLV").c_str(), 0444);
     run = tlvfile(dir, {"set", "tgi=3"}, {{}, true});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "tlvfile: config.tlv: fault 75 (access to the file refused); nothing was written\n");
     EXPECT_EQ(dir.read("CONFIG.TLV"), default_record());
 
@@ -201,7 +211,7 @@ TEST(TlvfileFiles, ANameHeldByAnythingButARegularFileIsRefusedAndNothingIsWritte
         };
         for (const auto& c : cases) {
             const ProgramRun run = tlvfile(dir, c.arguments);
-            EXPECT_EQ(run.status, 1) << c.arguments[0] << " " << file;
+            EXPECT_EQ(run.status, 2) << c.arguments[0] << " " << file;
             EXPECT_EQ(run.err, c.err) << c.arguments[0] << " " << file;
         }
     }
@@ -211,7 +221,7 @@ TEST(TlvfileFiles, ANameHeldByAnythingButARegularFileIsRefusedAndNothingIsWritte
     // The name tlvfile looks for by default, held by a directory.
     std::filesystem::create_directory(dir / "config.tlv");
     const ProgramRun run = tlvfile(dir, {"show"});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "tlvfile: config.tlv" + refused + "\n");
 }
 
@@ -221,7 +231,7 @@ TEST(TlvfileSet, AFileHeldByAnEditorIsRefusedButStillReadable) {
     // The exclusive lock of an editor, held by this process while the program runs.
     RecordFile editor = FileServices{dir.path()}.open_record_file("config.tlv", 36);
     ProgramRun run = tlvfile(dir, {"set", "tgi=3"});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err,
               "tlvfile: config.tlv: fault 70 (write-protected, or locked by another program); nothing was written\n");
     EXPECT_EQ(dir.read("config.tlv"), default_record());
@@ -237,13 +247,13 @@ TEST(TlvfileWrite, AWriteThatFailsLeavesTheFileAsItWasAndNoNewFileBehind) {
     testing::RunOptions no_room;
     no_room.file_size_limit = 0;
     ProgramRun run = tlvfile(dir, {"set", "tgi=3"}, no_room);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err,
               "tlvfile: config.tlv: fault 61 (the disk is full or the file too large); nothing was written\n");
     EXPECT_EQ(dir.read("config.tlv"), default_record());
 
     run = tlvfile(dir, {"new", "-f", "new.tlv"}, no_room);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "tlvfile: new.tlv: fault 61 (the disk is full or the file too large); nothing was written\n");
     EXPECT_FALSE(dir.exists("new.tlv"));
 }
@@ -276,7 +286,7 @@ TEST(TlvfileNew, RefusesAnExistingFileABadValueAndABadSetting) {
     const std::string tail(64, 'T');
     dir.write("Config.TLV", default_record_with(12, {"\x07\0", 2}) + tail);
     ProgramRun run = tlvfile(dir, {"new"});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "tlvfile: config.tlv: the file exists; --force replaces its values\n");
     EXPECT_EQ(dir.read("Config.TLV"), default_record_with(12, {"\x07\0", 2}) + tail);
 

@@ -2,6 +2,8 @@
 // untouched new file, then end it as they would have.
 #include "console/process_guard.hpp"
 
+#include <cstdlib>
+
 #include <array>
 #include <csignal>
 
@@ -34,6 +36,11 @@ void guard_command_line_process() {
         action.sa_flags = SA_RESETHAND | SA_NODEFER;
         ::sigaction(signal_number, &action, nullptr);
     }
+}
+
+void end_run_at_once(int status) noexcept {
+    created_file_guard::remove_if_untouched();
+    std::_Exit(status);
 }
 
 }  // namespace tlv

@@ -14,4 +14,6 @@ std::optional<std::string> environment_value(const char* name) {
     return std::string(value);
 }
 
+std::vector<std::string> wildcard_matches(const std::string& argument) { return {argument}; }
+
 }  // namespace tlv

@@ -12,27 +12,31 @@ namespace {
 // PC colour bits are blue 1, green 2, red 4; ANSI numbers have red 1 and blue 4.
 constexpr std::array<int, 8> ansi_colour{0, 4, 2, 6, 1, 5, 3, 7};
 
-// Unchanged cells up to this many are written again rather than jumped with a cursor move.
-constexpr int longest_rewrite = 4;
+// A cursor move takes at most 8 bytes and a glyph at least 1: a longer run of unchanged cells
+// is never cheaper to write again.
+constexpr int longest_rewrite = 8;
 
-void append_number(std::string& out, int n) { out += std::to_string(n); }
+constexpr int background_bits = 0x70;
+
+bool shows_blank(std::uint8_t code) { return code == ' ' || code == 0; }
+
+int index_of(int row, int column) { return (row - 1) * ScreenBuffer::columns + (column - 1); }
 
 }  // namespace
 
+bool Renderer::looks_the_same(const Cell& shown, const Cell& wanted) const {
+    if (shown == wanted) return true;
+    // A blank shows only its background. Where the clear leaves blanks in the colour set, a
+    // blank is taken for what it shows; elsewhere it is written as its cell says.
+    return options_.background_erase && shows_blank(shown.character) && shows_blank(wanted.character) &&
+           (shown.attribute & background_bits) == (wanted.attribute & background_bits);
+}
+
 void Renderer::move_to(std::string& out, int row, int column) {
-    if (row == row_ && column == column_) return;
-    const int terminal_row = row + options_.row_offset;
-    const int terminal_column = column + options_.column_offset;
-    out += "\x1b[";
-    if (row == row_) {  // on the same row the shorter move names the column only
-        append_number(out, terminal_column);
-        out += 'G';
-    } else {
-        append_number(out, terminal_row);
-        out += ';';
-        append_number(out, terminal_column);
-        out += 'H';
-    }
+    const TerminalPlace from = row_ > 0 && column_ > 0
+                                   ? TerminalPlace{row_ + options_.row_offset, column_ + options_.column_offset}
+                                   : TerminalPlace{};
+    out += cursor_move(from, {row + options_.row_offset, column + options_.column_offset});
     row_ = row;
     column_ = column;
 }
@@ -50,7 +54,7 @@ void Renderer::set_attribute(std::string& out, int attribute) {
     std::string parameters;
     auto add = [&](int n) {
         if (!parameters.empty()) parameters += ';';
-        append_number(parameters, n);
+        parameters += std::to_string(n);
     };
     if (!known) add(0);
     if (!known || foreground != old_foreground) {
@@ -69,24 +73,22 @@ void Renderer::set_attribute(std::string& out, int attribute) {
     attribute_ = attribute;
 }
 
+std::string Renderer::glyph(std::uint8_t code, bool& line_drawing) const {
+    line_drawing = false;
+    if (!options_.utf8) return std::string(1, ascii_stand_in(code, line_drawing));
+    if (code == 0) return " ";
+    if (code >= 0x20 && code < 0x7F) return std::string(1, static_cast<char>(code));
+    return utf8_of(cp437_to_unicode(code));
+}
+
 void Renderer::put_glyph(std::string& out, std::uint8_t code) {
-    if (options_.utf8) {
-        if (code == 0) {
-            out += ' ';
-        } else if (code >= 0x20 && code < 0x7F) {
-            out += static_cast<char>(code);
-        } else {
-            out += utf8_of(cp437_to_unicode(code));
-        }
-    } else {
-        bool line_drawing = false;
-        const char stand_in = ascii_stand_in(code, line_drawing);
-        if (line_drawing != line_drawing_) {
-            out += line_drawing ? "\x1b(0" : "\x1b(B";
-            line_drawing_ = line_drawing;
-        }
-        out += stand_in;
+    bool line_drawing = false;
+    const std::string bytes = glyph(code, line_drawing);
+    if (!options_.utf8 && line_drawing != line_drawing_) {
+        out += line_drawing ? "\x1b(0" : "\x1b(B";
+        line_drawing_ = line_drawing;
     }
+    out += bytes;
     // Autowrap is off: at the last column the cursor stays where it is; treat it as unknown.
     if (column_ >= ScreenBuffer::columns) {
         row_ = 0;
@@ -96,37 +98,63 @@ void Renderer::put_glyph(std::string& out, std::uint8_t code) {
     }
 }
 
+void Renderer::rewrite_gap(std::string& out, const ScreenBuffer& screen, int row, int column) {
+    if (row != row_ || column_ <= 0 || column_ >= column || column - column_ > longest_rewrite || attribute_ < 0) return;
+    std::size_t bytes = 0;
+    for (int c = column_; c < column; ++c) {
+        const Cell& cell = screen.cell(row, c);
+        const Cell written{cell.character, static_cast<std::uint8_t>(attribute_)};
+        if (!(index_of(row, c) == cursor_cell_ ? written == cell : looks_the_same(written, cell))) return;
+        bool line_drawing = false;
+        bytes += glyph(cell.character, line_drawing).size();
+        if (!options_.utf8 && line_drawing != line_drawing_) return;
+    }
+    const TerminalPlace here{row + options_.row_offset, column_ + options_.column_offset};
+    if (bytes > cursor_move(here, {row + options_.row_offset, column + options_.column_offset}).size()) return;
+    for (int c = column_; c < column; ++c) {
+        const std::uint8_t character = screen.cell(row, c).character;
+        put_glyph(out, character);
+        shown_[index_of(row, c)] = Cell{character, static_cast<std::uint8_t>(attribute_)};
+    }
+}
+
+void Renderer::clear(std::string& out, const ScreenBuffer& screen) {
+    row_ = 0;  // the clear leaves the cursor where it was, which is not known
+    column_ = 0;
+    attribute_ = -1;
+    line_drawing_ = false;
+    cursor_visible_ = true;  // unknown: stated again at the end of the frame
+    // Where the clear takes the colours set, it leaves the screen's black in the foreground of
+    // the cell under the cursor: the blanks of the field being typed into, over which some
+    // terminals draw the cursor in the cell's own colours. Elsewhere it is cleared in the
+    // colours of the first cell, which is written first.
+    const Cell& under_cursor = screen.cell(screen.cursor_row(), screen.cursor_column());
+    const int colours = options_.background_erase ? under_cursor.attribute & 0x0F : screen.cell(1, 1).attribute;
+    set_attribute(out, colours);
+    out += "\x1b[2J";
+    shown_.fill(Cell{' ', static_cast<std::uint8_t>(colours)});
+}
+
 std::string Renderer::frame(const ScreenBuffer& screen) {
     std::string out;
     const bool redraw = !valid_;
-    if (redraw) {
-        out += "\x1b[0m\x1b[H\x1b[2J";
-        row_ = 0;
-        column_ = 0;
-        attribute_ = -1;
-        line_drawing_ = false;
-        cursor_visible_ = true;  // unknown: state it again below
-    }
+    if (redraw) clear(out, screen);
+    // Without erasing in the background set, the clear left the terminal's own background.
+    const bool every_cell = redraw && !options_.background_erase;
+    // The cell under the cursor is sent in its own colours, blank or not.
+    cursor_cell_ = screen.cursor_visible() ? index_of(screen.cursor_row(), screen.cursor_column()) : -1;
 
-    auto index = [](int row, int column) { return (row - 1) * ScreenBuffer::columns + (column - 1); };
     for (int row = 1; row <= ScreenBuffer::rows; ++row) {
         for (int column = 1; column <= ScreenBuffer::columns; ++column) {
             const Cell& wanted = screen.cell(row, column);
-            if (!redraw && shown_[index(row, column)] == wanted) continue;
-            // A short run of unchanged cells in the current colours is cheaper to write again.
-            if (row == row_ && column > column_ && column - column_ <= longest_rewrite) {
-                bool rewrite = true;
-                for (int c = column_; c < column; ++c) {
-                    rewrite = rewrite && screen.cell(row, c).attribute == attribute_;
-                }
-                if (rewrite) {
-                    for (int c = column_; c < column;) put_glyph(out, screen.cell(row, c++).character);
-                }
-            }
+            const int index = index_of(row, column);
+            Cell& shown = shown_[index];
+            if (!every_cell && (index == cursor_cell_ ? shown == wanted : looks_the_same(shown, wanted))) continue;
+            rewrite_gap(out, screen, row, column);
             move_to(out, row, column);
             set_attribute(out, wanted.attribute);
             put_glyph(out, wanted.character);
-            shown_[index(row, column)] = wanted;
+            shown = wanted;
         }
     }
     if (line_drawing_) {
@@ -136,6 +164,9 @@ std::string Renderer::frame(const ScreenBuffer& screen) {
 
     const bool visible = screen.cursor_visible();
     if (visible) move_to(out, screen.cursor_row(), screen.cursor_column());
+    // A full redraw ends in the colours of the cell under the cursor, those that a character
+    // typed there is echoed in, so that the echo is the character alone.
+    if (redraw && visible) set_attribute(out, screen.cell(screen.cursor_row(), screen.cursor_column()).attribute);
     if (redraw || visible != cursor_visible_) out += visible ? "\x1b[?25h" : "\x1b[?25l";
     cursor_visible_ = visible;
     valid_ = true;

@@ -13,6 +13,8 @@
 #include <ctime>
 
 #include "console/interruption.hpp"
+#include "console/screen_placement.hpp"
+#include "console/terminal/background_erase.hpp"
 
 namespace tlv {
 
@@ -49,21 +51,11 @@ bool linux_console() {
     return term != nullptr && std::strcmp(term, "linux") == 0;
 }
 
-// The notice a terminal too small for the screen gets, centred.
-std::string size_notice(const TerminalSize& size) {
-    const std::string lines[] = {
-        "tlvconfig needs a terminal of " + std::to_string(ScreenBuffer::columns) + " x " +
-            std::to_string(ScreenBuffer::rows),
-        "this one is " + std::to_string(size.columns) + " x " + std::to_string(size.rows),
-    };
+// The size notice on a cleared terminal.
+std::string size_notice_bytes(const TerminalSize& size) {
     std::string out = "\x1b[0m\x1b[H\x1b[2J";
-    const int first_row = size.rows / 2;
-    for (int i = 0; i < 2; ++i) {
-        const std::string line = lines[i].substr(0, static_cast<std::size_t>(size.columns));
-        const int row = first_row + i;
-        if (row < 1 || row > size.rows) continue;
-        const int column = (size.columns - static_cast<int>(line.size())) / 2 + 1;
-        out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H" + line;
+    for (const PlacedLine& line : size_notice(size)) {
+        out += "\x1b[" + std::to_string(line.row) + ";" + std::to_string(line.column) + "H" + line.text;
     }
     return out;
 }
@@ -76,6 +68,8 @@ TerminalPlatform::TerminalPlatform(bool utf8)
     : decoder_(KeyDecoder::Options{esc_delay(), utf8}), start_ns_(monotonic_ns()) {
     options_.utf8 = utf8;
     options_.linux_console = linux_console();
+    const char* term = std::getenv("TERM");
+    options_.background_erase = term != nullptr && erases_in_background(term);
     renderer_.set_options(options_);  // placed on the screen by set_80_columns
 }
 
@@ -180,11 +174,12 @@ void TerminalPlatform::fit_to_size() {
     const TerminalSize size = tty_.size();
     too_small_ = !holds_the_screen(size);
     if (too_small_) {
-        tty_.write_all(size_notice(size));
+        tty_.write_all(size_notice_bytes(size));
         return;
     }
-    options_.row_offset = (size.rows - ScreenBuffer::rows) / 2;
-    options_.column_offset = (size.columns - ScreenBuffer::columns) / 2;
+    const ScreenOffset offset = screen_offset(size);
+    options_.row_offset = offset.rows;
+    options_.column_offset = offset.columns;
     renderer_.set_options(options_);
 }
 

@@ -20,8 +20,8 @@ namespace tlv {
 namespace {
 
 // Alternate screen (the shell's screen comes back afterwards), autowrap off (a cell in column
-// 80 must not move the cursor), screen cleared.
-constexpr std::string_view enter_sequence = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
+// 80 must not move the cursor). The first frame clears the screen, in the screen's colours.
+constexpr std::string_view enter_sequence = "\x1b[?1049h\x1b[?7l";
 // The program's screen cleared in the default colours first, so that a terminal without an
 // alternate screen is left clean too; then ASCII character set, cursor shown, autowrap on,
 // the shell's screen back.

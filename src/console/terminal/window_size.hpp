@@ -4,18 +4,12 @@
 
 #include <string>
 
+#include "console/screen_placement.hpp"
+
 namespace tlv {
 
-struct TerminalSize {
-    int rows;
-    int columns;
-    bool operator==(const TerminalSize&) const = default;
-};
+using TerminalSize = WindowSize;
 
-bool holds_the_screen(TerminalSize size);
-// The smallest size, no smaller than `size`, that holds the screen: a terminal wider or
-// taller than needed keeps that side.
-TerminalSize grown_to_hold_the_screen(TerminalSize size);
 std::string resize_request(TerminalSize size);
 
 }  // namespace tlv

@@ -2,6 +2,8 @@
 // remove the untouched new file, then the run ends as it would have.
 #include "console/process_guard.hpp"
 
+#include <cstdlib>
+
 #include <windows.h>
 
 #include "console/windows/created_file_guard.hpp"
@@ -25,6 +27,11 @@ LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
 void guard_command_line_process() {
     SetConsoleCtrlHandler(on_console_control, TRUE);
     SetUnhandledExceptionFilter(on_crash);
+}
+
+void end_run_at_once(int status) noexcept {
+    created_file_guard::remove_if_untouched();
+    std::_Exit(status);
 }
 
 }  // namespace tlv

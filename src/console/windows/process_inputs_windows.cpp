@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "console/process_inputs.hpp"
@@ -14,6 +15,12 @@ namespace {
 
 struct FreeLocal {
     void operator()(LPWSTR* block) const { LocalFree(block); }
+};
+
+// The search is ended however the loop leaves it.
+struct Search {
+    HANDLE handle;
+    ~Search() { FindClose(handle); }
 };
 
 }  // namespace
@@ -37,6 +44,27 @@ std::optional<std::string> environment_value(const char* name) {
     if (length >= size) return std::nullopt;  // changed between the two calls
     value.resize(length);
     return narrow(value);
+}
+
+std::vector<std::string> wildcard_matches(const std::string& argument) {
+    // Only the last part matches: the folder before it is taken as given, and kept as given.
+    const std::size_t folder_end = argument.find_last_of("\\/:");
+    const std::size_t last_part = folder_end == std::string::npos ? 0 : folder_end + 1;
+    if (argument.find_first_of("*?", last_part) == std::string::npos) return {argument};
+    WIN32_FIND_DATAW entry{};
+    const HANDLE first = FindFirstFileW(wide(argument).c_str(), &entry);
+    if (first == INVALID_HANDLE_VALUE) return {argument};
+    const Search search{first};
+    const std::string folder = argument.substr(0, last_part);
+    std::vector<std::string> matches;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        matches.push_back(folder + narrow(name));
+    } while (FindNextFileW(search.handle, &entry));
+    if (matches.empty()) return {argument};
+    std::sort(matches.begin(), matches.end());
+    return matches;
 }
 
 }  // namespace tlv

@@ -1,16 +1,14 @@
-// Waiting, reading, presenting and the clock on the Win32 console; what ends a run from
-// outside is caught in windows_signals.
+// Waiting and the clock on the Win32 console, over its input and display halves; what ends a
+// run from outside is caught in windows_signals.
 #include "console/windows/windows_platform.hpp"
 
 #include <windows.h>
 
 #include <cstdio>
-#include <deque>
 
 #include "console/interruption.hpp"
-#include "console/windows/console_cells.hpp"
-#include "console/windows/key_events.hpp"
-#include "console/windows/screen_buffers.hpp"
+#include "console/windows/console_display.hpp"
+#include "console/windows/console_input.hpp"
 #include "console/windows/unique_handle.hpp"
 #include "console/windows/windows_signals.hpp"
 
@@ -19,7 +17,6 @@ namespace tlv {
 namespace {
 
 constexpr std::int64_t blink_phase_ms = 500;
-constexpr std::size_t key_queue_bound = 64;
 constexpr DWORD beep_hz = 800;
 constexpr DWORD beep_ms = 150;
 // What the console gives a process that Ctrl+C ended.
@@ -27,8 +24,6 @@ constexpr UINT control_c_exit = 0xC000013A;
 // WaitForMultipleObjects takes a DWORD of milliseconds: a farther deadline is waited for an
 // hour at a time.
 constexpr std::int64_t longest_wait_ms = 3'600'000;
-constexpr DWORD input_batch = 64;
-constexpr COORD screen_size{ScreenBuffer::columns, ScreenBuffer::rows};
 
 void check_interrupted() {
     if (const int signal_number = pending_interrupt()) throw Interrupted(signal_number);
@@ -36,27 +31,16 @@ void check_interrupted() {
 
 }  // namespace
 
+// The two halves, input and display, joined by the platform: a size event the input reads is
+// handed to the display, and the display says whether keys are seen.
 struct WindowsPlatform::State {
-    HANDLE input = INVALID_HANDLE_VALUE;
-    HANDLE users_output = INVALID_HANDLE_VALUE;
-    UniqueHandle own;   // the program's screen buffer, once made
+    ConsoleInput input{GetStdHandle(STD_INPUT_HANDLE)};
+    ConsoleDisplay display{GetStdHandle(STD_OUTPUT_HANDLE)};
     UniqueHandle wake;  // set by the console-control handler to end a wait
-    DWORD saved_input_mode = 0;
-    bool input_mode_saved = false;
-    bool active = false;
     bool restored = false;
 
     LARGE_INTEGER frequency{};
     LARGE_INTEGER start{};
-
-    std::deque<std::string> keys;
-    const ScreenBuffer* last_screen = nullptr;
-    ConsoleCells shown{};
-    bool shown_valid = false;
-    bool blinking_on_screen = false;
-    int cursor_row = 0;
-    int cursor_column = 0;
-    int cursor_visible = -1;
 
     std::int64_t now_ms() const {
         LARGE_INTEGER now{};
@@ -64,65 +48,20 @@ struct WindowsPlatform::State {
         return (now.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart;
     }
 
-    void make_screen_buffer() {
-        if (active) return;
-        own = UniqueHandle(CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                     nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr));
-        // Without a buffer of its own the program draws on the user's, as on a terminal
-        // without an alternate screen.
-        fit_to_screen(screen_handle());
-        if (own) SetConsoleActiveScreenBuffer(own.get());
-        active = true;
-        crash_gives_screen_back(own ? own.get() : INVALID_HANDLE_VALUE);
-        shown_valid = false;
-        cursor_visible = -1;
-    }
+    bool blink_shown() const { return (now_ms() / blink_phase_ms) % 2 == 0; }
 
-    HANDLE screen_handle() const { return own ? own.get() : users_output; }
-
-    void queue(const std::string& key) {
-        if (!key.empty() && keys.size() < key_queue_bound) keys.push_back(key);
-    }
-
-    // Takes every waiting input event; never blocks.
-    void read_input(WindowsPlatform& platform) {
-        for (;;) {
-            DWORD waiting = 0;
-            if (!GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) return;
-            INPUT_RECORD records[input_batch];
-            DWORD got = 0;
-            if (!ReadConsoleInputW(input, records, input_batch, &got) || got == 0) return;
-            bool resized = false;
-            for (DWORD i = 0; i < got; ++i) {
-                const INPUT_RECORD& record = records[i];
-                if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
-                    const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
-                    const std::string key = key_text_of(
-                        {k.wVirtualKeyCode, static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState});
-                    for (WORD n = 0; n < (k.wRepeatCount == 0 ? 1 : k.wRepeatCount); ++n) queue(key);
-                } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-                    resized = true;
-                }
-            }
-            if (resized && active) {
-                fit_to_screen(screen_handle());
-                shown_valid = false;
-                cursor_visible = -1;
-                if (last_screen != nullptr) platform.present(*last_screen);
-            }
-        }
+    // Takes every waiting input event; never blocks. Keys typed while the notice shows are
+    // dropped unseen; each size event moves the display to the window it then has.
+    void take_input() {
+        while (input.take_events(display.holds_the_screen())) display.follow_window(blink_shown());
     }
 
     void restore() {
         if (restored) return;
         restored = true;
         console_given_back();
-        if (active) {
-            // Nothing of the program's screen stays behind, whichever buffer shows next.
-            give_screen_back(screen_handle(), users_output, static_cast<bool>(own));
-            own.reset();
-        }
-        if (input_mode_saved) SetConsoleMode(input, saved_input_mode);
+        display.give_back();
+        input.give_back();
     }
 };
 
@@ -137,25 +76,17 @@ WindowsPlatform::WindowsPlatform() : state_(std::make_unique<State>()) {
     State& s = *state_;
     QueryPerformanceFrequency(&s.frequency);
     QueryPerformanceCounter(&s.start);
-    s.input = GetStdHandle(STD_INPUT_HANDLE);
-    s.users_output = GetStdHandle(STD_OUTPUT_HANDLE);
     s.wake = UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!s.wake) throw ConsoleSetupFailure("cannot set up the console: no event for the waits");
-    if (!GetConsoleMode(s.input, &s.saved_input_mode)) {
-        throw ConsoleSetupFailure("cannot set up the console: its input mode cannot be read");
-    }
+    if (!s.input.save_mode()) throw ConsoleSetupFailure("cannot set up the console: its input mode cannot be read");
     if (!catch_console_control(s.wake.get())) {
         throw ConsoleSetupFailure("cannot set up the console: Ctrl+C cannot be caught");
     }
-    // Whole key events and window size events; Ctrl+C reaches the control handler. Quick
-    // edit stays as the user set it.
-    if (!SetConsoleMode(s.input, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS |
-                                     (s.saved_input_mode & ENABLE_QUICK_EDIT_MODE))) {
+    if (!s.input.take_over()) {
         release_console_control();
         throw ConsoleSetupFailure("cannot set up the console: its input mode cannot be set");
     }
-    s.input_mode_saved = true;
-    guard_against_crash(s.input, s.saved_input_mode, s.users_output);
+    guard_against_crash(s.input.handle(), s.input.saved_mode(), GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
 WindowsPlatform::~WindowsPlatform() {
@@ -168,19 +99,18 @@ void WindowsPlatform::restore() { state_->restore(); }
 
 std::string WindowsPlatform::take_key() {
     State& s = *state_;
-    if (s.keys.empty()) s.read_input(*this);
-    if (s.keys.empty()) return "";
-    std::string key = std::move(s.keys.front());
-    s.keys.pop_front();
-    return key;
+    if (!s.input.has_keys()) s.take_input();
+    // Behind the size notice nothing can be seen, so nothing typed is acted on.
+    if (!s.display.holds_the_screen()) s.input.drop_keys();
+    return s.input.next_key();
 }
 
 void WindowsPlatform::wait(std::int64_t deadline_ms) {
     State& s = *state_;
     check_interrupted();
-    if (!s.keys.empty()) return;
+    if (s.input.has_keys()) return;
     std::int64_t deadline = deadline_ms;
-    if (s.blinking_on_screen) {
+    if (s.display.blinking()) {
         const std::int64_t next_blink = (s.now_ms() / blink_phase_ms + 1) * blink_phase_ms;
         if (deadline < 0 || next_blink < deadline) deadline = next_blink;
     }
@@ -189,10 +119,13 @@ void WindowsPlatform::wait(std::int64_t deadline_ms) {
         const std::int64_t left = deadline - s.now_ms();
         timeout = left <= 0 ? 0 : static_cast<DWORD>(left < longest_wait_ms ? left + 1 : longest_wait_ms);
     }
-    const HANDLE handles[2] = {s.input, s.wake.get()};
+    const HANDLE handles[2] = {s.input.handle(), s.wake.get()};
     const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, timeout);
     check_interrupted();
-    if (woken == WAIT_OBJECT_0) s.read_input(*this);
+    if (woken == WAIT_OBJECT_0) s.take_input();
+    // A window resized with its buffer's size kept gives no event: it is read on every wake
+    // (at least the clock's, once a second).
+    s.display.follow_window(s.blink_shown());
 }
 
 std::int64_t WindowsPlatform::monotonic_ms() { return state_->now_ms(); }
@@ -208,41 +141,11 @@ void WindowsPlatform::beep() {
     check_interrupted();
 }
 
-void WindowsPlatform::set_80_columns() { state_->make_screen_buffer(); }
+void WindowsPlatform::set_80_columns() { state_->display.show(); }
 
 void WindowsPlatform::present(const ScreenBuffer& screen) {
-    State& s = *state_;
     check_interrupted();
-    s.make_screen_buffer();
-    s.last_screen = &screen;
-    s.blinking_on_screen = any_blinking(screen);
-    const bool blink_shown = (s.now_ms() / blink_phase_ms) % 2 == 0;
-    const ConsoleCells wanted = console_cells_of(screen, blink_shown);
-    const HANDLE out = s.screen_handle();
-
-    std::optional<SMALL_RECT> changed = SMALL_RECT{0, 0, ScreenBuffer::columns - 1, ScreenBuffer::rows - 1};
-    if (s.shown_valid) changed = changed_rectangle(s.shown, wanted);
-    if (changed) {
-        SMALL_RECT region = *changed;
-        s.shown_valid = WriteConsoleOutputW(out, wanted.data(), screen_size, {region.Left, region.Top}, &region) != 0;
-        s.shown = wanted;
-    }
-
-    const int visible = screen.cursor_visible() ? 1 : 0;
-    if (visible != s.cursor_visible) {
-        CONSOLE_CURSOR_INFO cursor{};
-        if (GetConsoleCursorInfo(out, &cursor)) {
-            cursor.bVisible = visible;
-            SetConsoleCursorInfo(out, &cursor);
-        }
-        s.cursor_visible = visible;
-    }
-    if (screen.cursor_row() != s.cursor_row || screen.cursor_column() != s.cursor_column) {
-        SetConsoleCursorPosition(out, {static_cast<SHORT>(screen.cursor_column() - 1),
-                                       static_cast<SHORT>(screen.cursor_row() - 1)});
-        s.cursor_row = screen.cursor_row();
-        s.cursor_column = screen.cursor_column();
-    }
+    state_->display.present(screen, state_->blink_shown());
 }
 
 void end_interrupted(int) {

@@ -1,6 +1,7 @@
 // The terminal layer on the wire, in a pseudo-terminal: the size request and its restore on
-// every way out, the Esc delay against a split sequence, output to a terminal left
-// non-blocking, and one repaint for a burst of resizes.
+// every way out, the bytes of the first screen and what they show, the Esc delay against a
+// split sequence, output to a terminal left non-blocking, and one repaint for a burst of
+// resizes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "support/pseudo_terminal.hpp"
 #include "support/reachable_copy.hpp"
 #include "support/temp_dir.hpp"
+#include "support/terminal_model.hpp"
 
 namespace tlv {
 namespace {
@@ -95,6 +97,63 @@ TEST(PseudoTerminal, OldSizeIsNotAskedBackWhenNothingChanged) {
     const std::string big_enough = run_and_leave(WayOut::sigterm, 25, false);
     EXPECT_EQ(resize_requests(big_enough), 0u);
     EXPECT_TRUE(ends_with(big_enough, given_back));
+}
+
+// Everything the program writes from its start on a new file until it waits at the first
+// prompt: the frame that shows the prompt ends by showing the cursor.
+std::string first_screen(const std::vector<std::string>& arguments, const std::string& term) {
+    testing::TempDir dir;
+    std::vector<std::string> argv{TLVCONFIG_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    PseudoTerminal terminal({argv, {{"TERM", term}}, 25, 80, dir.path().string(), {}});
+    const std::string prompt = "Enter SYSTEM password";
+    const std::string cursor_shown = "\x1b[?25h";
+    EXPECT_TRUE(terminal.read_until(prompt, 10'000)) << term << ": no prompt";
+    const std::size_t at = terminal.output().find(prompt);
+    EXPECT_TRUE(terminal.read_until(cursor_shown, 10'000, at)) << term << ": the frame does not end";
+    const std::size_t end = terminal.output().find(cursor_shown, at);
+    return end == std::string::npos ? terminal.output() : terminal.output().substr(0, end + cursor_shown.size());
+}
+
+TEST(PseudoTerminal, FirstScreenOnANewFileCostsAtMostItsFloor) {
+    // An 80 x 25 xterm-256color, which erases in the background colour set: the clear leaves
+    // the black and the blanks on it are not written again.
+    const std::string five = first_screen({}, "xterm-256color");
+    const std::string sixteen = first_screen({"/E"}, "xterm-256color");
+    EXPECT_LE(five.size(), 1950u) << "the first screen without /E";
+    EXPECT_LE(sixteen.size(), 2450u) << "the first screen with /E";
+    EXPECT_EQ(count(five, "\x1b[2J"), 1u) << "one clear";
+    EXPECT_EQ(count(sixteen, "\x1b[2J"), 1u) << "one clear";
+}
+
+TEST(PseudoTerminal, FirstScreenShowsTheSameCellsWhetherTheBlanksAreLeftToTheClearOrWritten) {
+    // xterm erases in the background set and is sent the cells that are not blank on black;
+    // screen erases in its own default background and is sent every cell. Both must show
+    // every cell of the screen alike, each on the screen's own black.
+    for (const char* arguments : {"", "/E"}) {
+        const std::vector<std::string> tail = *arguments ? std::vector<std::string>{arguments} : std::vector<std::string>{};
+        testing::TerminalModel erasing(true);
+        testing::TerminalModel writing(false);
+        erasing.feed(first_screen(tail, "xterm-256color"));
+        writing.feed(first_screen(tail, "screen-256color"));
+        EXPECT_EQ(erasing.faults(), "") << arguments;
+        EXPECT_EQ(writing.faults(), "") << arguments;
+        EXPECT_EQ(erasing.differences(writing), "") << arguments;
+        EXPECT_EQ(erasing.cell(4, 10).character, U'S') << "the screen is there";
+        for (const testing::TerminalModel* model : {&erasing, &writing}) {
+            int not_black = 0;
+            for (int row = 1; row <= 25; ++row) {
+                for (int column = 1; column <= 80; ++column) not_black += model->cell(row, column).background != 0;
+            }
+            // The current value, black on light grey, is the only other background.
+            EXPECT_EQ(not_black, 6) << arguments << (model == &erasing ? ": xterm" : ": screen");
+        }
+        EXPECT_EQ(erasing.cursor_row(), writing.cursor_row());
+        EXPECT_EQ(erasing.cursor_column(), writing.cursor_column());
+        // Some terminals draw the cursor in its cell's colours: that blank's foreground shows.
+        EXPECT_EQ(erasing.cell(erasing.cursor_row(), erasing.cursor_column()).foreground,
+                  writing.cell(writing.cursor_row(), writing.cursor_column()).foreground) << arguments;
+    }
 }
 
 // The demo of the terminal layer, logging each key text it reads as hexadecimal bytes.

@@ -2,13 +2,15 @@
 # The Windows program under Wine in a real terminal (Wine's console draws on it): the first
 # screen's text and colours, values typed and saved, a refusal, a second editor refused, a
 # hidden or system file never taken, Ctrl+C, the refusals to start without a console, a
-# read-only file, a full device, and tlvfile.exe beside tlvconfig.exe.
+# read-only file, a full device, tlvfile.exe beside tlvconfig.exe, and the window's size: the
+# notice at 80 x 24, the screen centred at 120 x 40, a shrink and a grow.
 # Wine sends tmux's named Home and End keys nowhere, and an Esc only in a send-keys of its own.
 source "$(dirname "$0")/../../support/tmux.sh"
 built="$1"
 wine_run="$2"
 export WINE_RUN_DIR="$3"
 built_tlvfile="$4"
+resizer="$5"
 # Quoted for the windows' command lines, which a shell reads again.
 wine_run_q="$(printf %q "$wine_run")"
 
@@ -26,7 +28,7 @@ window_command() { echo "cd $(printf %q "$dir") && stty susp undef && $* ; echo 
 start_terminal() {
   tmx start-server \; set -g exit-empty off \; set -g status off \; set -g escape-time 0 \
       \; set -g remain-on-exit on \; set -g default-terminal xterm-256color \
-      \; new-session -d -s e2e -x 80 -y 25 "$1"
+      \; new-session -d -s e2e -x "${E2E_COLUMNS:-80}" -y "${E2E_ROWS:-25}" "$1"
 }
 run() {  # the program in the window, then its exit status
   rm -f "$dir/exit.txt"
@@ -203,7 +205,7 @@ wait_for "Enter SYSTEM password" 30
   fail "tlvfile show cannot read a file being edited"
 status=0
 (cd "$dir" && "$wine_run" tlvfile.exe set nt=200 2> err.txt) || status=$?
-[ "$status" = 1 ] || fail "tlvfile set while the file is edited: exit status $status"
+[ "$status" = 2 ] || fail "tlvfile set while the file is edited: exit status $status"
 grep -qF "fault 70 (" "$dir/err.txt" || fail "tlvfile set while the file is edited: $(cat "$dir/err.txt")"
 keys C-c
 finish
@@ -292,5 +294,56 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full"; then
 else
   echo "the full device is not checked: mounting a small file system needs root"
 fi
+
+# 12. At 80 x 24 from the start (Wine's console then has 24 rows and no more): the notice, whole,
+#     with its way out; keys typed behind it are taken and not acted on; Ctrl+C leaves and
+#     removes the new file, as the notice says.
+cp "$resizer" "$dir/console_resizer.exe"
+# Wine's console does not follow its terminal's size: the terminal is resized, then the console
+# told, as a console host tells the program of a resized window. The resizer first waits until
+# the program has taken every key typed before.
+resize() {
+  tmx resize-window -t e2e -x "$1" -y "$2"
+  (cd "$dir" && "$wine_run" console_resizer.exe "$1" "$2") || fail "the console was not resized to $1 x $2"
+}
+keys_taken() { (cd "$dir" && "$wine_run" console_resizer.exe "$1" "$2") || fail "the keys were not taken"; }
+rm -f "$dir/config.tlv"
+E2E_COLUMNS=80 E2E_ROWS=24 run
+expect_size_notice 80 24
+[ -f "$dir/config.tlv" ] || fail "the file was not created at the start"
+keys Enter Enter Enter Enter Enter y
+keys_taken 80 24
+expect_size_notice 80 24
+[ ! -s "$dir/config.tlv" ] || fail "a key typed behind the notice was acted on: config.tlv was written"
+keys C-c
+finish
+[ "$(exit_status)" = 58 ] || fail "exit status $(exit_status) after Ctrl+C behind the notice"
+[ ! -e "$dir/config.tlv" ] || fail "Ctrl+C behind the notice left config.tlv behind"
+
+# 13. At 120 x 40 the screen stands centred, as on a terminal. Shrunk at the save question:
+#     the notice, and a "y" typed behind it is not acted on; grown again, the question stands
+#     centred as before. A second shrink and a grow to 100 x 31: centred there too. Refused: no
+#     file is left.
+E2E_COLUMNS=120 E2E_ROWS=40 run
+expect_centred_in_120_by_40 "Enter SYSTEM password ["
+for _ in 1 2 3 4 5; do keys Enter; done
+wait_for "Do you wish to save this configuration Y/N"
+resize 80 24
+expect_size_notice 80 24
+keys y
+resize 120 40
+expect_centred_in_120_by_40 "Do you wish to save this configuration Y/N  ["
+[ ! -s "$dir/config.tlv" ] || fail "the y typed behind the notice saved config.tlv"
+resize 60 20
+expect_size_notice 60 20
+resize 100 31
+wait_for "Do you wish to save this configuration Y/N"
+line="$(screen_text | sed -n 5p)"
+[ "${line:10:1}" = "┌" ] || fail "at 100 x 31 row 5, column 11 is not the box's corner"
+keys n
+wait_for "I THOUGHT SO"
+finish
+[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status) after a refusal"
+[ ! -e "$dir/config.tlv" ] || fail "a refused new file was left behind"
 
 echo "windows end-to-end: all checks passed"

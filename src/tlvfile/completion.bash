@@ -1,0 +1,54 @@
+# Bash completion for tlvfile: the commands, their options, the parameters' short names after
+# set, new and get (set and new as NAME=), and file names where files are taken.
+# Installed as share/bash-completion/completions/tlvfile.
+
+_tlvfile_files() {
+    compopt -o filenames 2>/dev/null
+    local IFS=$'\n'
+    COMPREPLY=($(compgen -f -- "$1"))
+}
+
+_tlvfile() {
+    local cur="${COMP_WORDS[COMP_CWORD]}"
+    local prev="${COMP_WORDS[COMP_CWORD - 1]}"
+    local names="password language sync emergency_timer com_port tgi tgg nt ta nv nv_time_share
+        nx1_time_share nx2_time_share nc1_time_share nc2_time_share info_rqr"
+    local command="" i
+    COMPREPLY=()
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        case "${COMP_WORDS[i]}" in
+            show | check | get | set | new) command="${COMP_WORDS[i]}"; break ;;
+        esac
+    done
+    if [[ -z "$command" ]]; then
+        COMPREPLY=($(compgen -W "show check get set new --help --version" -- "$cur"))
+        return
+    fi
+    case "$prev" in
+        -f | --file | --json) _tlvfile_files "$cur"; return ;;
+        =) return ;;  # a value: nothing to offer
+    esac
+    local options
+    case "$command" in
+        show) options="-f --file --json --show-password --help" ;;
+        check) options="-f --file --json --help" ;;
+        get) options="-f --file --json --show-password --help" ;;
+        set) options="-f --file --json -n --dry-run --diff -q --quiet --help" ;;
+        new) options="-f --file --json --force -q --quiet --help" ;;
+    esac
+    if [[ "$cur" == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        return
+    fi
+    case "$command" in
+        show | check) _tlvfile_files "$cur" ;;
+        get) COMPREPLY=($(compgen -W "$names" -- "$cur")) ;;
+        set | new)
+            [[ "$cur" == *=* ]] && return
+            compopt -o nospace 2>/dev/null
+            COMPREPLY=($(compgen -W "$names" -S = -- "$cur"))
+            ;;
+    esac
+}
+
+complete -F _tlvfile tlvfile tlvfile.exe

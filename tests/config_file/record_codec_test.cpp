@@ -1,0 +1,68 @@
+// The record codec without a file: value texts to bytes and back, against bytes written out
+// by hand.
+#include <gtest/gtest.h>
+
+#include "config_file/record_codec.hpp"
+#include "support/defaults.hpp"
+
+namespace tlv {
+namespace {
+
+// Parameter numbers in the order their fields stand in the record, as the format fixes it.
+constexpr int file_order[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 5};
+
+TEST(RecordCodec, DefaultsBothWays) {
+    const ParameterTexts defaults = testing::default_value_texts();
+    EXPECT_EQ(value_texts_of(testing::default_record()), defaults);
+    std::string record;
+    for (const int p : file_order) record += field_bytes(p, defaults[p]);
+    EXPECT_EQ(record, testing::default_record());
+}
+
+TEST(RecordCodec, StoredValuesAsNumbersAndAsTheirTexts) {
+    struct Case {
+        int p;
+        std::size_t offset;
+        std::string bytes;
+        std::int16_t number;
+        std::string text;
+    };
+    const Case cases[] = {
+        {6, 12, std::string("\xE8\x03", 2), 1000, "00"},     // wider than its field
+        {2, 6, std::string("\xFD\xFF", 2), -3, "3"},         // the sign falls outside
+        {4, 10, std::string("\xFB\xFF", 2), -5, " -5"},      // the sign fits
+        {16, 32, std::string("\x00\x80", 2), -32768, "8000"},
+        {16, 32, std::string("\xFF\x7F", 2), 32767, "7FFF"},
+        {5, 34, std::string("\x03\x00", 2), 3, "3"},         // the serial port, last
+        {8, 16, std::string("\xD4\x04", 2), 1236, "1236"},
+    };
+    for (const Case& c : cases) {
+        std::string record(36, '\0');
+        record.replace(c.offset, 2, c.bytes);
+        EXPECT_EQ(decode_record(record).value[c.p], c.number) << c.p;
+        EXPECT_EQ(value_texts_of(record)[c.p], c.text) << c.p;
+        EXPECT_EQ(number_bytes(c.number), c.bytes) << c.p;
+    }
+}
+
+TEST(RecordCodec, PasswordScrambledByPositionAndFilledUpWithBlanks) {
+    EXPECT_EQ(password_bytes("ABCDEF"), "\xF4\xDC\x84\xE7\x9C\xCA");
+    EXPECT_EQ(password_bytes("AB"), "\xF4\xDC    ");
+    EXPECT_EQ(password_bytes("ABCDEFGH"), "\xF4\xDC\x84\xE7\x9C\xCA");
+    std::string record(36, '\0');
+    record.replace(0, 6, "\xF4\xDC\x84\xE7\x9C\xCA");
+    EXPECT_EQ(decode_record(record).password, "ABCDEF");
+    EXPECT_EQ(value_texts_of(std::string(36, '\0'))[1], "\xB5\x9E\xC7\xA3\xD9\x8C") << "zeros show the scramble values";
+}
+
+TEST(RecordCodec, ValueTextsAsTheSaveReadsThem) {
+    const std::pair<std::pair<int, const char*>, std::int16_t> cases[] = {
+        {{4, " 60"}, 60}, {{16, "8000"}, -32768}, {{16, "001F"}, 31}, {{8, "0103"}, 103}, {{6, ""}, 0},
+    };
+    for (const auto& [given, number] : cases) {
+        EXPECT_EQ(number_of(given.first, given.second), number) << given.first << " " << given.second;
+    }
+}
+
+}  // namespace
+}  // namespace tlv

@@ -1,0 +1,186 @@
+// `set --json` and `new --json` through the built program: the object show --json prints,
+// written back, gives the same bytes; numbers in JSON are the stored numbers, on the
+// command line Info in RQR stays hexadecimal; what is refused writes nothing.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "config_file/password_scrambling.hpp"
+#include "support/defaults.hpp"
+#include "support/program_run.hpp"
+#include "support/temp_dir.hpp"
+
+namespace tlv {
+namespace {
+
+using testing::ProgramRun;
+using testing::TempDir;
+using testing::default_record;
+
+ProgramRun tlvfile(const TempDir& dir, const std::vector<std::string>& arguments,
+                   const testing::RunOptions& options = {}) {
+    return testing::run_program(TLVFILE_PROGRAM, arguments, dir.path(), options);
+}
+
+ProgramRun with_input(const TempDir& dir, const std::vector<std::string>& arguments, const std::string& input) {
+    testing::RunOptions options;
+    options.standard_input = input;
+    return tlvfile(dir, arguments, options);
+}
+
+// The default record with 16-bit values at the offsets given, and a password.
+std::string record_of(const std::vector<std::pair<std::size_t, int>>& values, std::string password = "PLOVER") {
+    std::string record = default_record();
+    for (const auto& [offset, value] : values) {
+        record[offset] = static_cast<char>(value & 0xFF);
+        record[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+    }
+    scramble_password(password);
+    return record.replace(0, 6, password);
+}
+
+// Offsets of the record's numbers, in file order: parameters 2 to 4, 6 to 16, 5.
+constexpr std::size_t lang = 6, sync = 8, timer = 10, tgi = 12, tgg = 14, nt = 16, ta = 18, nv = 20, nvt = 22,
+                      nx1 = 24, nx2 = 26, nc1 = 28, nc2 = 30, info = 32, com = 34;
+
+TEST(TlvfileJson, ShowThenSetGivesTheSameBytes) {
+    struct Case {
+        const char* what;
+        std::string record;
+        bool good;  // within every rule: written onto a file of defaults as well
+    };
+    const Case cases[] = {
+        {"defaults", default_record(), true},
+        {"every lower bound",
+         record_of({{lang, 0}, {sync, 0}, {timer, 0}, {tgi, 1}, {tgg, 1}, {nt, 103}, {ta, 1}, {nv, 1}, {nvt, 1},
+                    {nx1, 0}, {nx2, 0}, {nc1, 0}, {nc2, 0}, {info, 0}, {com, 1}},
+                   "A-Z09!"),
+         true},
+        {"every upper bound",
+         record_of({{lang, 7}, {sync, 1}, {timer, 255}, {tgi, 15}, {tgg, 30}, {nt, 1236}, {ta, 120}, {nv, 15},
+                    {nvt, 15}, {nx1, 255}, {nx2, 255}, {nc1, 255}, {nc2, 255}, {info, 0x7FFF}, {com, 4}},
+                   "\x8e\x99\x9a\xe1~~"),
+         true},
+        {"Info in RQR 012C", record_of({{info, 0x012C}}), true},
+        {"Info in RQR 0300", record_of({{info, 0x0300}}), true},
+        // Values no screen writes: kept as they are when they come back unchanged.
+        {"out of bounds", record_of({{tgi, 100}, {nt, -5}, {info, 0x8000}, {com, 0}}, std::string("AB \0\x01\xff", 6)),
+         false},
+        {"Info in RQR FFFF", record_of({{info, 0xFFFF}}), false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("original.tlv", c.record);
+        const ProgramRun shown = tlvfile(dir, {"show", "--json", "--show-password", "original.tlv"});
+        ASSERT_EQ(shown.status, 0) << c.what << ": " << shown.err;
+        dir.write("values.json", shown.out);
+
+        // Onto the same file: always taken, nothing changes.
+        ProgramRun set = tlvfile(dir, {"set", "-f", "original.tlv", "--json", "values.json"});
+        EXPECT_EQ(set.status, 0) << c.what << ": " << set.err;
+        EXPECT_EQ(set.err, "tlvfile: original.tlv: unchanged\n") << c.what;
+        EXPECT_EQ(dir.read("original.tlv"), c.record) << c.what;
+
+        // Onto a file of defaults: the same 36 bytes, for a file that keeps every rule.
+        dir.write("copy.tlv", default_record());
+        set = tlvfile(dir, {"set", "-f", "copy.tlv", "--json", "values.json", "-q"});
+        EXPECT_EQ(set.status, c.good ? 0 : 1) << c.what << ": " << set.err;
+        EXPECT_EQ(dir.read("copy.tlv"), c.good ? c.record : default_record()) << c.what;
+    }
+}
+
+TEST(TlvfileJson, TheNumberIsTheStoredOneWhereTheCommandLineIsHexadecimal) {
+    TempDir dir;
+    dir.write("config.tlv", default_record());
+    ProgramRun run = tlvfile(dir, {"set", "info_rqr=300"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.read("config.tlv"), record_of({{info, 0x0300}})) << "info_rqr=300 is 0300, as the screen takes it";
+    EXPECT_EQ(tlvfile(dir, {"get", "info_rqr"}).out, "0300\n");
+
+    run = with_input(dir, {"set", "--json", "-"}, R"({"info_rqr": 300})");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.read("config.tlv"), record_of({{info, 0x012C}})) << "\"info_rqr\": 300 is 012C";
+    EXPECT_EQ(tlvfile(dir, {"get", "info_rqr"}).out, "012C\n");
+    EXPECT_EQ(nlohmann::json::parse(tlvfile(dir, {"get", "--json", "info_rqr"}).out)["info_rqr"], 300);
+}
+
+TEST(TlvfileJson, WhatIsRefusedIsNamedAndNothingIsWritten) {
+    struct Case {
+        std::string json;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        // Keys, types and stored ranges: refused before the file is read.
+        {R"({"bogus": 1, "tgi": 3})", 1, "tlvfile: standard input: bogus: no parameter has this short name\n"},
+        {R"({"TGI": 3})", 1, "tlvfile: standard input: TGI: no parameter has this short name\n"},
+        {R"({"tgi": "3"})", 1, "tlvfile: standard input: tgi: takes a number\n"},
+        {R"({"tgi": null})", 1, "tlvfile: standard input: tgi: takes a number\n"},
+        {R"({"tgi": true})", 1, "tlvfile: standard input: tgi: takes a number\n"},
+        {R"({"tgi": 3.5})", 1, "tlvfile: standard input: tgi: takes a whole number, not 3.5\n"},
+        {R"({"password": 123456})", 1, "tlvfile: standard input: password: takes a string\n"},
+        {R"({"nt": 32768})", 1, "tlvfile: standard input: nt: takes a stored number, -32768 to 32767, not 32768\n"},
+        {R"({"info_rqr": -1})", 1, "tlvfile: standard input: info_rqr: takes a stored number, 0 to 65535, not -1\n"},
+        {R"({"info_rqr": 1e30})", 1,
+         "tlvfile: standard input: info_rqr: takes a stored number, 0 to 65535, not 1e+30\n"},
+        {"{\"\\u001b]0;X\": 1}", 1, "tlvfile: standard input: \\x1b]0;X: no parameter has this short name\n"},
+        // The rules of the screen, for a value the file does not hold.
+        {R"({"tgi": 16, "nt": 0})", 1,
+         "tlvfile: standard input: tgi 16: Entry must be in the range  1 and 15\n"
+         "tlvfile: standard input: nt 0: Entry must be in the range  103 and 1236\n"},
+        {R"({"info_rqr": 32768})", 1, "tlvfile: standard input: info_rqr 32768: Hex value max is 7FFF\n"},
+        {R"({"password": "ab cde"})", 1,
+         "tlvfile: standard input: password: PASSWORD must have 6 characters with NO spaces\n"},
+        {R"({"password": "\u263aabcde"})", 1,
+         "tlvfile: standard input: password: takes only characters that can be typed: printable, with a code "
+         "page 437 form\n"},
+        // A document that cannot be used at all.
+        {"{\"tgi\": 3", 2,
+         "tlvfile: standard input: not JSON: [json.exception.parse_error.101] parse error at line 1, column 10: "
+         "syntax error while parsing object - unexpected end of input; expected '}'\n"},
+        {R"([{"tgi": 3}])", 2, "tlvfile: standard input: not one JSON object of values\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("config.tlv", default_record());
+        const ProgramRun run = with_input(dir, {"set", "--json", "-"}, c.json);
+        EXPECT_EQ(run.status, c.status) << c.json;
+        EXPECT_EQ(run.err, c.err) << c.json;
+        EXPECT_EQ(dir.read("config.tlv"), default_record()) << c.json;
+    }
+    TempDir dir;
+    const ProgramRun run = tlvfile(dir, {"new", "--json", "missing.json"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "tlvfile: missing.json: cannot be read\n");
+    EXPECT_FALSE(dir.exists("config.tlv"));
+}
+
+TEST(TlvfileJson, NewTakesTheObjectWithTheDefaultsForTheRestAndArgumentsWin) {
+    TempDir dir;
+    dir.write("values.json", R"({"file": "elsewhere.tlv", "tgi": 12, "info_rqr": 300, "out_of_bounds": ["x"]})");
+    ProgramRun run = tlvfile(dir, {"new", "--json", "values.json", "nt=200"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.read("config.tlv"), record_of({{tgi, 12}, {info, 0x012C}, {nt, 200}}));
+    EXPECT_FALSE(dir.exists("elsewhere.tlv")) << "the object's file is not where it is written";
+
+    run = tlvfile(dir, {"set", "--json", "values.json", "tgi=3"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.read("config.tlv"), record_of({{tgi, 3}, {info, 0x012C}, {nt, 200}})) << "the argument wins";
+
+    // A new record has no stored values: a value outside its bounds is refused there.
+    dir.write("outside.json", R"({"tgi": 100})");
+    run = tlvfile(dir, {"new", "-f", "other.tlv", "--json", "outside.json"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tlvfile: outside.json: tgi 100: Entry must be in the range  1 and 15\n");
+    EXPECT_FALSE(dir.exists("other.tlv"));
+
+    // The password from the object; the setting is not even read then.
+    run = with_input(dir, {"new", "-f", "p.tlv", "--json", "-"}, R"({"password": "radio1"})");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.read("p.tlv"), record_of({}, "RADIO1"));
+}
+
+}  // namespace
+}  // namespace tlv

@@ -10,6 +10,14 @@ command -v ninja >/dev/null 2>&1 || need_packages+=(ninja-build)
 # tlvfile's command line and JSON, header-only.
 [ -f /usr/include/CLI/CLI.hpp ] || need_packages+=(libcli11-dev)
 [ -f /usr/include/nlohmann/json.hpp ] || need_packages+=(nlohmann-json3-dev)
+# tools/release.sh: the Debian package's tools, the Windows build, the zip, the HTML manuals.
+if [ "${1:-}" = "--release" ] || [ "${1:-}" = "--tests" ]; then
+  command -v git >/dev/null 2>&1 || need_packages+=(git)
+  command -v dpkg-shlibdeps >/dev/null 2>&1 || need_packages+=(dpkg-dev)
+  command -v zip >/dev/null 2>&1 || need_packages+=(zip)
+  command -v mandoc >/dev/null 2>&1 || need_packages+=(mandoc)
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || need_packages+=(g++-mingw-w64-x86-64-posix)
+fi
 if [ "${1:-}" = "--tests" ]; then
   command -v tmux >/dev/null 2>&1 || need_packages+=(tmux)
   command -v pgrep >/dev/null 2>&1 || need_packages+=(procps)
@@ -17,10 +25,26 @@ if [ "${1:-}" = "--tests" ]; then
   command -v clang++ >/dev/null 2>&1 || need_packages+=(clang)
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     need_packages+=(libclang-rt-dev)
-  # The Windows build and its tests under Wine.
-  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || need_packages+=(g++-mingw-w64-x86-64-posix)
+  # The Windows build's tests under Wine.
   [ -x /usr/lib/wine/wine64 ] || need_packages+=(wine64)
   [ -f /usr/src/googletest/googletest/CMakeLists.txt ] || need_packages+=(googletest)
+  # The release artifacts checked as installed: the package's lint, its manuals read with
+  # man, the zip unpacked.
+  command -v lintian >/dev/null 2>&1 || need_packages+=(lintian)
+  command -v man >/dev/null 2>&1 || need_packages+=(man-db)
+  command -v unzip >/dev/null 2>&1 || need_packages+=(unzip)
+fi
+# tools/screenshot.sh: an X server of its own, xterm, keys through X, xwd and ImageMagick,
+# and the Windows build under Wine.
+if [ "${1:-}" = "--screenshot" ]; then
+  command -v Xvfb >/dev/null 2>&1 || need_packages+=(xvfb)
+  command -v xterm >/dev/null 2>&1 || need_packages+=(xterm)
+  command -v xdotool >/dev/null 2>&1 || need_packages+=(xdotool)
+  command -v xwd >/dev/null 2>&1 || need_packages+=(x11-apps)
+  [ -x /usr/bin/convert-im6.q16 ] || need_packages+=(imagemagick)
+  [ -f /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || need_packages+=(fonts-dejavu-core)
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || need_packages+=(g++-mingw-w64-x86-64-posix)
+  [ -x /usr/lib/wine/wine64 ] || need_packages+=(wine64)
 fi
 
 [ ${#need_packages[@]} -eq 0 ] && exit 0

@@ -2,7 +2,7 @@
 # Builds and runs every test: once as released, once with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the fuzz targets (clang, libFuzzer) for a few seconds each
 # (FUZZ_SECONDS, default 5); then the Windows build, cross-built with MinGW-w64, its tests
-# run under Wine.
+# run under Wine; last the release artifacts, built twice and checked as installed.
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$source_dir"
@@ -22,3 +22,5 @@ echo "== windows build (MinGW-w64) and tests under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"
+echo "== release artifacts (tools/release.sh twice) checked as installed"
+tools/check-release.sh

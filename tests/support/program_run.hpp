@@ -8,13 +8,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/child_process.hpp"
+#include "support/reachable_copy.hpp"
 
 namespace tlv::testing {
 
@@ -53,8 +57,16 @@ inline void read_pipes(int out, int err, ProgramRun& run) {
     }
 }
 
-inline ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments,
+inline ProgramRun run_program(const std::string& built_program, const std::vector<std::string>& arguments,
                               const std::filesystem::path& directory, const RunOptions& options = {}) {
+    // As nobody, the program runs from a copy that user can reach, wherever the build lies.
+    const bool as_nobody = options.unprivileged && ::geteuid() == 0;
+    std::optional<ReachableCopy> copy;
+    if (as_nobody) {
+        copy.emplace(built_program);
+        if (!copy->problem().empty()) return {-1, "", copy->problem()};
+    }
+    const std::string program = as_nobody ? copy->path().string() : built_program;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -82,10 +94,13 @@ inline ProgramRun run_program(const std::string& program, const std::vector<std:
             const rlimit limit{bytes, bytes};
             if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
         }
-        if (options.unprivileged && ::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
+        if (as_nobody && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
             ::_exit(126);
         }
         ::execv(program.c_str(), argv.data());
+        // Said on the program's standard error, so that a test shows why nothing ran.
+        const std::string why = "cannot start " + program + ": " + std::strerror(errno) + "\n";
+        (void)!::write(2, why.data(), why.size());
         ::_exit(127);
     }
     ::close(in[0]);

@@ -11,8 +11,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -51,6 +53,9 @@ public:
             for (const std::string& a : start.argv) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             ::execv(argv[0], argv.data());
+            // Said on the terminal, so that its output shows why nothing ran.
+            const std::string why = "cannot start " + start.argv[0] + ": " + std::strerror(errno) + "\r\n";
+            (void)!::write(2, why.data(), why.size());
             ::_exit(127);
         }
         ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);

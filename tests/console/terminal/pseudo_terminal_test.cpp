@@ -13,6 +13,7 @@
 
 #include "support/child_process.hpp"
 #include "support/pseudo_terminal.hpp"
+#include "support/reachable_copy.hpp"
 #include "support/temp_dir.hpp"
 #include "support/terminal_model.hpp"
 
@@ -158,8 +159,8 @@ TEST(PseudoTerminal, FirstScreenShowsTheSameCellsWhetherTheBlanksAreLeftToTheCle
 // The demo of the terminal layer, logging each key text it reads as hexadecimal bytes.
 struct Demo {
     explicit Demo(std::vector<std::pair<std::string, std::string>> environment = {},
-                  std::function<void()> in_child = {})
-        : terminal({{TERMINAL_DEMO_PATH, (dir / "keys.log").string()}, std::move(environment), 25, 80, ".", std::move(in_child)}) {
+                  std::function<void()> in_child = {}, const std::string& program = TERMINAL_DEMO_PATH)
+        : terminal({{program, (dir / "keys.log").string()}, std::move(environment), 25, 80, ".", std::move(in_child)}) {
         EXPECT_TRUE(terminal.read_until("READY", 10'000));
     }
     std::vector<std::string> keys() const {
@@ -265,10 +266,13 @@ TEST(PseudoTerminal, TerminalLeftNonBlockingIsDrawnLikeAnyOther) {
         // Standard output alone needs a user who may not open the device: root can, so the
         // child turns into nobody; anyone else cannot become nobody, nor needs to.
         if (!own_opening && ::geteuid() != 0) continue;
+        // Nobody runs a copy of the demo that user can reach, wherever the build lies.
+        const testing::ReachableCopy copy(TERMINAL_DEMO_PATH);
+        ASSERT_EQ(copy.problem(), "");
         Demo demo({}, [own_opening] {
             ::fcntl(1, F_SETFL, ::fcntl(1, F_GETFL) | O_NONBLOCK);
             if (!own_opening && (::setgid(testing::nobody) != 0 || ::setuid(testing::nobody) != 0)) ::_exit(125);
-        });
+        }, copy.path().string());
         fill_the_terminal(demo.terminal);
         demo.terminal.read_for(500);
         const std::size_t before = demo.terminal.output().size();

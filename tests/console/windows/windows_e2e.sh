@@ -14,7 +14,6 @@ built_tlvfile="$4"
 resizer="$5"
 # Quoted for the windows' command lines, which a shell reads again.
 wine_run_q="$(printf %q "$wine_run")"
-nobody_wine_dir_q="$(printf %q "$WINE_RUN_DIR-nobody")"
 
 dir="$WORK/radio"
 mkdir -p "$dir"
@@ -280,17 +279,26 @@ finish
 
 # 10. A read-only file (as an unprivileged user: Wine run by root opens it for writing
 #    anyway): it loads, its save is fault 75 and a second one ends the run; it stays as it was.
+#    The build and Wine's prefix may lie where nobody cannot enter (a home of mode 700): that
+#    user runs a copy of the runner with a prefix of its own, both in the test's directory.
 as_user=""
+user_wine_run_q="$wine_run_q"
+user_wine_dir_q="$(printf %q "$WINE_RUN_DIR")"
 if [ "$(id -u)" = 0 ]; then
   as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
   chmod 755 "$WORK"
-  mkdir -p "$WINE_RUN_DIR-nobody"
-  chown 65534:65534 "$WINE_RUN_DIR-nobody" "$dir"
+  install -m 755 "$wine_run" "$WORK/wine-run.sh"
+  mkdir -p "$WORK/wine-nobody"
+  chown 65534:65534 "$WORK/wine-nobody" "$dir"
+  user_wine_run_q="$(printf %q "$WORK/wine-run.sh")"
+  user_wine_dir_q="$(printf %q "$WORK/wine-nobody")"
+  $as_user test -x "$WORK/wine-run.sh" -a -w "$WORK/wine-nobody" -a -x /usr/lib/wine/wine64 ||
+    fail "the user nobody cannot reach $WORK (the temporary directory must be one every user may enter)"
 fi
 write_expected
 chmod 444 "$dir/config.tlv"
 rm -f "$dir/exit.txt"
-start_terminal "$(window_command "$as_user env WINE_RUN_DIR=$nobody_wine_dir_q $wine_run_q tlvconfig.exe")"
+start_terminal "$(window_command "$as_user env WINE_RUN_DIR=$user_wine_dir_q $user_wine_run_q tlvconfig.exe")"
 wait_for "Enter SYSTEM password" 60
 grep -qF "Emergency Call Timer     [120]" <<<"$(screen_text)" || fail "the read-only file's values are not shown"
 for attempt in 1 2; do

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# The release artifacts checked as a user gets them: tools/release.sh run into dist/, then
+# the package's fields and file list, the package unpacked into a throwaway root and both
+# programs and manual pages used from there, lintian, the zip unpacked and both programs run
+# under Wine, the source tarball against the commit, and a second run in other folders (one
+# with a blank in its path) that must give the same bytes.
+set -uo pipefail
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$source_dir"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+chmod 755 "$tmp"
+
+passed=0
+failed=0
+# Runs a check in a subshell, which its first failure ends with the reason.
+check() {  # name, then the command that must succeed
+  local name="$1"
+  shift
+  if ("$@") > "$tmp/check.log" 2>&1; then
+    passed=$((passed + 1))
+    echo "ok: $name"
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $name"
+    sed 's/^/    /' "$tmp/check.log"
+  fi
+}
+fail() { echo "$*"; exit 1; }
+
+tools/release.sh >/dev/null || { echo "release: tools/release.sh failed"; echo "release: 0 passed, 1 failed"; exit 1; }
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build-release/linux/CMakeCache.txt)"
+deb="dist/tlvconfig_${version}-1_amd64.deb"
+zip_name="tlvconfig-$version-windows-x86_64"
+zip="dist/$zip_name.zip"
+tarball="dist/tlvconfig-$version.tar.gz"
+artifacts=("$deb" "$zip" "$tarball" dist/SHA256SUMS)
+
+check_artifacts() {
+  [ -n "$version" ] || fail "no project version in build-release/linux/CMakeCache.txt"
+  local artifact
+  for artifact in "${artifacts[@]}"; do [ -s "$artifact" ] || fail "no $artifact; dist/ holds: $(ls dist)"; done
+  [ "$(awk '{ print $2 }' dist/SHA256SUMS | sort)" = "$(printf '%s\n' "${artifacts[@]#dist/}" | grep -v SHA256SUMS | sort)" ] ||
+    fail "SHA256SUMS lists: $(awk '{ print $2 }' dist/SHA256SUMS)"
+  (cd dist && sha256sum --strict -c SHA256SUMS) || fail "SHA256SUMS does not match"
+}
+check "dist/ holds the three artifacts of $version and SHA256SUMS, which lists and matches them" check_artifacts
+
+# The package's fields, from the project version and dpkg-shlibdeps.
+check_fields() {
+  local field
+  for field in "Package: tlvconfig" "Version: $version-1" "Architecture: amd64" "Section: utils" "Priority: optional"; do
+    dpkg-deb -f "$deb" | grep -qx "$field" || fail "no field $field"
+  done
+  dpkg-deb -f "$deb" Depends | grep -qE '^libc6 \(>= [0-9.]+\)(, |$)' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
+  dpkg-deb -f "$deb" Depends | grep -q 'libstdc++6' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
+  dpkg-deb -f "$deb" Maintainer | grep -qE '^.+ <[^@ ]+@[^@ ]+>$' || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
+}
+check "the package's fields name the version and the libraries it needs" check_fields
+
+# The package holds what the build installs (manual pages compressed) and the documents of a
+# Debian package, each owned by root with the usual modes.
+check_file_list() {
+  local manifest="build-release/linux/install_manifest.txt" wanted
+  [ -f "$manifest" ] || fail "no $manifest"
+  wanted="$( {
+    awk '{ print "." $0 (index($0, "/usr/share/man/") == 1 ? ".gz" : "") }' "$manifest"
+    printf '%s\n' ./usr/share/doc/tlvconfig/copyright ./usr/share/doc/tlvconfig/changelog.Debian.gz \
+      ./usr/share/lintian/overrides/tlvconfig
+  } | sort)"
+  for path in ./usr/bin/tlvconfig ./usr/bin/tlvfile ./usr/share/man/man1/tlvconfig.1.gz ./usr/share/man/man1/tlvfile.1.gz; do
+    grep -qx "$path" <<<"$wanted" || fail "the build installs no $path"
+  done
+  local listing files
+  listing="$(dpkg-deb -c "$deb")"
+  files="$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)"
+  [ "$files" = "$wanted" ] || { diff <(echo "$wanted") <(echo "$files"); fail "the package's files are not the installed ones (< wanted, > packaged)"; }
+  awk '$2 != "root/root" { bad = 1; print "owner: " $0 } END { exit bad }' <<<"$listing" || return 1
+  awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { bad = 1; print "mode: " $0 }
+       $1 ~ /^-/ && $6 ~ /^\.\/usr\/bin\// && $1 != "-rwxr-xr-x" { bad = 1; print "mode: " $0 }
+       $1 ~ /^-/ && $6 !~ /^\.\/usr\/bin\// && $1 != "-rw-r--r--" { bad = 1; print "mode: " $0 }
+       END { exit bad }' <<<"$listing"
+}
+check "the package holds the installed files, manual pages compressed, copyright and changelog" check_file_list
+
+root="$tmp/root"
+dpkg -x "$deb" "$root"
+check_stripped() {
+  local program
+  for program in tlvconfig tlvfile; do
+    ! readelf -S "$root/usr/bin/$program" | grep -qE '\.symtab|\.debug_' || fail "$program is not stripped"
+  done
+  for page in tlvconfig tlvfile; do gzip -t "$root/usr/share/man/man1/$page.1.gz" || return 1; done
+  grep -q "MIT License" "$root/usr/share/doc/tlvconfig/copyright" || fail "copyright: no MIT licence"
+  grep -q "Copyright (c) [0-9]* the tlvconfig authors" "$root/usr/share/doc/tlvconfig/copyright" || fail "copyright: no holder"
+  zcat "$root/usr/share/doc/tlvconfig/changelog.Debian.gz" | head -1 | grep -qF "tlvconfig ($version-1) " ||
+    fail "changelog begins: $(zcat "$root/usr/share/doc/tlvconfig/changelog.Debian.gz" | head -1)"
+}
+check "both programs are stripped, the manual pages gzip files, copyright MIT and the changelog of $version-1" check_stripped
+
+# Both programs as installed in the throwaway root, and the same parameters then given to the
+# Windows programs: the two must write the same record.
+check_installed_programs() {
+  [ "$("$root/usr/bin/tlvconfig" --version)" = "tlvconfig $version" ] || fail "tlvconfig --version: $("$root/usr/bin/tlvconfig" --version)"
+  [ "$("$root/usr/bin/tlvfile" --version)" = "tlvfile $version" ] || fail "tlvfile --version: $("$root/usr/bin/tlvfile" --version)"
+  mkdir -p "$tmp/linux files"
+  (cd "$tmp/linux files" && "$root/usr/bin/tlvfile" new password=radio1 language=3 tgi=12) || fail "tlvfile new failed"
+  [ "$(stat -c %s "$tmp/linux files/config.tlv")" = 36 ] || fail "tlvfile new wrote $(stat -c %s "$tmp/linux files/config.tlv") bytes"
+  local shown
+  shown="$(cd "$tmp/linux files" && "$root/usr/bin/tlvfile" show --show-password)" || fail "tlvfile show failed"
+  grep -qE 'SYSTEM password +\[RADIO1\]' <<<"$shown" || fail "tlvfile show: $shown"
+  grep -qE 'Language +\[3\]' <<<"$shown" || fail "tlvfile show: $shown"
+  grep -qE 'TGI +\[12\]' <<<"$shown" || fail "tlvfile show: $shown"
+}
+check "the installed tlvconfig and tlvfile give $version, and tlvfile new then show gives the values back" check_installed_programs
+
+check_manuals() {
+  local page text
+  for page in tlvconfig tlvfile; do
+    text="$(MANPATH="$root/usr/share/man" MANWIDTH=80 man -P cat "$page" 2>&1)" || fail "man $page: $text"
+    grep -q "^NAME" <<<"$text" || fail "man $page: $(head -5 <<<"$text")"
+    grep -qE "^ +$page +- " <<<"$text" || fail "man $page shows another page: $(head -5 <<<"$text")"
+    grep -qE "^$page $version " <<<"$text" || fail "man $page: footer $(tail -1 <<<"$text")"
+  done
+}
+check "man shows both pages from the throwaway root, their headers naming $version" check_manuals
+
+check_lintian() {
+  lintian --fail-on error --info "$deb"
+}
+check "lintian reports no error" check_lintian
+
+unpacked="$tmp/zip"
+check_zip() {
+  local names
+  names="$(unzip -Z1 "$zip")" || fail "unzip cannot read $zip"
+  [ "$names" = "$(printf "$zip_name/%s\n" LICENSE.txt README.txt tlvconfig.exe tlvconfig.html tlvfile.exe tlvfile.html)" ] ||
+    fail "the zip holds: $names"
+  unzip -q "$zip" -d "$unpacked" || return 1
+  local readme="$unpacked/$zip_name/README.txt"
+  [ "$(grep -c $'\r$' "$readme")" = "$(wc -l < "$readme")" ] || fail "README.txt has lines without CRLF"
+  grep -q "tlvconfig.exe" "$readme" && grep -q "tlvfile.exe" "$readme" && grep -q "$version" "$readme" ||
+    fail "README.txt does not tell how to run both programs of $version"
+  local page
+  for page in tlvconfig tlvfile; do
+    grep -qi "<title>$page(1)</title>" "$unpacked/$zip_name/$page.html" || fail "$page.html has no title of its page"
+    grep -q "$page $version" "$unpacked/$zip_name/$page.html" || fail "$page.html does not name $version"
+  done
+}
+check "the zip holds both programs, the manuals as HTML and a README.txt with CRLF line ends" check_zip
+
+# The zip's programs under Wine (the Windows tests' prefix, made when missing).
+under_wine() { WINE_RUN_DIR="$source_dir/build-windows/wine" "$source_dir/cmake/wine-run.sh" "$@" | tr -d '\r'; }
+check_windows_programs() {
+  local folder="$unpacked/$zip_name"
+  [ "$(under_wine "$folder/tlvconfig.exe" --version)" = "tlvconfig $version" ] || fail "tlvconfig.exe --version: $(under_wine "$folder/tlvconfig.exe" --version)"
+  [ "$(under_wine "$folder/tlvfile.exe" --version)" = "tlvfile $version" ] || fail "tlvfile.exe --version: $(under_wine "$folder/tlvfile.exe" --version)"
+  mkdir -p "$tmp/windows files"
+  (cd "$tmp/windows files" && under_wine "$folder/tlvfile.exe" new password=radio1 language=3 tgi=12) || fail "tlvfile.exe new failed"
+  local shown
+  shown="$(cd "$tmp/windows files" && under_wine "$folder/tlvfile.exe" show --show-password)" || fail "tlvfile.exe show failed"
+  grep -qE 'SYSTEM password +\[RADIO1\]' <<<"$shown" && grep -qE 'TGI +\[12\]' <<<"$shown" || fail "tlvfile.exe show: $shown"
+  cmp "$tmp/windows files/config.tlv" "$tmp/linux files/config.tlv" || fail "the Windows and Linux programs wrote different records"
+}
+check "the zip's programs under Wine give $version, and tlvfile.exe new then show gives the values back" check_windows_programs
+
+check_tarball() {
+  local listed committed
+  listed="$(tar tzf "$tarball" | grep -v '/$' | sort)" || fail "tar cannot read $tarball"
+  committed="$(git ls-files | sed "s|^|tlvconfig-$version/|" | sort)"
+  [ "$listed" = "$committed" ] || { diff <(echo "$committed") <(echo "$listed") | head -20; fail "the tarball is not the commit's files"; }
+  tar tzvf "$tarball" | awk '$2 != "root/root" { bad = 1; print } END { exit bad }'
+}
+check "the source tarball holds the commit's files, owned by root" check_tarball
+
+# A second run from scratch in other folders gives the same bytes.
+check_reproducible() {
+  tools/release.sh --work "$tmp/second build" --out "$tmp/second dist" >/dev/null 2>&1 || fail "the second run of tools/release.sh failed"
+  local artifact differ=0
+  for artifact in "${artifacts[@]}"; do
+    if ! cmp -s "$artifact" "$tmp/second dist/${artifact#dist/}"; then
+      echo "${artifact#dist/} differs: $(sha256sum < "$artifact") and $(sha256sum < "$tmp/second dist/${artifact#dist/}" 2>&1)"
+      differ=1
+    fi
+  done
+  [ "$(ls "$tmp/second dist" | sort)" = "$(printf '%s\n' "${artifacts[@]#dist/}" | sort)" ] ||
+    fail "the second run made: $(ls "$tmp/second dist")"
+  return $differ
+}
+check "a second run of tools/release.sh in other folders gives the same bytes for every artifact" check_reproducible
+
+(cd dist && ls -l "${artifacts[@]#dist/}" && cat SHA256SUMS)
+echo "release: $passed passed, $failed failed"
+[ "$failed" = 0 ]

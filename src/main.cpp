@@ -1,5 +1,7 @@
 // Builds the real console and runs the main sequence.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,6 +34,16 @@ constexpr const char* usage =
     "TLVCONFIG_DEFAULT_PASSWORD: the password of a new file (6 characters, no blanks).\n"
     "To print, check or write configuration files from scripts: tlvfile --help.\n";
 
+// The status of a run that only prints: 0 when it all reached standard output, else 2 with
+// the reason (a full disk, a closed descriptor).
+int printed() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    const int error = errno;
+    std::fprintf(stderr, "tlvconfig: standard output: %s\n", error != 0 ? std::strerror(error) : "cannot be written");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,11 +54,11 @@ int main(int argc, char** argv) {
     const std::string tail = command_tail(arguments);
     if (tail == "--help" || tail == "-h") {
         std::fputs(usage, stdout);
-        return 0;
+        return printed();
     }
     if (tail == "--version") {
         std::printf("tlvconfig %.*s\n", static_cast<int>(version.size()), version.data());
-        return 0;
+        return printed();
     }
     const DefaultPassword setting = default_password_setting(environment_value(default_password_variable));
     if (!setting.error.empty()) {

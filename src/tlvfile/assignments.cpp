@@ -1,17 +1,26 @@
 // Checking NAME=VALUE arguments with the screen's rules and the screen's messages.
 #include "tlvfile/assignments.hpp"
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "console/cp437.hpp"
 #include "console/text.hpp"
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
 #include "tlvfile/shown_text.hpp"
+#include "tlvfile/target_file.hpp"
 
 namespace tlv {
 
 namespace {
+
+// Whether something holds the name (a file, a folder, a link), as a file argument would.
+bool names_something(const std::string& argument) {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(utf8_path(argument), ignored));
+}
 
 // What a field of the kind takes, for the message that refuses another character.
 std::string_view characters_taken(Kind kind) {
@@ -60,7 +69,10 @@ Assignments read_assignments(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         const auto equals = argument.find('=');
         if (equals == std::string::npos) {
-            result.problems.push_back(shown_text(argument) + ": not NAME=VALUE");
+            // A file or folder given where values go: say how it is given.
+            const bool names_a_place = names_something(argument);
+            result.problems.push_back(shown_text(argument) + ": not NAME=VALUE" +
+                                      (names_a_place ? "; a file or folder is given with -f" : ""));
             continue;
         }
         const std::string name = argument.substr(0, equals);

@@ -38,7 +38,7 @@ std::string names_help() {
     return help +
            "\nVALUE is taken as the screen takes it: info_rqr in hexadecimal, as the screen\n"
            "shows it (info_rqr=12C or info_rqr=0x12C is 012C). In JSON (--json) each value\n"
-           "is the stored number itself, as show --json prints it: \"info_rqr\": 300 is 012C.\n" +
+           "is the stored number itself, as show --json prints it: \"info_rqr\": 300 is 012C.\n\n" +
            std::string(statuses_help);
 }
 

@@ -2,10 +2,13 @@
 #include "tlvfile/json_values.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 #include <nlohmann/json.hpp>
 
 #include "config_file/load_save.hpp"
@@ -60,13 +63,29 @@ std::optional<std::int64_t> number_of(int p, const nlohmann::ordered_json& item,
     return number;
 }
 
-std::optional<std::string> text_of(const std::string& source, std::istream& standard_input) {
+// The document's text, or nothing with the reason in `why`.
+std::optional<std::string> text_of(const std::string& source, std::istream& standard_input, std::string& why) {
     if (source == "-") return std::string(std::istreambuf_iterator<char>(standard_input), {});
-    std::ifstream in(std::filesystem::path(std::u8string(source.begin(), source.end())), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
+    const std::filesystem::path path(std::u8string(source.begin(), source.end()));
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        why = "a folder, not a JSON document";
+        return std::nullopt;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = errno != 0 ? std::strerror(errno) : "cannot be opened";
+        return std::nullopt;
+    }
+    try {
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.bad()) return text;
+    } catch (const std::exception&) {
+        // A read the stream library gives up on (a device, say) is a read that failed.
+    }
+    why = "cannot be read to its end";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -74,15 +93,16 @@ std::optional<std::string> text_of(const std::string& source, std::istream& stan
 JsonValues read_json_values(const std::string& source, std::istream& standard_input) {
     JsonValues result;
     const std::string name = source_name(source);
-    const std::optional<std::string> text = text_of(source, standard_input);
+    std::string why;
+    const std::optional<std::string> text = text_of(source, standard_input, why);
     if (!text) {
-        result.trouble = name + ": cannot be read";
+        result.trouble = name + ": cannot be read: " + why;
         return result;
     }
     nlohmann::ordered_json document;
     try {
         document = nlohmann::ordered_json::parse(*text);
-    } catch (const nlohmann::ordered_json::parse_error& failure) {
+    } catch (const nlohmann::ordered_json::exception& failure) {  // a syntax error, a number past any range
         result.trouble = name + ": not JSON: " + shown_text(failure.what());
         return result;
     }

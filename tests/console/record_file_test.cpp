@@ -210,7 +210,7 @@ TEST(FileFaults, LinuxErrorsAsFaultNumbers) {
         {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61}, {EMFILE, 67}, {ENFILE, 67}, {EROFS, 70},
         {ETXTBSY, 70}, {EAGAIN, 70}, {ENXIO, 71}, {ENODEV, 71}, {ENOMEDIUM, 71}, {EIO, 72},
         {EACCES, 75}, {EPERM, 75}, {EISDIR, 75}, {ENOTDIR, 76}, {ENAMETOOLONG, 76},
-        {ELOOP, 76}, {ENOENT, 76}, {EINVAL, 57}, {EBADF, 57},
+        {ELOOP, 76}, {ENOENT, 76}, {ENOMEM, 7}, {EINVAL, 57}, {EBADF, 57},
     };
     for (const auto& [error, code] : cases) EXPECT_EQ(fault_of_errno(error), code) << error;
 }

@@ -43,4 +43,15 @@ TERM=xterm "$built" --help /E < /dev/null > /dev/null 2>&1 || status=$?
 status=0
 TERM=xterm "$built" -h /E < /dev/null > /dev/null 2>&1 || status=$?
 [ "$status" = 2 ] || fail "-h /E: exit status $status, wanted the start's refusal (2)"
+
+# Output that cannot be written is trouble, said on stderr: a full disk, a closed descriptor.
+for tail in --help --version; do
+  status=0
+  "$built" $tail > /dev/full 2> err.txt || status=$?
+  [ "$status" = 2 ] || fail "$tail > /dev/full: exit status $status"
+  grep -qx "tlvconfig: standard output: No space left on device" err.txt || fail "$tail > /dev/full said: $(cat err.txt)"
+  status=0
+  "$built" $tail >&- 2> err.txt || status=$?
+  [ "$status" = 2 ] || fail "$tail with standard output closed: exit status $status"
+done
 echo "help and version: all checks passed"

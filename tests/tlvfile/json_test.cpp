@@ -141,6 +141,8 @@ TEST(TlvfileJson, WhatIsRefusedIsNamedAndNothingIsWritten) {
          "tlvfile: standard input: not JSON: [json.exception.parse_error.101] parse error at line 1, column 10: "
          "syntax error while parsing object - unexpected end of input; expected '}'\n"},
         {R"([{"tgi": 3}])", 2, "tlvfile: standard input: not one JSON object of values\n"},
+        {R"({"tgi": 1e400})", 2,
+         "tlvfile: standard input: not JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'\n"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -153,7 +155,12 @@ TEST(TlvfileJson, WhatIsRefusedIsNamedAndNothingIsWritten) {
     TempDir dir;
     const ProgramRun run = tlvfile(dir, {"new", "--json", "missing.json"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "tlvfile: missing.json: cannot be read\n");
+    EXPECT_EQ(run.err, "tlvfile: missing.json: cannot be read: No such file or directory\n");
+    EXPECT_FALSE(dir.exists("config.tlv"));
+    std::filesystem::create_directory(dir / "folder.json");
+    const ProgramRun folder = tlvfile(dir, {"new", "--json", "folder.json"});
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.err, "tlvfile: folder.json: cannot be read: a folder, not a JSON document\n");
     EXPECT_FALSE(dir.exists("config.tlv"));
 }
 

@@ -11,7 +11,7 @@ namespace tlv {
 
 int fault_of_errno(int error_number) {
     static_assert(EWOULDBLOCK == EAGAIN, "one row serves both");
-    static constexpr std::array<std::pair<int, int>, 19> table{{
+    static constexpr std::array<std::pair<int, int>, 20> table{{
         {ENOSPC, fault::disk_full},          {EDQUOT, fault::disk_full},
         {EFBIG, fault::disk_full},           {EMFILE, fault::too_many_files},
         {ENFILE, fault::too_many_files},     {EROFS, fault::permission_denied},
@@ -22,6 +22,7 @@ int fault_of_errno(int error_number) {
         {EPERM, fault::path_file_access_error}, {EISDIR, fault::path_file_access_error},
         {ENOTDIR, fault::path_not_found},    {ENAMETOOLONG, fault::path_not_found},
         {ELOOP, fault::path_not_found},      {ENOENT, fault::path_not_found},
+        {ENOMEM, fault::out_of_memory},
     }};
     for (const auto& [error, code] : table) {
         if (error == error_number) return code;

@@ -2,14 +2,34 @@
 // (the untouched new file removed), then end it as they would have; SIGXFSZ ignored.
 #include "console/process_guard.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "console/posix/ending_signals.hpp"
 
 namespace tlv {
 
+namespace {
+
+// Input held for writing only and output for reading only: reading or writing a closed
+// standard descriptor still fails, as it would have.
+void hold_closed_standard_descriptors() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1) continue;
+        const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (held >= 0 && held != fd) ::close(held);  // a lower one was free after all
+    }
+}
+
+}  // namespace
+
 // For the rest of the process: a command-line program has no loop of its own to take them in.
-void guard_command_line_process() { ending_signals::catch_them(nullptr); }
+void guard_command_line_process() {
+    hold_closed_standard_descriptors();
+    ending_signals::catch_them(nullptr);
+}
 
 void end_run_at_once(int status) noexcept {
     ending_signals::run_cleanups();

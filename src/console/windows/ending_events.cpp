@@ -25,11 +25,19 @@ BOOL WINAPI on_console_control(DWORD type) {
         return FALSE;  // the system's own handling ends the process
     }
     const int signal_number = signal_of(type);
-    if (signal_number == 0) return FALSE;
+    if (signal_number == 0) {
+        // Logging off or shutting down ends the process without the program's loop.
+        run_cleanups();
+        return FALSE;
+    }
     notice(signal_number);
-    // Closing the window ends the process as soon as this returns: give the program's own
-    // thread the time to give the console back and end the process itself.
-    if (type == CTRL_CLOSE_EVENT) Sleep(close_grace_ms);
+    if (type == CTRL_CLOSE_EVENT) {
+        // Closing the window ends the process as soon as this returns: give the program's own
+        // thread the time to give the console back and end the process itself, and where it
+        // has not, run what is still armed (each cleanup runs once, so none twice).
+        Sleep(close_grace_ms);
+        run_cleanups();
+    }
     return TRUE;
 }
 

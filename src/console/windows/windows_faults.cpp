@@ -11,7 +11,7 @@
 namespace tlv {
 
 int fault_of_windows_error(std::uint32_t error) {
-    static constexpr std::array<std::pair<DWORD, int>, 19> table{{
+    static constexpr std::array<std::pair<DWORD, int>, 21> table{{
         {ERROR_FILE_NOT_FOUND, fault::file_not_found},
         {ERROR_DISK_FULL, fault::disk_full},
         {ERROR_HANDLE_DISK_FULL, fault::disk_full},
@@ -31,6 +31,8 @@ int fault_of_windows_error(std::uint32_t error) {
         {ERROR_BAD_PATHNAME, fault::path_not_found},
         {ERROR_FILENAME_EXCED_RANGE, fault::path_not_found},
         {ERROR_DIRECTORY, fault::path_not_found},
+        {ERROR_NOT_ENOUGH_MEMORY, fault::out_of_memory},
+        {ERROR_OUTOFMEMORY, fault::out_of_memory},
     }};
     for (const auto& [code, fault_code] : table) {
         if (code == error) return fault_code;

@@ -15,7 +15,8 @@ TEST(WindowsFaults, EachErrorHasItsFaultNumber) {
         {ERROR_SECTOR_NOT_FOUND, 72},  {ERROR_SEEK, 72},             {ERROR_READ_FAULT, 72},
         {ERROR_WRITE_FAULT, 72},       {ERROR_ACCESS_DENIED, 75},    {ERROR_PATH_NOT_FOUND, 76},
         {ERROR_INVALID_NAME, 76},      {ERROR_BAD_PATHNAME, 76},     {ERROR_FILENAME_EXCED_RANGE, 76},
-        {ERROR_DIRECTORY, 76},         {ERROR_GEN_FAILURE, 57},      {ERROR_INVALID_HANDLE, 57},
+        {ERROR_DIRECTORY, 76},         {ERROR_NOT_ENOUGH_MEMORY, 7}, {ERROR_OUTOFMEMORY, 7},
+        {ERROR_GEN_FAILURE, 57},      {ERROR_INVALID_HANDLE, 57},
         {ERROR_SUCCESS, 57},
     };
     for (const auto& [error, fault_code] : cases) EXPECT_EQ(fault_of_windows_error(error), fault_code) << error;

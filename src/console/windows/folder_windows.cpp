@@ -153,6 +153,7 @@ NameLook look(const Folder& folder, std::string_view name) {
     const DWORD not_a_file = never_matched | FILE_ATTRIBUTE_REPARSE_POINT;
     named.regular = (information->dwFileAttributes & never_matched) == 0 &&
                     (reached->dwFileAttributes & not_a_file) == 0 && GetFileType(target) == FILE_TYPE_DISK;
+    named.folder = (reached->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     named.foreign_hard_link = named.regular && reached->nNumberOfLinks > 1 && !owned_by_user(target);
     named.identity = identity_of(*reached);
     return named;

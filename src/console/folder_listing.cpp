@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-#include "console/native_folder.hpp"
-#include "console/record_file.hpp"
+#include "console/file_names.hpp"
 
 namespace tlv {
 
@@ -23,12 +22,21 @@ std::string folded(std::string_view name) {
 
 }  // namespace
 
-FolderListing FolderListing::read(const std::filesystem::path& directory) {
-    return FolderListing(directory, native_folder::read_entries(directory));
+FolderListing FolderListing::read(std::shared_ptr<const native_io::Folder> folder) {
+    std::vector<FolderEntry> entries;
+    if (const native_io::Error error = native_io::read_entries(*folder, entries)) native_io::raise_native_fault(error);
+    return FolderListing(std::move(folder), std::move(entries));
 }
 
-FolderListing::FolderListing(std::filesystem::path directory, std::vector<FolderEntry> entries)
-    : directory_(std::move(directory)), entries_(std::move(entries)) {
+FolderListing FolderListing::read(const std::filesystem::path& directory) {
+    native_io::Error error = 0;
+    native_io::FolderHandle opened = native_io::open_folder(directory, error);
+    if (!opened) native_io::raise_native_fault(error);
+    return read(std::shared_ptr<const native_io::Folder>(opened.release(), native_io::FolderCloser{}));
+}
+
+FolderListing::FolderListing(std::shared_ptr<const native_io::Folder> folder, std::vector<FolderEntry> entries)
+    : folder_(std::move(folder)), entries_(std::move(entries)) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const EntryKind kind = entries_[i].kind;
         if (kind == EntryKind::file || kind == EntryKind::link) candidates_[folded(entries_[i].name)].push_back(i);
@@ -43,7 +51,7 @@ std::string FolderListing::find_file(std::string_view name) const {
         const FolderEntry& entry = entries_[i];
         if (!same_file_name(entry.name, name)) continue;
         // Only the few spellings of this one name are looked at further.
-        if (entry.kind == EntryKind::link && !native_folder::link_leads_to_file(directory_, entry.name)) continue;
+        if (entry.kind == EntryKind::link && !native_io::link_leads_to_file(*folder_, entry.name)) continue;
         matches.push_back(entry.name);
     }
     return first_of_matches(matches, name);
@@ -57,7 +65,5 @@ std::vector<std::string> FolderListing::folders() const {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-bool names_a_folder(const std::filesystem::path& path) { return native_folder::is_folder(path); }
 
 }  // namespace tlv

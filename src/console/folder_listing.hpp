@@ -1,31 +1,28 @@
-// A folder's entries read once: the case-insensitive find answered for any number of names
-// from that one listing, and the folders in it for a walk of a tree.
+// A folder's entries read once, from the folder held open: the case-insensitive find answered
+// for any number of names from that one listing, and the folders in it for a walk of a tree.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "console/folder_entry.hpp"
+#include "console/native_file_io.hpp"
+
 namespace tlv {
-
-// What an entry is, as the listing tells it, without following a link.
-enum class EntryKind { file, folder, link, other };
-
-struct FolderEntry {
-    std::string name;  // as stored, UTF-8
-    EntryKind kind;
-};
 
 class FolderListing {
 public:
-    // Reads the folder's entries once; raises the fault of a folder that cannot be read.
+    // Reads the entries of the folder held, once; raises the fault of a folder that cannot be
+    // read.
+    static FolderListing read(std::shared_ptr<const native_io::Folder> folder);
+    // The folder at the path, opened as the file services open it (a part at a time where
+    // the path is too long to take whole), and read.
     static FolderListing read(const std::filesystem::path& directory);
 
-    FolderListing(std::filesystem::path directory, std::vector<FolderEntry> entries);
-
-    const std::filesystem::path& directory() const { return directory_; }
     // The stored name of the first regular file matching `name` without regard to case, or
     // "": the file the editor's find takes, chosen among case variants as it chooses. A link
     // counts when it leads to a regular file.
@@ -34,14 +31,13 @@ public:
     std::vector<std::string> folders() const;
 
 private:
-    std::filesystem::path directory_;
+    FolderListing(std::shared_ptr<const native_io::Folder> folder, std::vector<FolderEntry> entries);
+
+    std::shared_ptr<const native_io::Folder> folder_;
     std::vector<FolderEntry> entries_;
     // The entries that may be files, under their names with the letters folded: all the
     // spellings one name matches.
     std::unordered_map<std::string, std::vector<std::size_t>> candidates_;
 };
-
-// Whether the path names a folder, a link to one followed.
-bool names_a_folder(const std::filesystem::path& path);
 
 }  // namespace tlv

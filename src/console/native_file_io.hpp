@@ -1,8 +1,9 @@
-// What each platform gives the record rules of record_file.cpp, and nothing more: the folder
-// held open, a look at a name before anything opens it, an exclusive creation, one opening
-// of an existing file for one access, and for an open file positioned reads and writes, its
-// facts, flushing, closing and removal by identity. The order of these and every rule over
-// them are record_file.cpp's. Errors are the platform's own numbers, 0 for none;
+// What each platform gives the record rules of record_file.cpp and the folder listing, and
+// nothing more: the folder held open and the folders in it, its entries, a look at a name
+// before anything opens it, an exclusive creation, one opening of an existing file for one
+// access, and for an open file positioned reads and writes, its facts, flushing, closing and
+// removal by identity. The order of these and every rule over them are record_file.cpp's
+// and folder_listing.cpp's. Errors are the platform's own numbers, 0 for none;
 // raise_native_fault turns them into fault numbers.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "console/file_identity.hpp"
+#include "console/folder_entry.hpp"
 
 namespace tlv::native_io {
 
@@ -41,6 +43,14 @@ using FileHandle = std::unique_ptr<File, FileCloser>;
 // from then on (POSIX, where a path too long to take whole is followed a part at a time), or
 // kept from being renamed (Windows).
 FolderHandle open_folder(const std::filesystem::path& path, Error& error);
+// The folder of that name in the held one, held the same way and reached from it, however
+// deep it lies; a link is not followed (POSIX).
+FolderHandle open_folder_below(const Folder& parent, std::string_view name, Error& error);
+// Every entry but "." and "..", each with what it is, a link not followed; a listing that
+// stops part-way is an error, for it would answer for names it never saw.
+Error read_entries(const Folder& folder, std::vector<FolderEntry>& entries);
+// Whether the link of that name in the folder leads to a file a find may match.
+bool link_leads_to_file(const Folder& folder, std::string_view name);
 // The names, among those `wanted` takes, of the folder's ordinary files (and of links that
 // lead to one): what a find may match.
 Error find_files(const Folder& folder, const std::function<bool(std::string_view)>& wanted,
@@ -54,6 +64,7 @@ struct NameLook {
     bool link_users_own = false;
     bool target_exists = false;  // what the link leads to, or the name itself, is there
     bool regular = false;        // an ordinary file, nothing else
+    bool folder = false;         // a folder
     bool foreign_hard_link = false;  // one of several names of another user's file
     FileIdentity identity;       // of what it leads to
 };

@@ -81,9 +81,23 @@ FileServices::FileServices(const std::filesystem::path& directory) {
     if (opened) folder_ = std::shared_ptr<const native_io::Folder>(opened.release(), native_io::FolderCloser{});
 }
 
-FileServices::FileServices(std::shared_ptr<const FolderListing> listing) : FileServices(listing->directory()) {
-    listing_ = std::move(listing);
+FileServices::FileServices(native_io::FolderHandle folder, native_io::Error error)
+    : folder_(folder ? std::shared_ptr<const native_io::Folder>(folder.release(), native_io::FolderCloser{}) : nullptr),
+      folder_error_(error) {}
+
+FileServices FileServices::folder_below(std::string_view name) const {
+    if (!folder_) return FileServices(nullptr, folder_error_);
+    native_io::Error error = 0;
+    native_io::FolderHandle opened = native_io::open_folder_below(*folder_, name, error);
+    return FileServices(std::move(opened), error);
 }
+
+void FileServices::read_listing() {
+    folder();  // a folder not held raises its fault
+    listing_ = std::make_shared<const FolderListing>(FolderListing::read(folder_));
+}
+
+bool FileServices::names_a_folder(std::string_view name) const { return native_io::look(folder(), name).folder; }
 
 std::string FileServices::stored_name(std::string_view name) const {
     return listing_ ? listing_->find_file(name) : find_file(name);
@@ -389,20 +403,6 @@ const RecordFile::Field* RecordFile::find_field(std::string_view field_name) con
         if (f.name == field_name) return &f;
     }
     return nullptr;
-}
-
-bool same_file_name(std::string_view stored, std::string_view name) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return stored.size() == name.size() && std::equal(stored.begin(), stored.end(), name.begin(),
-                                                      [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-std::string first_of_matches(const std::vector<std::string>& matches, std::string_view name) {
-    if (matches.empty()) return {};
-    return *std::min_element(matches.begin(), matches.end(), [&](const std::string& a, const std::string& b) {
-        if ((a == name) != (b == name)) return a == name;
-        return a < b;
-    });
 }
 
 }  // namespace tlv

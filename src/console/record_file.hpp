@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/file_identity.hpp"
+#include "console/file_names.hpp"
 #include "console/native_file_io.hpp"
 
 namespace tlv {
@@ -98,22 +99,26 @@ private:
     WriteOutcome last_write_ = WriteOutcome::none;
 };
 
-// Whether a stored name is `name` without regard to case: the 26 letters only, every other
-// byte as it is.
-bool same_file_name(std::string_view stored, std::string_view name);
-// Of the stored names that match `name`, the one a find takes: the exact spelling first, then
-// a fixed order, so that "first" means the same every run; "" when there are none.
-std::string first_of_matches(const std::vector<std::string>& matches, std::string_view name);
-
 // The file services over one directory (the current directory in the program).
 class FileServices {
 public:
     // The folder is opened here and held: a rename of it later changes nothing. A folder
     // that cannot be opened is the fault of every service.
     explicit FileServices(const std::filesystem::path& directory = ".");
-    // Over a folder whose entries were read once: the openings find their names in that
-    // listing, not by reading the folder again, so many files of one folder cost one reading.
-    explicit FileServices(std::shared_ptr<const FolderListing> listing);
+
+    // Whether the folder is held: the path named a folder that could be opened.
+    bool holds_folder() const { return static_cast<bool>(folder_); }
+    // The folder of that name in this one, opened relative to it however deep it lies, a link
+    // not followed; its services fail with its fault when it cannot be opened.
+    FileServices folder_below(std::string_view name) const;
+    // Reads the folder's entries once, from the folder held: from then on the openings find
+    // their names in that listing, not by reading the folder again, so many files of one
+    // folder cost one reading. Raises the fault of a folder that cannot be read.
+    void read_listing();
+    // The listing read, or none.
+    const FolderListing* listing() const { return listing_.get(); }
+    // Whether the name, a link to one followed, is a folder (whether or not it may be opened).
+    bool names_a_folder(std::string_view name) const;
 
     // The stored name of the first regular file matching name without regard to case, or "".
     std::string find_file(std::string_view name) const;
@@ -147,6 +152,7 @@ public:
     std::function<void()> before_create;
 
 private:
+    FileServices(native_io::FolderHandle folder, native_io::Error error);
     RecordFile open_found(std::string_view name, int record_length, bool editing) const;
     const native_io::Folder& folder() const;
     RecordFile open_named(std::string_view name, int record_length, native_io::Purpose purpose) const;

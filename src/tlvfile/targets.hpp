@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "console/folder_listing.hpp"
 #include "tlvfile/target_file.hpp"
 
 namespace tlv {
@@ -18,14 +17,18 @@ struct TargetArgument {
     bool tree = false;  // a folder for the configuration files of it and of every folder below
 };
 
-using ListingReader = std::function<FolderListing(const std::filesystem::path&)>;
+// Reads the listing of the folder at the path into its file services, the folder they hold.
+using ListingReader = std::function<void(FileServices&, const std::filesystem::path&)>;
+void read_listing_of(FileServices& files, const std::filesystem::path& folder);
 
-// The targets in the order of the arguments. A file is the argument itself, named as given;
+// The targets in the order of the arguments. Each folder is opened once, as the file services
+// open it, and everything in it is found relative to it: a folder in a tree from its parent,
+// so that no depth is too deep. A file is the argument itself, named as given;
 // a folder, the configuration file the editor would find in it, named by its folder and
 // its stored name; a tree, those of the folder and of every folder below in the order of
 // their paths, name by name, no symbolic link to a folder followed, a folder that cannot be
 // read skipped with a line. `read` reads a folder's entries (a test may count them).
 std::vector<Target> resolve_targets(const std::vector<TargetArgument>& arguments,
-                                    const ListingReader& read = FolderListing::read);
+                                    const ListingReader& read = read_listing_of);
 
 }  // namespace tlv

@@ -1,7 +1,7 @@
 // The names a find takes: the same without regard to case, and which of several comes first.
 #include <gtest/gtest.h>
 
-#include "console/record_file.hpp"
+#include "console/file_names.hpp"
 
 namespace tlv {
 namespace {

@@ -26,6 +26,7 @@
 #include "console/record_file.hpp"
 #include "console/unique_fd.hpp"
 #include "support/child_checks.hpp"
+#include "support/deep_folder.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -342,25 +343,6 @@ TEST_F(FileSafety, AHardLinkToAnotherUsersFileIsRefused) {
     EXPECT_EQ(elsewhere.read("own"), record_bytes);
 }
 
-// Removes a tree too deep for one path, a level at a time relative to its parent.
-void remove_by_parts(int parent, const char* name) {
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    if (fd >= 0) {
-        if (DIR* entries = ::fdopendir(::dup(fd))) {
-            std::vector<std::string> names;
-            while (const dirent* entry = ::readdir(entries)) {
-                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.emplace_back(entry->d_name);
-            }
-            ::closedir(entries);
-            for (const std::string& child : names) {
-                if (::unlinkat(fd, child.c_str(), 0) != 0) remove_by_parts(fd, child.c_str());
-            }
-        }
-        ::close(fd);
-    }
-    ::unlinkat(parent, name, AT_REMOVEDIR);
-}
-
 // Below a path longer than the system takes whole, the file is created, saved, removed and
 // made whole by its folder, whether the folder is the current one or named by that long path.
 TEST_F(FileSafety, AFolderBelowAPathLongerThanPathMaxChangesNothing) {
@@ -395,7 +377,7 @@ TEST_F(FileSafety, AFolderBelowAPathLongerThanPathMaxChangesNothing) {
         ::unlinkat(at.get(), "config.tlv", 0);
         ::unlinkat(at.get(), "made.tlv", 0);
     }
-    remove_by_parts(AT_FDCWD, (dir / part).c_str());
+    testing::remove_by_parts(AT_FDCWD, (dir / part).c_str());
 }
 
 // From an exclusive creation to the crash cleanup's knowing of the file, an ending signal

@@ -89,9 +89,9 @@ TEST(FolderListing, NamesItsFoldersInOrderAndNoLinkToOne) {
 #endif
     EXPECT_EQ(FolderListing::read(dir.path()).folders(), (std::vector<std::string>{"C", "a", "a-b", "b"}));
     EXPECT_TRUE(FolderListing::read(dir / "a").folders().empty());
-    EXPECT_TRUE(names_a_folder(dir / "a"));
-    EXPECT_FALSE(names_a_folder(dir / "file"));
-    EXPECT_FALSE(names_a_folder(dir / "missing"));
+    EXPECT_TRUE(FileServices{dir / "a"}.holds_folder());
+    EXPECT_FALSE(FileServices{dir / "file"}.holds_folder());
+    EXPECT_FALSE(FileServices{dir / "missing"}.holds_folder());
 }
 
 TEST(FolderListing, AFolderThatCannotBeReadRaisesItsFault) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "support/deep_folder.hpp"
 #include "support/defaults.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
@@ -234,6 +236,56 @@ TEST(TlvfileFolders, ShowOfATreeHeadsEachFileAndGivesOneJsonArray) {
               "fleet/a/config.tlv:\n"
               " 1  SYSTEM password        [******]  6 characters, no blanks\n");
     EXPECT_EQ(run.err, "tlvfile: fleet/b/config.tlv: fault 53 (file not found)\n");
+}
+
+// A folder below a path longer than the system takes whole is a folder like any other: named
+// with -f or on its own, as a tree, written by set, and a tree walked down to it from its top.
+TEST(TlvfileFolders, AFolderBelowAPathLongerThanPathMaxIsAFolderLikeAnyOther) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "top");
+    const testing::DeepFolder deep(dir / "top");
+    ASSERT_TRUE(deep.made());
+    ASSERT_GT(deep.path().native().size(), static_cast<std::size_t>(PATH_MAX));
+    deep.write("CONFIG.TLV", out_of_bounds());
+    const std::string folder = deep.path().string();
+    const std::string below_top = deep.path().lexically_relative(dir / "top").string();
+    const std::string broken = ": tgi: stored 100, outside its bounds 1 to 15\n";
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string out;  // "" for show, looked at by its TGI line
+        bool from_top = false;
+    };
+    const std::vector<Case> cases = {
+        {{"show", "-f", folder}, ""},
+        {{"show", folder}, ""},
+        {{"check", "-f", folder}, folder + "/CONFIG.TLV" + broken},
+        {{"check", folder + "/"}, folder + "/CONFIG.TLV" + broken},
+        {{"check", "-r", folder}, folder + "/CONFIG.TLV" + broken},
+        {{"check", "-r", "top"}, "top/" + below_top + "/CONFIG.TLV" + broken},
+        {{"check", "-r", "."}, "./" + below_top + "/CONFIG.TLV" + broken, true},
+        {{"check", "-r"}, below_top + "/CONFIG.TLV" + broken, true},
+    };
+    for (const Case& one : cases) {
+        const std::string what = one.arguments[0] + " " + one.arguments[1] + (one.from_top ? " from the top" : "");
+        const ProgramRun run = testing::run_program(TLVFILE_PROGRAM, one.arguments,
+                                                    one.from_top ? dir / "top" : dir.path());
+        EXPECT_EQ(run.err, "") << what;
+        if (one.out.empty()) {
+            EXPECT_EQ(run.status, 0) << what;
+            EXPECT_NE(run.out.find("out of bounds, stored 100"), std::string::npos) << what << ": " << run.out;
+        } else {
+            EXPECT_EQ(run.status, 1) << what;
+            EXPECT_EQ(run.out, one.out) << what;
+        }
+    }
+
+    ProgramRun run = tlvfile(dir, {"set", "-f", folder, "tgi=6"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(deep.read("CONFIG.TLV").substr(12, 2), std::string("\x06\0", 2)) << "the stored spelling written";
+    EXPECT_EQ(deep.read("config.tlv"), "") << "no second file";
+    run = tlvfile(dir, {"get", "-f", folder, "tgi"});
+    EXPECT_EQ(run.out, "6\n") << run.err;
 }
 
 }  // namespace

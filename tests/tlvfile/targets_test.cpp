@@ -23,9 +23,9 @@ using testing::TempDir;
 struct CountingReader {
     std::map<std::string, int> readings;
     ListingReader reader() {
-        return [this](const std::filesystem::path& folder) {
+        return [this](FileServices& files, const std::filesystem::path& folder) {
             ++readings[folder.generic_string()];
-            return FolderListing::read(folder);
+            files.read_listing();
         };
     }
 };

@@ -1,16 +1,18 @@
-// A folder's entries on POSIX: one pass of readdir, each entry's kind from the directory
-// itself where the file system gives it, looked at without following a link where not.
+// A folder's entries on POSIX: one pass of readdir over the held folder, each entry's kind
+// from the directory itself where the file system gives it, looked at relative to the folder
+// without following a link where not; and the folders in it opened relative to it.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
+#include <string>
 
-#include "console/native_folder.hpp"
-#include "console/posix/file_faults.hpp"
+#include "console/posix/native_file.hpp"
 
-namespace tlv::native_folder {
+namespace tlv::native_io {
 
 namespace {
 
@@ -23,7 +25,7 @@ EntryKind kind_of_mode(mode_t mode) {
 
 // The kind the directory records; a file system that records none is asked of the entry
 // itself, a link not followed.
-EntryKind kind_of(DIR* directory, const dirent& entry) {
+EntryKind kind_of(const Folder& folder, const dirent& entry) {
     switch (entry.d_type) {
         case DT_REG: return EntryKind::file;
         case DT_DIR: return EntryKind::folder;
@@ -32,35 +34,51 @@ EntryKind kind_of(DIR* directory, const dirent& entry) {
         default: return EntryKind::other;
     }
     struct stat status {};
-    if (::fstatat(::dirfd(directory), entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::other;
+    if (::fstatat(folder.fd.get(), entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::other;
     return kind_of_mode(status.st_mode);
 }
 
 }  // namespace
 
-std::vector<FolderEntry> read_entries(const std::filesystem::path& directory) {
-    std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(directory.c_str()), ::closedir);
-    if (!folder) raise_errno_fault(errno);
-    std::vector<FolderEntry> entries;
+FolderHandle open_folder_below(const Folder& parent, std::string_view name, Error& error) {
+    const std::string text(name);
+    UniqueFd fd(::openat(parent.fd.get(), text.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd) {
+        error = static_cast<Error>(errno);
+        return nullptr;
+    }
+    error = 0;
+    auto folder = std::make_unique<Folder>();
+    folder->fd = std::move(fd);
+    return FolderHandle(folder.release());
+}
+
+Error read_entries(const Folder& folder, std::vector<FolderEntry>& entries) {
+    // A descriptor of its own for the reading, from the start. Not "." opened from the held
+    // one: that needs the right to search the folder, and a folder may be readable without it.
+    const int fd = ::fcntl(folder.fd.get(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return static_cast<Error>(errno);
+    std::unique_ptr<DIR, int (*)(DIR*)> reading(::fdopendir(fd), ::closedir);
+    if (!reading) {
+        const Error error = static_cast<Error>(errno);
+        ::close(fd);
+        return error;
+    }
+    // The copy shares the held descriptor's position, which an earlier reading left at the end.
+    ::rewinddir(reading.get());
     errno = 0;
-    while (const dirent* entry = ::readdir(folder.get())) {
+    while (const dirent* entry = ::readdir(reading.get())) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") entries.push_back({std::string(name), kind_of(folder.get(), *entry)});
+        if (name != "." && name != "..") entries.push_back({std::string(name), kind_of(folder, *entry)});
         errno = 0;
     }
-    // A listing that stopped part-way would answer for names it never saw.
-    if (errno != 0) raise_errno_fault(errno);
-    return entries;
+    return static_cast<Error>(errno);
 }
 
-bool link_leads_to_file(const std::filesystem::path& directory, std::string_view name) {
+bool link_leads_to_file(const Folder& folder, std::string_view name) {
+    const std::string text(name);
     struct stat status {};
-    return ::stat((directory / name).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    return ::fstatat(folder.fd.get(), text.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
-bool is_folder(const std::filesystem::path& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-}  // namespace tlv::native_folder
+}  // namespace tlv::native_io

@@ -83,6 +83,7 @@ NameLook look(const Folder& folder, std::string_view name) {
     }
     named.target_exists = true;
     named.regular = S_ISREG(status.st_mode);
+    named.folder = S_ISDIR(status.st_mode);
     named.foreign_hard_link = named.regular && status.st_nlink > 1 && status.st_uid != ::geteuid();
     named.identity = identity_of(status);
     return named;

@@ -1,14 +1,13 @@
-// A folder's entries on Windows: one search with FindFirstFileW, each entry's kind from its
-// attributes. Hidden and system files are never a file the find may match; a reparse point
-// is a link, looked through only when the find asks about its name.
+// A folder's entries on Windows: one search with FindFirstFileW in the held folder, each
+// entry's kind from its attributes. Hidden and system files are never a file the find may
+// match; a reparse point is a link, looked through only when the find asks about its name.
+// The folders in it are opened by their paths under the held one, and held as it is.
 #include <windows.h>
 
-#include "console/native_folder.hpp"
-#include "console/windows/unique_handle.hpp"
+#include "console/windows/native_file.hpp"
 #include "console/windows/utf16_text.hpp"
-#include "console/windows/windows_faults.hpp"
 
-namespace tlv::native_folder {
+namespace tlv::native_io {
 
 namespace {
 
@@ -30,16 +29,18 @@ EntryKind kind_of(DWORD attributes) {
 
 }  // namespace
 
-std::vector<FolderEntry> read_entries(const std::filesystem::path& directory) {
+FolderHandle open_folder_below(const Folder& parent, std::string_view name, Error& error) {
+    return open_folder(parent.path / wide(name), error);
+}
+
+Error read_entries(const Folder& folder, std::vector<FolderEntry>& entries) {
     WIN32_FIND_DATAW entry{};
-    const std::wstring pattern = (directory / L"*").wstring();
+    const std::wstring pattern = (folder.path / L"*").wstring();
     const HANDLE first = FindFirstFileW(pattern.c_str(), &entry);
-    std::vector<FolderEntry> entries;
     if (first == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        // A folder without entries (a drive's root); a missing one is a missing path.
-        if (error == ERROR_FILE_NOT_FOUND) return entries;
-        raise_windows_fault(error);
+        // A folder without entries (a drive's root).
+        return error == ERROR_FILE_NOT_FOUND ? 0 : error;
     }
     const Search search{first};
     do {
@@ -49,27 +50,20 @@ std::vector<FolderEntry> read_entries(const std::filesystem::path& directory) {
         entries.push_back({narrow(name), kind_of(entry.dwFileAttributes)});
     } while (FindNextFileW(search.handle, &entry));
     const DWORD error = GetLastError();
-    // A listing that stopped part-way would answer for names it never saw.
-    if (error != ERROR_NO_MORE_FILES) raise_windows_fault(error);
-    return entries;
+    return error == ERROR_NO_MORE_FILES ? 0 : error;
 }
 
-bool link_leads_to_file(const std::filesystem::path& directory, std::string_view name) {
+bool link_leads_to_file(const Folder& folder, std::string_view name) {
     // A directory link never matches a name; a file link does when its target is an ordinary file.
-    const std::filesystem::path path = directory / wide(name);
+    const std::filesystem::path path = folder.path / wide(name);
     const DWORD own = GetFileAttributesW(path.c_str());
     if (own == INVALID_FILE_ATTRIBUTES || (own & never_matched) != 0) return false;
     UniqueHandle target(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!target) return false;
-    BY_HANDLE_FILE_INFORMATION information{};
-    return GetFileInformationByHandle(target.get(), &information) && (information.dwFileAttributes & never_matched) == 0;
+    const auto information = information_of(target.get());
+    return information && (information->dwFileAttributes & never_matched) == 0;
 }
 
-bool is_folder(const std::filesystem::path& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-}  // namespace tlv::native_folder
+}  // namespace tlv::native_io

@@ -83,6 +83,14 @@ void FolderCloser::operator()(Folder* folder) const noexcept { delete folder; }
 FolderHandle open_folder(const std::filesystem::path& path, Error& error) {
     std::error_code failed;
     const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+    // Whether a name is a folder is asked before any opening: a file, or a device under the
+    // name, is never opened to be told apart.
+    const DWORD attributes = GetFileAttributesW(absolute.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        error = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_DIRECTORY;
+        if (error == ERROR_FILE_NOT_FOUND) error = ERROR_PATH_NOT_FOUND;  // a missing folder is a missing path
+        return nullptr;
+    }
     UniqueHandle handle(CreateFileW(absolute.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     error = handle ? 0 : GetLastError();
@@ -153,6 +161,7 @@ NameLook look(const Folder& folder, std::string_view name) {
     const DWORD not_a_file = never_matched | FILE_ATTRIBUTE_REPARSE_POINT;
     named.regular = (information->dwFileAttributes & never_matched) == 0 &&
                     (reached->dwFileAttributes & not_a_file) == 0 && GetFileType(target) == FILE_TYPE_DISK;
+    named.folder = (reached->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     named.foreign_hard_link = named.regular && reached->nNumberOfLinks > 1 && !owned_by_user(target);
     named.identity = identity_of(*reached);
     return named;

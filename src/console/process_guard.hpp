@@ -7,7 +7,8 @@ namespace tlv {
 
 // Once, at the start. Signals ignored at the start stay ignored. A standard descriptor the
 // caller closed is held by the null device the wrong way round, so that no file the run opens
-// takes its number (and receives its output) and a write to it still fails.
+// takes its number (and receives its output) and a write to it still fails. The limit of open
+// descriptors is raised as far as the system allows, for runs over many folders.
 void guard_command_line_process();
 
 // For a run that cannot go on (std::terminate): removes a new file this run created and did

@@ -3,6 +3,7 @@
 #include "console/process_guard.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,11 +24,23 @@ void hold_closed_standard_descriptors() {
     }
 }
 
+// A fleet run holds every folder it was given or walked open until the end (each is opened
+// once and its files are found relative to it), so the soft limit of open descriptors (often
+// 1,024) would stop a run over more folders than that: it is raised to the hard limit, which
+// the system allows any process to do.
+void raise_open_file_limit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);  // refused: the soft limit stays, and a fault says so
+}
+
 }  // namespace
 
 // For the rest of the process: a command-line program has no loop of its own to take them in.
 void guard_command_line_process() {
     hold_closed_standard_descriptors();
+    raise_open_file_limit();
     ending_signals::catch_them(nullptr);
 }
 

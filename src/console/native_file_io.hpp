@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,11 +50,6 @@ FolderHandle open_folder_below(const Folder& parent, std::string_view name, Erro
 Error read_entries(const Folder& folder, std::vector<FolderEntry>& entries);
 // Whether the link of that name in the folder leads to a file a find may match.
 bool link_leads_to_file(const Folder& folder, std::string_view name);
-// The names, among those `wanted` takes, of the folder's ordinary files (and of links that
-// lead to one): what a find may match.
-Error find_files(const Folder& folder, const std::function<bool(std::string_view)>& wanted,
-                 std::vector<std::string>& names);
-
 // What a name holds, looked at without opening it.
 struct NameLook {
     Error error = 0;             // the look failed, for another reason than that nothing is there

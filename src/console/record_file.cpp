@@ -108,13 +108,10 @@ const native_io::Folder& FileServices::folder() const {
     return *folder_;
 }
 
+// Read anew at each find: the folder may have changed since the last one.
 std::string FileServices::find_file(std::string_view name) const {
-    std::vector<std::string> matches;
-    const auto wanted = [&](std::string_view entry) { return same_file_name(entry, name); };
-    if (const native_io::Error error = native_io::find_files(folder(), wanted, matches)) {
-        native_io::raise_native_fault(error);
-    }
-    return first_of_matches(matches, name);
+    folder();  // raises the fault of a folder that could not be opened
+    return FolderListing::read(folder_).find_file(name);
 }
 
 bool FileServices::name_taken(std::string_view name) const { return native_io::look(folder(), name).exists; }

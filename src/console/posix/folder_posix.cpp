@@ -1,6 +1,5 @@
 // The folder on POSIX: one directory descriptor, opened at the start and held; every name is
 // found, looked at, created and removed relative to it, never through a rebuilt path.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,27 +40,6 @@ FolderHandle open_folder(const std::filesystem::path& path, Error& error) {
     auto folder = std::make_unique<Folder>();
     folder->fd = std::move(fd);
     return FolderHandle(folder.release());
-}
-
-Error find_files(const Folder& folder, const std::function<bool(std::string_view)>& wanted,
-                 std::vector<std::string>& names) {
-    // A reading of its own, so that the held descriptor's position is never moved.
-    const int fd = ::openat(folder.fd.get(), ".", folder_flags);
-    if (fd < 0) return static_cast<Error>(errno);
-    std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(fd), ::closedir);
-    if (!entries) {
-        const Error error = static_cast<Error>(errno);
-        ::close(fd);
-        return error;
-    }
-    while (const dirent* entry = ::readdir(entries.get())) {
-        if (!wanted(entry->d_name)) continue;
-        struct stat status {};
-        if (::fstatat(folder.fd.get(), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode)) {
-            names.emplace_back(entry->d_name);
-        }
-    }
-    return 0;
 }
 
 NameLook look(const Folder& folder, std::string_view name) {

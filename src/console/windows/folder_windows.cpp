@@ -19,12 +19,6 @@ constexpr DWORD look_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_D
 // Directories, hidden and system files never match a name.
 constexpr DWORD never_matched = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-// The search is ended however the find leaves it.
-struct Search {
-    HANDLE handle;
-    ~Search() { FindClose(handle); }
-};
-
 UniqueHandle attributes_handle(const std::filesystem::path& path, bool follow_link) {
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
     return UniqueHandle(
@@ -32,13 +26,6 @@ UniqueHandle attributes_handle(const std::filesystem::path& path, bool follow_li
 }
 
 bool nothing_there(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
-
-// A link that the find may match: one that leads to an ordinary file.
-bool leads_to_a_file(const std::filesystem::path& path) {
-    const UniqueHandle target = attributes_handle(path, true);
-    const auto information = target ? information_of(target.get()) : std::nullopt;
-    return information && (information->dwFileAttributes & never_matched) == 0;
-}
 
 }  // namespace
 
@@ -104,28 +91,6 @@ FolderHandle open_folder(const std::filesystem::path& path, Error& error) {
     folder->handle = std::move(handle);
     folder->path = absolute;
     return FolderHandle(folder.release());
-}
-
-Error find_files(const Folder& folder, const std::function<bool(std::string_view)>& wanted,
-                 std::vector<std::string>& names) {
-    WIN32_FIND_DATAW entry{};
-    const std::wstring pattern = (folder.path / L"*").wstring();
-    const HANDLE first = FindFirstFileW(pattern.c_str(), &entry);
-    if (first == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        // A directory without entries (a drive's root).
-        return error == ERROR_FILE_NOT_FOUND ? 0 : error;
-    }
-    const Search search{first};
-    do {
-        const std::string entry_name = narrow(entry.cFileName);
-        if ((entry.dwFileAttributes & never_matched) != 0 || !wanted(entry_name)) continue;
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !leads_to_a_file(folder.path / entry.cFileName)) {
-            continue;
-        }
-        names.push_back(entry_name);
-    } while (FindNextFileW(search.handle, &entry));
-    return 0;
 }
 
 NameLook look(const Folder& folder, std::string_view name) {

@@ -7,7 +7,6 @@
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
 #include "tlvfile/exit_status.hpp"
-#include "tlvfile/fault_of.hpp"
 #include "tlvfile/json_text.hpp"
 #include "tlvfile/stored_values.hpp"
 
@@ -74,10 +73,7 @@ int run_check(const CheckRequest& request, std::ostream& out, std::ostream& err)
     for (const Target& each : targets) {
         const TargetFile& target = each.file;
         StoredValues stored;
-        int fault_code = each.fault_code;
-        if (fault_code == 0) fault_code = fault_of([&] { stored = read_stored_values(target); });
-        if (fault_code != 0) {
-            err << "tlvfile: " << (each.trouble.empty() ? fault_line(target, fault_code) : each.trouble) << "\n";
+        if (const int fault_code = read_target(each, stored, err); fault_code != 0) {
             if (request.json) objects.push_back(fault_object(target, fault_code));
             status = exit_status::trouble;
             continue;

@@ -3,7 +3,6 @@
 
 #include "console/fault.hpp"
 #include "tlvfile/exit_status.hpp"
-#include "tlvfile/fault_of.hpp"
 #include "tlvfile/show_json.hpp"
 #include "tlvfile/show_text.hpp"
 
@@ -19,10 +18,7 @@ int run_show(const ShowRequest& request, std::ostream& out, std::ostream& err) {
     for (const Target& each : targets) {
         const TargetFile& target = each.file;
         StoredValues stored;
-        int fault_code = each.fault_code;
-        if (fault_code == 0) fault_code = fault_of([&] { stored = read_stored_values(target); });
-        if (fault_code != 0) {
-            err << "tlvfile: " << (each.trouble.empty() ? fault_line(target, fault_code) : each.trouble) << "\n";
+        if (read_target(each, stored, err) != 0) {
             status = exit_status::trouble;
             continue;
         }

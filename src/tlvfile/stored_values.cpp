@@ -7,6 +7,7 @@
 #include "config_file/record_layout.hpp"
 #include "console/fault.hpp"
 #include "model/answer_rules.hpp"
+#include "tlvfile/fault_of.hpp"
 #include "tlvfile/password_glyphs.hpp"
 
 namespace tlv {
@@ -30,6 +31,15 @@ StoredValues read_stored_values(const TargetFile& target) {
     StoredValues stored = stored_values_of(file);
     file.close();
     return stored;
+}
+
+int read_target(const Target& target, StoredValues& stored, std::ostream& err) {
+    int fault_code = target.fault_code;
+    if (fault_code == 0) fault_code = fault_of([&] { stored = read_stored_values(target.file); });
+    if (fault_code != 0) {
+        err << "tlvfile: " << (target.trouble.empty() ? fault_line(target.file, fault_code) : target.trouble) << "\n";
+    }
+    return fault_code;
 }
 
 std::vector<int> out_of_bounds(const StoredValues& stored) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ struct StoredValues {
 };
 
 // Reads record 1 without a lock and without creating anything; raises the file's fault.
+// The record of one target of show or check into `stored`; a target that gave no file, or a
+// file that could not be read, is said on `err` and its fault returned (0 when it was read).
+int read_target(const Target& target, StoredValues& stored, std::ostream& err);
 StoredValues read_stored_values(const TargetFile& target);
 // The values of the record read into an open file's buffer.
 StoredValues stored_values_of(const RecordFile& file);

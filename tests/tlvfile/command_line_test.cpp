@@ -8,16 +8,14 @@
 #include "support/defaults.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
+#include "support/tlvfile_run.hpp"
 
 namespace tlv {
 namespace {
 
 using testing::ProgramRun;
 using testing::TempDir;
-
-ProgramRun tlvfile(const TempDir& dir, const std::vector<std::string>& arguments) {
-    return testing::run_program(TLVFILE_PROGRAM, arguments, dir.path());
-}
+using testing::tlvfile;
 
 TEST(TlvfileCommandLine, UsageErrorsAreStatusTwoWithAHint) {
     const std::string hint = "Run 'tlvfile --help' for the commands and their options.\n";

@@ -13,17 +13,15 @@
 #include "support/defaults.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
+#include "support/tlvfile_run.hpp"
 
 namespace tlv {
 namespace {
 
 using testing::ProgramRun;
 using testing::TempDir;
+using testing::tlvfile;
 using testing::default_record;
-
-ProgramRun tlvfile(const TempDir& dir, const std::vector<std::string>& arguments) {
-    return testing::run_program(TLVFILE_PROGRAM, arguments, dir.path());
-}
 
 // The default record with TGI 100 and Info in RQR 8000: two values outside their bounds.
 std::string two_out_of_bounds() {

@@ -21,18 +21,15 @@
 #include "support/defaults.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
+#include "support/tlvfile_run.hpp"
 
 namespace tlv {
 namespace {
 
 using testing::ProgramRun;
 using testing::TempDir;
+using testing::tlvfile;
 using testing::default_record;
-
-ProgramRun tlvfile(const TempDir& dir, const std::vector<std::string>& arguments,
-                   const testing::RunOptions& options = {}) {
-    return testing::run_program(TLVFILE_PROGRAM, arguments, dir.path(), options);
-}
 
 std::string scrambled(std::string password) {
     scramble_password(password);

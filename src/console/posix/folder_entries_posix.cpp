@@ -42,15 +42,8 @@ EntryKind kind_of(const Folder& folder, const dirent& entry) {
 
 FolderHandle open_folder_below(const Folder& parent, std::string_view name, Error& error) {
     const std::string text(name);
-    UniqueFd fd(::openat(parent.fd.get(), text.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
-    if (!fd) {
-        error = static_cast<Error>(errno);
-        return nullptr;
-    }
-    error = 0;
-    auto folder = std::make_unique<Folder>();
-    folder->fd = std::move(fd);
-    return FolderHandle(folder.release());
+    return held_folder(UniqueFd(::openat(parent.fd.get(), text.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW)),
+                       error);
 }
 
 Error read_entries(const Folder& folder, std::vector<FolderEntry>& entries) {

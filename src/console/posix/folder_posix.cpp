@@ -29,9 +29,7 @@ UniqueFd open_by_parts(const std::filesystem::path& path) {
 
 void FolderCloser::operator()(Folder* folder) const noexcept { delete folder; }
 
-FolderHandle open_folder(const std::filesystem::path& path, Error& error) {
-    UniqueFd fd(::open(path.c_str(), folder_flags));
-    if (!fd && errno == ENAMETOOLONG) fd = open_by_parts(path);
+FolderHandle held_folder(UniqueFd fd, Error& error) {
     if (!fd) {
         error = static_cast<Error>(errno);
         return nullptr;
@@ -40,6 +38,12 @@ FolderHandle open_folder(const std::filesystem::path& path, Error& error) {
     auto folder = std::make_unique<Folder>();
     folder->fd = std::move(fd);
     return FolderHandle(folder.release());
+}
+
+FolderHandle open_folder(const std::filesystem::path& path, Error& error) {
+    UniqueFd fd(::open(path.c_str(), folder_flags));
+    if (!fd && errno == ENAMETOOLONG) fd = open_by_parts(path);
+    return held_folder(std::move(fd), error);
 }
 
 NameLook look(const Folder& folder, std::string_view name) {

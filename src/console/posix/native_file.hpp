@@ -20,6 +20,9 @@ struct File {
     std::string temporary_name;  // a new file's private name until it takes its own
 };
 
+// The folder a descriptor opened, or nothing with the opening's error (errno) in `error`.
+FolderHandle held_folder(UniqueFd fd, Error& error);
+
 inline FileIdentity identity_of(const struct stat& status) {
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }

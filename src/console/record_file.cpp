@@ -99,17 +99,14 @@ void FileServices::read_listing() {
 
 bool FileServices::names_a_folder(std::string_view name) const { return native_io::look(folder(), name).folder; }
 
-std::string FileServices::stored_name(std::string_view name) const {
-    return listing_ ? listing_->find_file(name) : find_file(name);
-}
-
 const native_io::Folder& FileServices::folder() const {
     if (!folder_) native_io::raise_native_fault(folder_error_);
     return *folder_;
 }
 
-// Read anew at each find: the folder may have changed since the last one.
+// Without a listing, read anew at each find: the folder may have changed since the last one.
 std::string FileServices::find_file(std::string_view name) const {
+    if (listing_) return listing_->find_file(name);
     folder();  // raises the fault of a folder that could not be opened
     return FolderListing::read(folder_).find_file(name);
 }
@@ -119,7 +116,7 @@ bool FileServices::name_taken(std::string_view name) const { return native_io::l
 RecordFile FileServices::open_record_file(std::string_view name, int record_length) const {
     if (record_length < 1) throw Fault(fault::illegal_function_call);
     const native_io::Folder& here = folder();
-    std::string stored = stored_name(name);
+    std::string stored = find_file(name);
     if (stored.empty()) {
         if (before_create) before_create();
         native_io::Opening created = native_io::create_new(here, name);
@@ -155,7 +152,7 @@ RecordFile FileServices::open_existing_record_file(std::string_view name, int re
 
 RecordFile FileServices::open_found(std::string_view name, int record_length, bool editing) const {
     if (record_length < 1) throw Fault(fault::illegal_function_call);
-    std::string stored = stored_name(name);
+    std::string stored = find_file(name);
     if (stored.empty()) {
         if (!name_taken(name)) throw Fault(fault::file_not_found);
         stored = std::string(name);  // not a regular file: refused by the look

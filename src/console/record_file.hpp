@@ -120,7 +120,8 @@ public:
     // Whether the name, a link to one followed, is a folder (whether or not it may be opened).
     bool names_a_folder(std::string_view name) const;
 
-    // The stored name of the first regular file matching name without regard to case, or "".
+    // The stored name of the first regular file matching name without regard to case, or "":
+    // from the listing when one was read, else from the folder read now.
     std::string find_file(std::string_view name) const;
     // True when something holds exactly this name, whatever it is (a directory, a device, a
     // link): a name find_file passes over may still be taken.
@@ -160,8 +161,6 @@ private:
     std::shared_ptr<const native_io::Folder> folder_;
     native_io::Error folder_error_ = 0;
     std::shared_ptr<const FolderListing> listing_;
-    // The stored name the openings take: from the listing when there is one, else found now.
-    std::string stored_name(std::string_view name) const;
 };
 
 }  // namespace tlv

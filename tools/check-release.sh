@@ -54,9 +54,10 @@ check_fields() {
   done
   dpkg-deb -f "$deb" Depends | grep -qE '^libc6 \(>= [0-9.]+\)(, |$)' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
   dpkg-deb -f "$deb" Depends | grep -q 'libstdc++6' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
+  [ "$(dpkg-deb -f "$deb" Suggests)" = ansible-core ] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
   dpkg-deb -f "$deb" Maintainer | grep -qE '^.+ <[^@ ]+@[^@ ]+>$' || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 }
-check "the package's fields name the version and the libraries it needs" check_fields
+check "the package's fields name the version, the libraries it needs and Suggests ansible-core" check_fields
 
 # The package holds what the build installs (manual pages compressed) and the documents of a
 # Debian package, each owned by root with the usual modes.
@@ -68,7 +69,8 @@ check_file_list() {
     printf '%s\n' ./usr/share/doc/tlvconfig/copyright ./usr/share/doc/tlvconfig/changelog.Debian.gz \
       ./usr/share/lintian/overrides/tlvconfig
   } | sort)"
-  for path in ./usr/bin/tlvconfig ./usr/bin/tlvfile ./usr/share/man/man1/tlvconfig.1.gz ./usr/share/man/man1/tlvfile.1.gz; do
+  for path in ./usr/bin/tlvconfig ./usr/bin/tlvfile ./usr/share/man/man1/tlvconfig.1.gz ./usr/share/man/man1/tlvfile.1.gz \
+              ./usr/share/ansible/plugins/modules/tlvconfig.py; do
     grep -qx "$path" <<<"$wanted" || fail "the build installs no $path"
   done
   local listing files
@@ -124,6 +126,15 @@ check_manuals() {
   done
 }
 check "man shows both pages from the throwaway root, their headers naming $version" check_manuals
+
+# The Ansible module where the package puts it, read by ansible-doc as Ansible finds it there.
+check_ansible_module() {
+  local text
+  text="$(HOME="$tmp/ansible home" ANSIBLE_CONFIG=/dev/null ansible-doc -M "$root/usr/share/ansible/plugins/modules" tlvconfig 2>&1)" ||
+    fail "ansible-doc: $text"
+  grep -q '^> TLVCONFIG ' <<<"$text" && grep -q '^= path' <<<"$text" || fail "ansible-doc: $(head -5 <<<"$text")"
+}
+check "ansible-doc shows the tlvconfig module from the package's modules folder" check_ansible_module
 
 check_lintian() {
   lintian --fail-on error --info "$deb"

@@ -33,6 +33,8 @@ if [ "${1:-}" = "--tests" ]; then
   command -v lintian >/dev/null 2>&1 || need_packages+=(lintian)
   command -v man >/dev/null 2>&1 || need_packages+=(man-db)
   command -v unzip >/dev/null 2>&1 || need_packages+=(unzip)
+  # The Ansible module under Debian's engine.
+  [ -x /usr/bin/ansible-playbook ] || need_packages+=(ansible-core)
 fi
 # tools/screenshot.sh: an X server of its own, xterm, keys through X, xwd and ImageMagick,
 # and the Windows build under Wine.

@@ -101,6 +101,7 @@ Architecture: $architecture
 Maintainer: $maintainer
 Installed-Size: $installed_size
 Depends: $depends
+Suggests: ansible-core
 Section: utils
 Priority: optional
 Description: configuration program for MPT1327 radio programming software

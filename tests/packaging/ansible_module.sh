@@ -54,9 +54,14 @@ for n in 1 2 3 4 5; do mkdir -p "$sites/site $n"; done
 # Old times, so that a write in the same second as the set-up is seen.
 find "$sites" -type f -exec touch -d '2020-01-02 03:04:05.123456789' {} +
 
+# The tlvfile the module is given, which keeps its command lines.
+mkdir -p "$tmp/bin"
+printf '#!/usr/bin/env bash\nprintf "%%s\\n" "$@" >> %q\nexec %q "$@"\n' "$tmp/command lines" "$tlvfile" > "$tmp/bin/logged tlvfile"
+chmod 755 "$tmp/bin/logged tlvfile"
+
 # The inventory as JSON (a YAML inventory): site 2 finds tlvfile on the search path, the
 # others are given it; site 5's tgi is out of bounds.
-SITES="$sites" TLVFILE="$tlvfile" "$python" - > "$tmp/inventory.json" <<'EOF'
+SITES="$sites" TLVFILE="$tmp/bin/logged tlvfile" "$python" - > "$tmp/inventory.json" <<'EOF'
 import json, os
 sites, tlvfile = os.environ['SITES'], os.environ['TLVFILE']
 hosts = {
@@ -118,9 +123,11 @@ snapshot() {
   (cd "$sites" && find . -type f -printf '%p %s %T@\n' | sort && find . -type f -exec sha256sum {} + | sort)
 }
 shown() { "$tlvfile" show --json --show-password -f "$sites/$1" | "$python" -c "import json, sys; d = json.load(sys.stdin); print($2)"; }
-# No output holds the password given, in any letter case.
+# No output, and no command line of tlvfile, holds the password given, in any letter case.
 no_password() {  # name, password
   if grep -qi -- "$2" "$tmp/$1.out"; then fail "$1: the output holds the password"; else ok "$1: the output never holds the password"; fi
+  grep -qx -- "--json-lines" "$tmp/command lines" || fail "$1: the module never ran the tlvfile given"
+  if grep -qi -- "$2" "$tmp/command lines"; then fail "$1: a command line holds the password"; fi
 }
 
 # ---- check and diff mode: nothing written, the changes shown as the listing's lines

@@ -130,7 +130,9 @@ check "man shows both pages from the throwaway root, their headers naming $versi
 # The Ansible module where the package puts it, read by ansible-doc as Ansible finds it there.
 check_ansible_module() {
   local text
-  text="$(HOME="$tmp/ansible home" ANSIBLE_CONFIG=/dev/null ansible-doc -M "$root/usr/share/ansible/plugins/modules" tlvconfig 2>&1)" ||
+  mkdir -p "$tmp/ansible home"
+  : > "$tmp/ansible home/ansible.cfg"
+  text="$(HOME="$tmp/ansible home" ANSIBLE_CONFIG="$tmp/ansible home/ansible.cfg" ansible-doc -M "$root/usr/share/ansible/plugins/modules" tlvconfig 2>&1)" ||
     fail "ansible-doc: $text"
   grep -q '^> TLVCONFIG ' <<<"$text" && grep -q '^= path' <<<"$text" || fail "ansible-doc: $(head -5 <<<"$text")"
 }

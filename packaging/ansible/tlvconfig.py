@@ -21,11 +21,10 @@ description:
     C(tlvfile)'s own words; so does a file that cannot be read or written.
   - The values and the password reach C(tlvfile) on its standard input, never on its
     command line.
-version_added: "1.03"
 author:
   - the tlvconfig authors
 requirements:
-  - tlvfile 1.03 or later on the managed host
+  - tlvfile on the managed host, of a version whose set and new take --json-lines
 options:
   path:
     description:
@@ -235,7 +234,9 @@ def fail(module, rc, result, words):
     elif result and 'fault' in result:
         message = '%s: fault %s (%s)' % (result['file'], result['fault'].get('number'), result['fault'].get('meaning'))
     else:
-        message = 'tlvfile ended with status %d and gave no result' % rc
+        message = 'tlvfile ended with status %d' % rc
+    if result is None:
+        message += '\n(no result from tlvfile: the module needs a tlvfile whose set and new take --json-lines)'
     module.fail_json(msg=message, rc=rc, changes=[], messages=words, **details)
 
 

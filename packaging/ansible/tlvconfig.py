@@ -1,11 +1,6 @@
-#!/usr/bin/python
-# -*- coding: utf-8 -*-
 # The Ansible module that keeps a site's config.tlv at the values wanted, through tlvfile:
 # the values and the password go to tlvfile on standard input, its JSON Lines result says
 # what was (or, in check mode, would be) written.
-
-from __future__ import absolute_import, division, print_function
-__metaclass__ = type
 
 DOCUMENTATION = r'''
 ---

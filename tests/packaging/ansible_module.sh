@@ -91,12 +91,13 @@ cat > "$tmp/site.yml" <<'EOF'
 EOF
 build_dir="$(cd "$(dirname "$tlvfile")" && pwd)"
 
-# Runs the playbook; its output in $tmp/NAME.out, its status in $tmp/NAME.status.
+# Runs the playbook; its output in $tmp/NAME.out, its warnings in $tmp/NAME.err, its status in
+# $tmp/NAME.status.
 play() {  # name, callback (default or json), then ansible-playbook's options
   local name="$1" callback="$2"
   shift 2
   (cd "$tmp" && PATH="$build_dir:$PATH" ANSIBLE_STDOUT_CALLBACK="$callback" \
-    /usr/bin/ansible-playbook -i inventory.json site.yml "$@") > "$tmp/$name.out" 2>&1
+    /usr/bin/ansible-playbook -i inventory.json site.yml "$@") > "$tmp/$name.out" 2> "$tmp/$name.err"
   echo $? > "$tmp/$name.status"
 }
 # A host's task result from a run with the json callback, or a stat, by a Python expression
@@ -125,7 +126,7 @@ snapshot() {
 shown() { "$tlvfile" show --json --show-password -f "$sites/$1" | "$python" -c "import json, sys; d = json.load(sys.stdin); print($2)"; }
 # No output, and no command line of tlvfile, holds the password given, in any letter case.
 no_password() {  # name, password
-  if grep -qi -- "$2" "$tmp/$1.out"; then fail "$1: the output holds the password"; else ok "$1: the output never holds the password"; fi
+  if grep -qi -- "$2" "$tmp/$1.out" "$tmp/$1.err"; then fail "$1: the output holds the password"; else ok "$1: the output never holds the password"; fi
   grep -qx -- "--json-lines" "$tmp/command lines" || fail "$1: the module never ran the tlvfile given"
   if grep -qi -- "$2" "$tmp/command lines"; then fail "$1: a command line holds the password"; fi
 }
@@ -198,7 +199,7 @@ no_password password secrt7
 
 if [ "$failures" != 0 ]; then
   for run in check first second password; do
-    [ -f "$tmp/$run.out" ] && { echo "---- $run"; cat "$tmp/$run.out"; }
+    [ -f "$tmp/$run.out" ] && { echo "---- $run"; cat "$tmp/$run.out" "$tmp/$run.err"; }
   done
   exit 1
 fi

@@ -54,7 +54,8 @@ check_fields() {
   done
   dpkg-deb -f "$deb" Depends | grep -qE '^libc6 \(>= [0-9.]+\)(, |$)' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
   dpkg-deb -f "$deb" Depends | grep -q 'libstdc++6' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
-  [ "$(dpkg-deb -f "$deb" Suggests)" = ansible-core ] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
+  dpkg-deb -f "$deb" Suggests | tr -d ' ' | tr ',' '\n' | grep -qx ansible-core ||
+    fail "Suggests: $(dpkg-deb -f "$deb" Suggests), without ansible-core"
   dpkg-deb -f "$deb" Maintainer | grep -qE '^.+ <[^@ ]+@[^@ ]+>$' || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 }
 check "the package's fields name the version, the libraries it needs and Suggests ansible-core" check_fields

@@ -78,8 +78,7 @@ nlohmann::ordered_json checked_finding_object(const TargetFile& target, const Fi
 
 int run_check(const CheckRequest& request, std::istream& in, std::ostream& out, std::ostream& err) {
     const TargetSelection& selection = request.targets;
-    // A tree gives the form of several files whatever it holds, so that a script can rely on it.
-    const bool several = selection.files.size() > 1 || selection.recursive || !selection.files0_from.empty();
+    const bool several = several_targets(selection);
     JsonOutput json(out, json_form(request.json, request.json_lines, several));
     int status = exit_status::done;
     const auto name_of = [&](const TargetFile& target) {

@@ -55,7 +55,7 @@ int run_get(const GetRequest& request, std::istream& in, std::ostream& out, std:
         for (int p = 1; p <= parameter_count; ++p) wanted.push_back(p);
     }
     const TargetSelection& selection = request.targets;
-    const bool several = selection.files.size() > 1 || selection.recursive || !selection.files0_from.empty();
+    const bool several = several_targets(selection);
     JsonOutput json(out, json_form(request.json, request.json_lines, several));
     int status = exit_status::done;
     const int taken = for_each_target(selection, in, err, [&](const Target& each) {

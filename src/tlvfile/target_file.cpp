@@ -57,6 +57,13 @@ std::string finding_text(const Finding& finding) {
     return "";
 }
 
+bool several_targets(const TargetSelection& selection) {
+    if (selection.recursive || !selection.files0_from.empty()) return true;
+    std::size_t count = 0;
+    for (const std::string& argument : selection.files) count += wildcard_matches(argument).size();
+    return count > 1;
+}
+
 int for_each_target(const TargetSelection& selection, std::istream& in, std::ostream& err,
                     const std::function<void(const Target&)>& visit) {
     TargetWalk walk(visit);

@@ -62,6 +62,10 @@ struct TargetSelection {
 // for the files of its whole tree. None given: config.tlv here, or with `recursive` the tree
 // here. The status of what could not be taken as a target (the list of names unreadable, an
 // empty name in it), said on err; 0 when there was none.
+// Whether the selection gives the forms of several files, whatever it holds: more than one
+// file (a wildcard counted by its matches), a tree, or a list of names.
+bool several_targets(const TargetSelection& selection);
+
 int for_each_target(const TargetSelection& selection, std::istream& in, std::ostream& err,
                     const std::function<void(const Target&)>& visit);
 

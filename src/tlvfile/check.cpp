@@ -10,7 +10,7 @@
 #include "tlvfile/json_file_name.hpp"
 #include "tlvfile/json_output.hpp"
 #include "tlvfile/show_json.hpp"
-#include "tlvfile/stored_values.hpp"
+#include "tlvfile/target_reading.hpp"
 
 namespace tlv {
 
@@ -78,41 +78,35 @@ nlohmann::ordered_json checked_finding_object(const TargetFile& target, const Fi
 
 int run_check(const CheckRequest& request, std::istream& in, std::ostream& out, std::ostream& err) {
     const TargetSelection& selection = request.targets;
-    const bool several = several_targets(selection);
-    JsonOutput json(out, json_form(request.json, request.json_lines, several));
-    int status = exit_status::done;
+    JsonOutput json(out, json_form(request.json, request.json_lines, several_targets(selection)));
     const auto name_of = [&](const TargetFile& target) {
         return request.null_names ? target.given + '\0' : target.shown + ": ";
     };
-    const int taken = for_each_target(selection, in, err, [&](const Target& each) {
-        const TargetFile& target = each.file;
-        if (each.finding.kind != Finding::Kind::none) {
-            status = exit_status::worst(status, finding_status(each.finding));
+    return read_each_target(selection, in, err, [&](const TargetRead& read) {
+        const TargetFile& target = read.target.file;
+        if (read.fault_code != 0) {
+            json.put(checked_fault_object(target, read.fault_code));
+            return exit_status::done;
+        }
+        if (read.stored == nullptr) {
             if (json.active()) {
-                json.put(checked_finding_object(target, each.finding));
+                json.put(checked_finding_object(target, read.target.finding));
             } else {
-                out << name_of(target) << finding_text(each.finding) << "\n";
+                out << name_of(target) << finding_text(read.target.finding) << "\n";
             }
-            return;
+            return exit_status::done;
         }
-        StoredValues stored;
-        if (const int fault_code = read_target(each, stored, err); fault_code != 0) {
-            json.put(checked_fault_object(target, fault_code));
-            status = exit_status::trouble;
-            return;
-        }
-        const std::vector<std::string> problems = problems_of(stored);
-        if (!problems.empty()) status = exit_status::worst(status, exit_status::broken);
+        const std::vector<std::string> problems = problems_of(*read.stored);
         if (json.active()) {
-            json.put(checked_object(target, stored));
-            return;
+            json.put(checked_object(target, *read.stored));
+        } else {
+            const std::string note = length_note(*read.stored);
+            if (!note.empty()) out << name_of(target) << note << "\n";
+            for (const std::string& problem : problems) out << name_of(target) << problem << "\n";
+            if (problems.empty()) out << name_of(target) << "ok\n";
         }
-        const std::string note = length_note(stored);
-        if (!note.empty()) out << name_of(target) << note << "\n";
-        for (const std::string& problem : problems) out << name_of(target) << problem << "\n";
-        if (problems.empty()) out << name_of(target) << "ok\n";
+        return problems.empty() ? exit_status::done : exit_status::broken;
     });
-    return exit_status::worst(status, taken);
 }
 
 }  // namespace tlv

@@ -8,8 +8,7 @@
 #include "tlvfile/json_file_name.hpp"
 #include "tlvfile/json_output.hpp"
 #include "tlvfile/password_glyphs.hpp"
-#include "tlvfile/show_json.hpp"
-#include "tlvfile/stored_values.hpp"
+#include "tlvfile/target_reading.hpp"
 #include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
@@ -57,38 +56,23 @@ int run_get(const GetRequest& request, std::istream& in, std::ostream& out, std:
     const TargetSelection& selection = request.targets;
     const bool several = several_targets(selection);
     JsonOutput json(out, json_form(request.json, request.json_lines, several));
-    int status = exit_status::done;
-    const int taken = for_each_target(selection, in, err, [&](const Target& each) {
-        const TargetFile& target = each.file;
-        if (each.finding.kind == Finding::Kind::leftover) return;  // check's to tell
-        if (each.finding.kind != Finding::Kind::none) {
-            err << "tlvfile: " << target.shown << ": " << finding_text(each.finding) << "\n";
-            status = exit_status::worst(status, finding_status(each.finding));
-            if (json.form() == JsonForm::lines) json.put(finding_object(target.given, each.finding));
-            return;
-        }
-        StoredValues stored;
-        if (const int fault_code = read_target(each, stored, err); fault_code != 0) {
-            status = exit_status::trouble;
-            if (json.form() == JsonForm::lines) json.put(fault_object(target.given, fault_code));
-            return;
-        }
+    return read_each_target(selection, in, err, [&](const TargetRead& read) {
+        if (told_without_values(read, json, err)) return exit_status::done;
+        const TargetFile& target = read.target.file;
         if (json.active()) {
-            const bool named = json.form() != JsonForm::one;
             nlohmann::ordered_json object = nlohmann::ordered_json::object();
-            if (named) put_file_name(object, target.given);
-            object.update(values_object(stored, wanted, request.show_password, json.form() == JsonForm::lines));
+            if (json.form() != JsonForm::one) put_file_name(object, target.given);
+            object.update(values_object(*read.stored, wanted, request.show_password, json.form() == JsonForm::lines));
             json.put(object);
-            return;
+            return exit_status::done;
         }
-        const std::string head =
-            !several ? "" : request.null_names ? target.given + '\0' : target.shown + ": ";
+        const std::string head = !several ? "" : request.null_names ? target.given + '\0' : target.shown + ": ";
         for (const int p : wanted) {
             out << head << (all ? std::string(parameter(p).short_name) + "=" : "")
-                << shown_value(stored, p, request.show_password) << "\n";
+                << shown_value(*read.stored, p, request.show_password) << "\n";
         }
+        return exit_status::done;
     });
-    return exit_status::worst(status, taken);
 }
 
 }  // namespace tlv

@@ -89,10 +89,11 @@ int run_check(const CheckRequest& request, std::istream& in, std::ostream& out, 
             return exit_status::done;
         }
         if (read.stored == nullptr) {
-            if (json.active()) {
-                json.put(checked_finding_object(target, read.target.finding));
-            } else {
+            if (!json.active()) {
                 out << name_of(target) << finding_text(read.target.finding) << "\n";
+            } else if (!json.put(checked_finding_object(target, read.target.finding))) {
+                // The one object of a folder named alone is its file's: the finding is told beside it.
+                err << "tlvfile: " << target.shown << ": " << finding_text(read.target.finding) << "\n";
             }
             return exit_status::done;
         }

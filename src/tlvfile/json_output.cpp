@@ -21,11 +21,12 @@ void put_indented(std::ostream& out, const std::string& text) {
 
 }  // namespace
 
-void JsonOutput::put(const nlohmann::ordered_json& object) {
+bool JsonOutput::put(const nlohmann::ordered_json& object) {
     switch (form_) {
-        case JsonForm::none: return;
+        case JsonForm::none: return false;
         case JsonForm::one:
-            if (!any_) out_ << json_text(object);
+            if (any_) return false;
+            out_ << json_text(object);
             break;
         case JsonForm::array:
             out_ << (any_ ? ",\n" : "[\n");
@@ -36,6 +37,7 @@ void JsonOutput::put(const nlohmann::ordered_json& object) {
             break;
     }
     any_ = true;
+    return true;
 }
 
 JsonOutput::~JsonOutput() {

@@ -24,7 +24,8 @@ public:
 
     bool active() const { return form_ != JsonForm::none; }
     JsonForm form() const { return form_; }
-    void put(const nlohmann::ordered_json& object);
+    // False when the form had no room for it: the one object of one file was printed already.
+    bool put(const nlohmann::ordered_json& object);
 
 private:
     std::ostream& out_;

@@ -114,6 +114,13 @@ TEST(TlvfileFindings, JsonAndJsonLinesCarryEveryFindingAndFault) {
     EXPECT_EQ(shown_objects[3], nlohmann::ordered_json::parse(R"({"file": "fleet/c/config.tlv",
         "fault": {"number": 75, "meaning": "access to the file refused"}})"));
     EXPECT_EQ(shown.status, 2);
+
+    // A folder named alone gives the one object of its file; its finding is told beside it.
+    const ProgramRun alone = tlvfile(dir, {"check", "--json", "fleet/b"});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(nlohmann::ordered_json::parse(alone.out)["file"], "fleet/b/config.tlv");
+    EXPECT_EQ(alone.err, "tlvfile: fleet/b/CONFIG.TLV: another spelling of config.tlv in its folder, not read "
+                         "(fleet/b/config.tlv was read)\n");
 }
 
 TEST(TlvfileFindings, JsonLinesAreTheJsonObjectsOfEachFileOneALine) {

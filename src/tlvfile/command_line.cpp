@@ -18,9 +18,10 @@ namespace {
 constexpr std::size_t help_width = 80;
 
 constexpr const char* statuses_help =
-    "Exit status: 0 done and all good; 1 a value breaks a rule (check) or a value\n"
-    "given is refused (set, new); 2 a usage error, a file that could not be read or\n"
-    "written, or a folder that gave none (none in it, or it could not be read).";
+    "Exit status: 0 done and all good; 1 a value breaks a rule (check), a folder\n"
+    "holds another spelling of config.tlv, or a value given is refused (set, new);\n"
+    "2 a usage error, a file that could not be read or written, or a folder that\n"
+    "gave none (none in it, or it could not be read).";
 
 // The closing lines of the commands that take names: the names from the catalogue, the
 // values and their number bases.
@@ -74,8 +75,7 @@ void add_targets(CLI::App& command, TargetSelection& targets, bool positional) {
     command.add_flag("-r,--recursive", targets.recursive,
                      "each folder for the config.tlv of it and of every folder below (none: the tree here)");
     command.add_option("--files0-from", targets.files0_from,
-                       "read the names of the files from F, each ended by a NUL, as find -print0 writes them "
-                       "(- for standard input)")
+                       "the names of the files from F, each ended by a NUL (find -print0); - for standard input")
         ->option_text("F");
 }
 

@@ -75,10 +75,11 @@ std::vector<std::string> FolderListing::spellings(std::string_view name) const {
     return names;
 }
 
-std::vector<std::string> FolderListing::files_beginning(std::string_view prefix) const {
+std::vector<std::string> FolderListing::names_beginning(std::string_view prefix) const {
     std::vector<std::string> names;
     for (const FolderEntry& entry : entries_) {
-        if (entry.kind == EntryKind::file && entry.name.starts_with(prefix)) names.push_back(entry.name);
+        const bool file_like = entry.kind == EntryKind::file || entry.kind == EntryKind::other;
+        if (file_like && entry.name.starts_with(prefix)) names.push_back(entry.name);
     }
     std::sort(names.begin(), names.end());
     return names;

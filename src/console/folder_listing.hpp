@@ -33,8 +33,9 @@ public:
     // order of their names' bytes: the spellings a find chooses among, and what else holds
     // the name.
     std::vector<std::string> spellings(std::string_view name) const;
-    // The regular files whose names begin with `prefix`, in the order of their names' bytes.
-    std::vector<std::string> files_beginning(std::string_view prefix) const;
+    // The entries whose names begin with `prefix`, folders and links left out, in the order of
+    // their names' bytes: files, hidden ones too (Wine hides every name with a leading dot).
+    std::vector<std::string> names_beginning(std::string_view prefix) const;
 
 private:
     FolderListing(std::shared_ptr<const native_io::Folder> folder, std::vector<FolderEntry> entries);

@@ -179,7 +179,7 @@ private:
             left.finding = {Finding::Kind::left_unread, shown_path(folder / utf8_path(read)), -1};
             visit_(left);
         }
-        for (const std::string& leftover : listing->files_beginning(leftover_prefix)) {
+        for (const std::string& leftover : listing->names_beginning(leftover_prefix)) {
             Target told = found(made_file(files, folder, leftover));
             told.finding = {Finding::Kind::leftover, "", files.age_of(leftover)};
             visit_(told);

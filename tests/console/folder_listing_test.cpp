@@ -115,7 +115,7 @@ TEST(FolderListing, GivesEverySpellingOfANameAndTheFilesAPrefixBegins) {
     EXPECT_EQ(listing.spellings("CONFIG.TLV"), (std::vector<std::string>{"config.tlv"}));
 #endif
     EXPECT_TRUE(listing.spellings("config.tl").empty());
-    EXPECT_EQ(listing.files_beginning(".tlv-new."), (std::vector<std::string>{".tlv-new.0.9", ".tlv-new.1.2"}));
+    EXPECT_EQ(listing.names_beginning(".tlv-new."), (std::vector<std::string>{".tlv-new.0.9", ".tlv-new.1.2"}));
 
     const std::filesystem::path old = dir / ".tlv-new.1.2";
     std::filesystem::last_write_time(old, std::filesystem::last_write_time(old) - std::chrono::hours(2));

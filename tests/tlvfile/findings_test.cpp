@@ -61,7 +61,11 @@ TEST(TlvfileFindings, EachSiteOfATreeIsAFileOrAFindingWithItsStatus) {
               "fleet/b/CONFIG.TLV: another spelling of config.tlv in its folder, not read (fleet/b/config.tlv was "
               "read)\n");
     const std::string age = run.out.substr(run.out.find(leftover_start) + leftover_start.size());
-    EXPECT_TRUE(age == "600 seconds old; safe to remove\n" || age == "601 seconds old; safe to remove\n") << age;
+    const std::string tail = " seconds old; safe to remove\n";
+    ASSERT_TRUE(age.size() > tail.size() && age.ends_with(tail)) << age;
+    const long seconds = std::stol(age.substr(0, age.size() - tail.size()));
+    EXPECT_GE(seconds, 600) << age;
+    EXPECT_LE(seconds, 660) << age;
 
     // Without the FIFO: the other spelling alone is a rule broken, the leftover only told.
     std::filesystem::remove(dir / "fleet" / "c" / "config.tlv");

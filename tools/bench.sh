@@ -31,6 +31,8 @@ fi
 cmake --build --preset default --target tlvfile >/dev/null
 fleet="$(bench/fleet_bench.sh "$source_dir/build/tlvfile")"
 echo "$fleet"
+walk="$(bench/fleet_walk_bench.sh "$source_dir/build/tlvfile")"
+echo "$walk"
 {
   echo "$head_part"
   echo "$terminal_part"
@@ -40,5 +42,11 @@ echo "$fleet"
   echo "$(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores, $(df -PT /tmp | awk 'NR == 2 { print $2 }') under /tmp."
   echo
   echo "$fleet"
+  echo
+  echo "## Fleet walk"
+  echo
+  echo "$(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores, $(df -PT /tmp | awk 'NR == 2 { print $2 }') under /tmp."
+  echo
+  echo "$walk"
 } > "$readme.new"
 mv "$readme.new" "$readme"

@@ -66,4 +66,23 @@ std::vector<std::string> FolderListing::folders() const {
     return names;
 }
 
+std::vector<std::string> FolderListing::spellings(std::string_view name) const {
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : entries_) {
+        if (same_file_name(entry.name, name)) names.push_back(entry.name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> FolderListing::names_beginning(std::string_view prefix) const {
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : entries_) {
+        const bool file_like = entry.kind == EntryKind::file || entry.kind == EntryKind::other;
+        if (file_like && entry.name.starts_with(prefix)) names.push_back(entry.name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace tlv

@@ -29,6 +29,13 @@ public:
     std::string find_file(std::string_view name) const;
     // The folders in it, links to folders left out, in the order of their names' bytes.
     std::vector<std::string> folders() const;
+    // Every entry whose name is `name` without regard to case, whatever it holds, in the
+    // order of their names' bytes: the spellings a find chooses among, and what else holds
+    // the name.
+    std::vector<std::string> spellings(std::string_view name) const;
+    // The entries whose names begin with `prefix`, folders and links left out, in the order of
+    // their names' bytes: files, hidden ones too (Wine hides every name with a leading dot).
+    std::vector<std::string> names_beginning(std::string_view prefix) const;
 
 private:
     FolderListing(std::shared_ptr<const native_io::Folder> folder, std::vector<FolderEntry> entries);

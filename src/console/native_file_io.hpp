@@ -61,6 +61,7 @@ struct NameLook {
     bool folder = false;         // a folder
     bool foreign_hard_link = false;  // one of several names of another user's file
     FileIdentity identity;       // of what it leads to
+    std::int64_t modified = 0;   // when what it leads to was last written: seconds since 1970, UTC
 };
 NameLook look(const Folder& folder, std::string_view name);
 

@@ -6,6 +6,7 @@
 #include "console/record_file.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include "console/fault.hpp"
 #include "console/folder_listing.hpp"
@@ -109,6 +110,14 @@ std::string FileServices::find_file(std::string_view name) const {
     if (listing_) return listing_->find_file(name);
     folder();  // raises the fault of a folder that could not be opened
     return FolderListing::read(folder_).find_file(name);
+}
+
+long long FileServices::age_of(std::string_view name) const {
+    const native_io::NameLook named = native_io::look(folder(), name);
+    if (!named.target_exists) return -1;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count() - named.modified;
+    return seconds < 0 ? 0 : seconds;
 }
 
 bool FileServices::name_taken(std::string_view name) const { return native_io::look(folder(), name).exists; }

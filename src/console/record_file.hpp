@@ -123,6 +123,9 @@ public:
     // The stored name of the first regular file matching name without regard to case, or "":
     // from the listing when one was read, else from the folder read now.
     std::string find_file(std::string_view name) const;
+    // How long ago, in whole seconds, the file of that name was last written; -1 when it
+    // cannot be looked at.
+    long long age_of(std::string_view name) const;
     // True when something holds exactly this name, whatever it is (a directory, a device, a
     // link): a name find_file passes over may still be taken.
     bool name_taken(std::string_view name) const;

@@ -1,4 +1,4 @@
-// Checking configuration files against the bounds and the password rule.
+// Checking configuration files against the bounds and the password rule, each as it is read.
 #include "tlvfile/check.hpp"
 
 #include <nlohmann/json.hpp>
@@ -7,8 +7,10 @@
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
 #include "tlvfile/exit_status.hpp"
-#include "tlvfile/json_text.hpp"
-#include "tlvfile/stored_values.hpp"
+#include "tlvfile/json_file_name.hpp"
+#include "tlvfile/json_output.hpp"
+#include "tlvfile/show_json.hpp"
+#include "tlvfile/target_reading.hpp"
 
 namespace tlv {
 
@@ -44,7 +46,7 @@ nlohmann::ordered_json checked_object(const TargetFile& target, const StoredValu
     }
     const bool password_kept = stored_password_rule(stored.password);
     nlohmann::ordered_json object;
-    object["file"] = target.given;
+    put_file_name(object, target.given);
     object["ok"] = password_kept && outside.empty();
     object["out_of_bounds"] = outside;
     object["password_rule_broken"] = !password_kept;
@@ -54,43 +56,58 @@ nlohmann::ordered_json checked_object(const TargetFile& target, const StoredValu
     return object;
 }
 
-nlohmann::ordered_json fault_object(const TargetFile& target, int fault_code) {
+// The fault object of show, with "ok" after the name.
+nlohmann::ordered_json checked_fault_object(const TargetFile& target, int fault_code) {
     nlohmann::ordered_json object;
-    object["file"] = target.given;
+    put_file_name(object, target.given);
     object["ok"] = false;
-    object["fault"] = {{"number", fault_code}, {"meaning", fault_meaning(fault_code)}};
+    object.update(fault_object(target.given, fault_code), true);
+    return object;
+}
+
+// A finding, with "ok" after the name: false when it breaks a rule.
+nlohmann::ordered_json checked_finding_object(const TargetFile& target, const Finding& finding) {
+    nlohmann::ordered_json object;
+    put_file_name(object, target.given);
+    object["ok"] = finding_status(finding) == exit_status::done;
+    object.update(finding_object(target.given, finding), true);
     return object;
 }
 
 }  // namespace
 
-int run_check(const CheckRequest& request, std::ostream& out, std::ostream& err) {
-    const std::vector<Target> targets = targets_of(request.files, request.recursive);
-    // A tree gives the form of several files whatever it holds, so that a script can rely on it.
-    const bool several = targets.size() > 1 || request.recursive;
-    int status = exit_status::done;
-    nlohmann::ordered_json objects = nlohmann::ordered_json::array();
-    for (const Target& each : targets) {
-        const TargetFile& target = each.file;
-        StoredValues stored;
-        if (const int fault_code = read_target(each, stored, err); fault_code != 0) {
-            if (request.json) objects.push_back(fault_object(target, fault_code));
-            status = exit_status::trouble;
-            continue;
+int run_check(const CheckRequest& request, std::istream& in, std::ostream& out, std::ostream& err) {
+    const TargetSelection& selection = request.targets;
+    JsonOutput json(out, json_form(request.json, request.json_lines, several_targets(selection)));
+    const auto name_of = [&](const TargetFile& target) {
+        return request.null_names ? target.given + '\0' : target.shown + ": ";
+    };
+    return read_each_target(selection, in, err, [&](const TargetRead& read) {
+        const TargetFile& target = read.target.file;
+        if (read.fault_code != 0) {
+            json.put(checked_fault_object(target, read.fault_code));
+            return exit_status::done;
         }
-        const std::vector<std::string> problems = problems_of(stored);
-        if (!problems.empty()) status = exit_status::worst(status, exit_status::broken);
-        if (request.json) {
-            objects.push_back(checked_object(target, stored));
-            continue;
+        if (read.stored == nullptr) {
+            if (!json.active()) {
+                out << name_of(target) << finding_text(read.target.finding) << "\n";
+            } else if (!json.put(checked_finding_object(target, read.target.finding))) {
+                // The one object of a folder named alone is its file's: the finding is told beside it.
+                err << "tlvfile: " << target.shown << ": " << finding_text(read.target.finding) << "\n";
+            }
+            return exit_status::done;
         }
-        const std::string note = length_note(stored);
-        if (!note.empty()) out << target.shown << ": " << note << "\n";
-        for (const std::string& problem : problems) out << target.shown << ": " << problem << "\n";
-        if (problems.empty()) out << target.shown << ": ok\n";
-    }
-    if (request.json) out << json_text(several ? objects : objects.at(0));
-    return status;
+        const std::vector<std::string> problems = problems_of(*read.stored);
+        if (json.active()) {
+            json.put(checked_object(target, *read.stored));
+        } else {
+            const std::string note = length_note(*read.stored);
+            if (!note.empty()) out << name_of(target) << note << "\n";
+            for (const std::string& problem : problems) out << name_of(target) << problem << "\n";
+            if (problems.empty()) out << name_of(target) << "ok\n";
+        }
+        return problems.empty() ? exit_status::done : exit_status::broken;
+    });
 }
 
 }  // namespace tlv

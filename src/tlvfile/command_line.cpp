@@ -2,11 +2,13 @@
 #include "tlvfile/command_line.hpp"
 
 #include <CLI/CLI.hpp>
+#include <functional>
+#include <memory>
 
 #include "model/catalogue.hpp"
 #include "model/version.hpp"
 #include "tlvfile/exit_status.hpp"
-#include "tlvfile/shown_text.hpp"
+#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 
@@ -16,9 +18,10 @@ namespace {
 constexpr std::size_t help_width = 80;
 
 constexpr const char* statuses_help =
-    "Exit status: 0 done and all good; 1 a value breaks a rule (check) or a value\n"
-    "given is refused (set, new); 2 a usage error, a file that could not be read or\n"
-    "written, or a folder that gave none (none in it, or it could not be read).";
+    "Exit status: 0 done and all good; 1 a value breaks a rule (check), a folder\n"
+    "holds another spelling of config.tlv, or a value given is refused (set, new);\n"
+    "2 a usage error, a file that could not be read or written, or a folder that\n"
+    "gave none (none in it, or it could not be read).";
 
 // The closing lines of the commands that take names: the names from the catalogue, the
 // values and their number bases.
@@ -50,6 +53,148 @@ bool any_empty(const std::vector<std::string>& names) {
     return false;
 }
 
+constexpr const char* empty_name = "an empty file name names no file";
+
+// One subcommand: its options read into its request, and what makes the request of what was
+// read (a usage error's words, or "" and the request set).
+struct Command {
+    CLI::App* app;
+    std::function<std::string(Request&)> finish;
+};
+
+// The files of a reading command: as arguments (unless they are its names), with -f, as
+// trees with -r, or NUL-separated from a file or standard input.
+void add_targets(CLI::App& command, TargetSelection& targets, bool positional) {
+    const auto files_help = "files, or folders for the config.tlv in each, in the order given; -f may be repeated";
+    if (positional) {
+        command.add_option("FILE,-f,--file", targets.files, files_help);
+    } else {
+        // One name after each -f: the words after it are the command's own.
+        command.add_option("-f,--file", targets.files, files_help)->allow_extra_args(false);
+    }
+    command.add_flag("-r,--recursive", targets.recursive,
+                     "each folder for the config.tlv of it and of every folder below (none: the tree here)");
+    command.add_option("--files0-from", targets.files0_from,
+                       "the names of the files from F, each ended by a NUL (find -print0); - for standard input")
+        ->option_text("F");
+}
+
+// What the targets given make a usage error of, or "".
+std::string targets_trouble(const TargetSelection& targets, const CLI::App& command) {
+    if (any_empty(targets.files)) return empty_name;
+    if (command.count("--files0-from") > 0) {
+        if (targets.files0_from.empty()) return empty_name;
+        if (!targets.files.empty()) return "file operands cannot be combined with --files0-from";
+    }
+    return "";
+}
+
+// --json and --json-lines, which exclude each other.
+void add_json_output(CLI::App& command, bool& json, bool& json_lines, const std::string& json_help) {
+    CLI::Option* whole = command.add_flag("--json", json, json_help);
+    command.add_flag("--json-lines", json_lines, "print JSON Lines: one compact object a line for each file, as it is read")
+        ->excludes(whole);
+}
+
+void add_null_names(CLI::App& command, bool& null_names) {
+    command.add_flag("-0,--null", null_names, "print each file's name as it is, ended by a NUL instead of \": \"");
+}
+
+void add_show_password(CLI::App& command, bool& show_password) {
+    command.add_flag("--show-password", show_password, "show the password instead of ******");
+}
+
+Command show_command(CLI::App& app, std::shared_ptr<ShowRequest> show) {
+    CLI::App* command = app.add_subcommand("show", "print the sixteen values of files");
+    add_targets(*command, show->targets, true);
+    add_json_output(*command, show->json, show->json_lines,
+                    "print JSON: an object of the stored numbers, an array for several files");
+    add_null_names(*command, show->null_names);
+    add_show_password(*command, show->show_password);
+    command->footer(statuses_help);
+    return {command, [command, show](Request& request) {
+                const std::string trouble = targets_trouble(show->targets, *command);
+                if (trouble.empty()) request = *show;
+                return trouble;
+            }};
+}
+
+Command check_command(CLI::App& app, std::shared_ptr<CheckRequest> check) {
+    CLI::App* command = app.add_subcommand("check", "check that files keep the bounds and the password rule");
+    add_targets(*command, check->targets, true);
+    add_json_output(*command, check->json, check->json_lines,
+                    "print JSON: an object per file, an array for several files");
+    add_null_names(*command, check->null_names);
+    command->footer(statuses_help);
+    return {command, [command, check](Request& request) {
+                const std::string trouble = targets_trouble(check->targets, *command);
+                if (trouble.empty()) request = *check;
+                return trouble;
+            }};
+}
+
+Command get_command(CLI::App& app, std::shared_ptr<GetRequest> get) {
+    CLI::App* command = app.add_subcommand("get", "print the values of the parameters named (none: all), one a line");
+    add_targets(*command, get->targets, false);
+    add_json_output(*command, get->json, get->json_lines,
+                    "print one JSON object of the stored numbers, an array for several files");
+    add_null_names(*command, get->null_names);
+    add_show_password(*command, get->show_password);
+    command->add_option("NAME", get->names, "parameters, in the order wanted; none: all sixteen as name=value");
+    command->footer(names_help());
+    return {command, [command, get](Request& request) {
+                const std::string trouble = targets_trouble(get->targets, *command);
+                if (trouble.empty()) request = *get;
+                return trouble;
+            }};
+}
+
+// The options set and new share: the one file, the JSON document, NAME=VALUE.
+void add_write_options(CLI::App& command, WriteRequest& write) {
+    command.add_option("-f,--file", write.file, "the configuration file (default: config.tlv here, in any letter case)");
+    command.add_option("--json", write.json,
+                       "take the values of a JSON object as show --json prints it (- for standard input)");
+    command.add_option("NAME=VALUE", write.assignments, "values; they win over the JSON's");
+}
+
+// What makes a usage error of the file and the JSON document of set or new, or "".
+std::string write_trouble(const CLI::App& command, const WriteRequest& write) {
+    const auto empty = [&](const char* option, const std::string& value) {
+        return command.count(option) > 0 && value.empty();
+    };
+    return empty("--file", write.file) || empty("--json", write.json) ? empty_name : "";
+}
+
+Command set_command(CLI::App& app, std::shared_ptr<WriteRequest> set) {
+    CLI::App* command = app.add_subcommand("set", "write values into an existing file");
+    add_write_options(*command, *set);
+    command->add_flag("-n,--dry-run", set->dry_run, "write nothing; print what would change");
+    command->add_flag("--diff", set->diff, "print each change as name: old -> new");
+    command->add_flag("-q,--quiet", set->quiet, "say nothing of the file's length or of an unchanged file");
+    command->footer(names_help());
+    return {command, [command, set](Request& request) {
+                std::string trouble = write_trouble(*command, *set);
+                if (trouble.empty() && set->assignments.empty() && set->json.empty()) {
+                    trouble = "set needs NAME=VALUE or --json";
+                }
+                if (trouble.empty()) request = SetRequest{*set};
+                return trouble;
+            }};
+}
+
+Command new_command(CLI::App& app, std::shared_ptr<WriteRequest> create) {
+    CLI::App* command = app.add_subcommand("new", "write a new file: the values given, the defaults for the rest");
+    add_write_options(*command, *create);
+    command->add_flag("--force", create->force, "replace the values of an existing file");
+    command->add_flag("-q,--quiet", create->quiet, "say nothing of the file's length");
+    command->footer(names_help());
+    return {command, [command, create](Request& request) {
+                const std::string trouble = write_trouble(*command, *create);
+                if (trouble.empty()) request = NewRequest{*create};
+                return trouble;
+            }};
+}
+
 }  // namespace
 
 ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -57,58 +202,17 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     app.set_version_flag("--version", "tlvfile " + std::string(version));
     app.require_subcommand(1);
     app.footer(statuses_help);
-
-    const auto file_help = "the configuration file (default: config.tlv here, in any letter case)";
-    const auto files_help = "files, or folders for the config.tlv in each, in the order given; -f may be repeated";
-    const auto tree_help = "each folder for the config.tlv of it and of every folder below (none: the tree here)";
-    const auto json_in_help = "take the values of a JSON object as show --json prints it (- for standard input)";
-
-    ShowRequest show;
-    CLI::App* show_command = app.add_subcommand("show", "print the sixteen values of files");
-    show_command->add_option("FILE,-f,--file", show.files, files_help);
-    show_command->add_flag("-r,--recursive", show.recursive, tree_help);
-    show_command->add_flag("--json", show.json, "print JSON: an object of the stored numbers, an array for several files");
-    show_command->add_flag("--show-password", show.show_password, "show the password instead of ******");
-    show_command->footer(statuses_help);
-
-    CheckRequest check;
-    CLI::App* check_command = app.add_subcommand("check", "check that files keep the bounds and the password rule");
-    check_command->add_option("FILE,-f,--file", check.files, files_help);
-    check_command->add_flag("-r,--recursive", check.recursive, tree_help);
-    check_command->add_flag("--json", check.json, "print JSON: an object per file, an array for several files");
-    check_command->footer(statuses_help);
-
-    GetRequest get;
-    CLI::App* get_command = app.add_subcommand("get", "print the values of the parameters named, one a line");
-    CLI::Option* get_file = get_command->add_option("-f,--file", get.file, file_help);
-    get_command->add_flag("--json", get.json, "print one JSON object of the stored numbers");
-    get_command->add_flag("--show-password", get.show_password, "show the password instead of ******");
-    get_command->add_option("NAME", get.names, "one or more")->required();
-    get_command->footer(names_help());
-
-    WriteRequest set;
-    CLI::App* set_command = app.add_subcommand("set", "write values into an existing file");
-    CLI::Option* set_file = set_command->add_option("-f,--file", set.file, file_help);
-    CLI::Option* set_json = set_command->add_option("--json", set.json, json_in_help);
-    set_command->add_flag("-n,--dry-run", set.dry_run, "write nothing; print what would change");
-    set_command->add_flag("--diff", set.diff, "print each change as name: old -> new");
-    set_command->add_flag("-q,--quiet", set.quiet, "say nothing of the file's length or of an unchanged file");
-    set_command->add_option("NAME=VALUE", set.assignments, "values; they win over the JSON's");
-    set_command->footer(names_help());
-
-    WriteRequest create;
-    CLI::App* new_command =
-        app.add_subcommand("new", "write a new file: the values given, the defaults for the rest");
-    CLI::Option* new_file = new_command->add_option("-f,--file", create.file, file_help);
-    CLI::Option* new_json = new_command->add_option("--json", create.json, json_in_help);
-    new_command->add_flag("--force", create.force, "replace the values of an existing file");
-    new_command->add_flag("-q,--quiet", create.quiet, "say nothing of the file's length");
-    new_command->add_option("NAME=VALUE", create.assignments, "values; they win over the JSON's");
-    new_command->footer(names_help());
+    const Command commands[] = {
+        show_command(app, std::make_shared<ShowRequest>()),
+        check_command(app, std::make_shared<CheckRequest>()),
+        get_command(app, std::make_shared<GetRequest>()),
+        set_command(app, std::make_shared<WriteRequest>()),
+        new_command(app, std::make_shared<WriteRequest>()),
+    };
 
     ParsedCommandLine parsed;
     const auto usage_error = [&](const std::string& what) {
-        err << "tlvfile: " << shown_text(what) << "\n"
+        err << "tlvfile: " << escaped_text(what) << "\n"
             << "Run 'tlvfile --help' for the commands and their options.\n";
         parsed.finished_status = exit_status::trouble;
         return parsed;
@@ -117,9 +221,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     if (argc > 1 && argv[1][0] != '-') {
         const std::string word = argv[1];
         bool known = false;
-        for (const CLI::App* command : {show_command, check_command, get_command, set_command, new_command}) {
-            known = known || command->get_name() == word;
-        }
+        for (const Command& command : commands) known = known || command.app->get_name() == word;
         if (!known) return usage_error("unknown command: " + word);
     }
     try {
@@ -132,27 +234,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
         }
         return usage_error(failure.what());
     }
-
-    const char* empty_name = "an empty file name names no file";
-    const auto empty = [](const CLI::Option* option, const std::string& value) {
-        return option->count() > 0 && value.empty();
-    };
-    if (show_command->parsed()) {
-        if (any_empty(show.files)) return usage_error(empty_name);
-        parsed.request = show;
-    } else if (check_command->parsed()) {
-        if (any_empty(check.files)) return usage_error(empty_name);
-        parsed.request = check;
-    } else if (get_command->parsed()) {
-        if (empty(get_file, get.file)) return usage_error(empty_name);
-        parsed.request = get;
-    } else if (set_command->parsed()) {
-        if (empty(set_file, set.file) || empty(set_json, set.json)) return usage_error(empty_name);
-        if (set.assignments.empty() && set.json.empty()) return usage_error("set needs NAME=VALUE or --json");
-        parsed.request = SetRequest{set};
-    } else {
-        if (empty(new_file, create.file) || empty(new_json, create.json)) return usage_error(empty_name);
-        parsed.request = NewRequest{create};
+    for (const Command& command : commands) {
+        if (!command.app->parsed()) continue;
+        const std::string trouble = command.finish(parsed.request);
+        if (!trouble.empty()) return usage_error(trouble);
+        break;
     }
     return parsed;
 }

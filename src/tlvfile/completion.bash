@@ -1,5 +1,6 @@
 # Bash completion for tlvfile: the commands, their options, the parameters' short names after
-# set, new and get (set and new as NAME=), and file names where files are taken.
+# set, new and get (set and new as NAME=), and file names where files are taken (after -f,
+# --json, --files0-from).
 # Installed as share/bash-completion/completions/tlvfile.
 
 _tlvfile_files() {
@@ -25,14 +26,22 @@ _tlvfile() {
         return
     fi
     case "$prev" in
-        -f | --file | --json) _tlvfile_files "$cur"; return ;;
-        =) return ;;  # a value: nothing to offer
+        -f | --file | --json | --files0-from) _tlvfile_files "$cur"; return ;;
+        =)  # bash splits --files0-from=F at the "="; after NAME= a value: nothing to offer
+            [[ "${COMP_WORDS[COMP_CWORD - 2]}" == --files0-from ]] && _tlvfile_files "$cur"
+            return ;;
     esac
+    # --files0-from=F as one word.
+    if [[ "$cur" == --files0-from=* ]]; then
+        _tlvfile_files "${cur#--files0-from=}"
+        return
+    fi
     local options
+    local reading="-f --file -r --recursive --files0-from --json --json-lines -0 --null --help"
     case "$command" in
-        show) options="-f --file -r --recursive --json --show-password --help" ;;
-        check) options="-f --file -r --recursive --json --help" ;;
-        get) options="-f --file --json --show-password --help" ;;
+        show) options="$reading --show-password" ;;
+        check) options="$reading" ;;
+        get) options="$reading --show-password" ;;
         set) options="-f --file --json -n --dry-run --diff -q --quiet --help" ;;
         new) options="-f --file --json --force -q --quiet --help" ;;
     esac

@@ -1,52 +1,78 @@
-// Printing the values of named parameters.
+// Printing the values of parameters, file by file as each is read.
 #include "tlvfile/get.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include "tlvfile/assignments.hpp"
 #include "tlvfile/exit_status.hpp"
-#include "tlvfile/fault_of.hpp"
-#include "tlvfile/json_text.hpp"
+#include "tlvfile/json_file_name.hpp"
+#include "tlvfile/json_output.hpp"
 #include "tlvfile/password_glyphs.hpp"
-#include "tlvfile/shown_text.hpp"
-#include "tlvfile/stored_values.hpp"
+#include "tlvfile/target_reading.hpp"
+#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 
-int run_get(const GetRequest& request, std::ostream& out, std::ostream& err) {
-    std::vector<int> wanted;
-    for (const std::string& name : request.names) {
-        const int p = parameter_named(name);
-        if (p == 0) {
-            err << "tlvfile: " << shown_text(name) << ": no parameter is named so\n";
-            return exit_status::trouble;
-        }
-        wanted.push_back(p);
-    }
-    const TargetFile target = target_file(request.file);
-    StoredValues stored;
-    if (const int fault_code = fault_of([&] { stored = read_stored_values(target); })) {
-        err << "tlvfile: " << fault_line(target, fault_code) << "\n";
-        return exit_status::trouble;
-    }
-    if (!request.json) {
-        for (const int p : wanted) out << shown_value(stored, p, request.show_password) << "\n";
-        return exit_status::done;
-    }
-    // The numbers as show --json holds them, so that the object can be given to set --json.
+namespace {
+
+// The stored numbers as show --json holds them, so that the object can be given to set
+// --json; the password only when it is to be shown, or as ****** where it has a place.
+nlohmann::ordered_json values_object(const StoredValues& stored, const std::vector<int>& wanted, bool show_password,
+                                     bool masked_password) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const int p : wanted) {
         const std::string name(parameter(p).short_name);
         if (p == 1) {
-            if (request.show_password) object[name] = password_glyphs(stored.password);
+            if (show_password) {
+                object[name] = password_glyphs(stored.password);
+            } else if (masked_password) {
+                object[name] = "******";
+            }
         } else if (parameter(p).kind == Kind::hexadecimal) {
             object[name] = static_cast<std::uint16_t>(stored.value[p]);
         } else {
             object[name] = stored.value[p];
         }
     }
-    out << json_text(object);
-    return exit_status::done;
+    return object;
+}
+
+}  // namespace
+
+int run_get(const GetRequest& request, std::istream& in, std::ostream& out, std::ostream& err) {
+    std::vector<int> wanted;
+    for (const std::string& name : request.names) {
+        const int p = parameter_named(name);
+        if (p == 0) {
+            err << "tlvfile: " << escaped_text(name) << ": no parameter is named so\n";
+            return exit_status::trouble;
+        }
+        wanted.push_back(p);
+    }
+    const bool all = wanted.empty();
+    if (all) {
+        for (int p = 1; p <= parameter_count; ++p) wanted.push_back(p);
+    }
+    const TargetSelection& selection = request.targets;
+    const bool several = several_targets(selection);
+    JsonOutput json(out, json_form(request.json, request.json_lines, several));
+    return read_each_target(selection, in, err, [&](const TargetRead& read) {
+        if (told_without_values(read, json, err)) return exit_status::done;
+        const TargetFile& target = read.target.file;
+        if (json.active()) {
+            nlohmann::ordered_json object = nlohmann::ordered_json::object();
+            if (json.form() != JsonForm::one) put_file_name(object, target.given);
+            object.update(values_object(*read.stored, wanted, request.show_password, json.form() == JsonForm::lines));
+            json.put(object);
+            return exit_status::done;
+        }
+        const std::string head = !several ? "" : request.null_names ? target.given + '\0' : target.shown + ": ";
+        for (const int p : wanted) {
+            out << head << (all ? std::string(parameter(p).short_name) + "=" : "")
+                << shown_value(*read.stored, p, request.show_password) << "\n";
+        }
+        return exit_status::done;
+    });
 }
 
 }  // namespace tlv

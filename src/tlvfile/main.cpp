@@ -17,14 +17,16 @@
 #include "model/default_password.hpp"
 #include "tlvfile/command_line.hpp"
 #include "tlvfile/exit_status.hpp"
-#include "tlvfile/shown_text.hpp"
+#include "tlvfile/text_escaping.hpp"
 
 namespace {
 
 struct Run {
-    int operator()(const tlv::ShowRequest& show) const { return tlv::run_show(show, std::cout, std::cerr); }
-    int operator()(const tlv::CheckRequest& check) const { return tlv::run_check(check, std::cout, std::cerr); }
-    int operator()(const tlv::GetRequest& get) const { return tlv::run_get(get, std::cout, std::cerr); }
+    int operator()(const tlv::ShowRequest& show) const { return tlv::run_show(show, std::cin, std::cout, std::cerr); }
+    int operator()(const tlv::CheckRequest& check) const {
+        return tlv::run_check(check, std::cin, std::cout, std::cerr);
+    }
+    int operator()(const tlv::GetRequest& get) const { return tlv::run_get(get, std::cin, std::cout, std::cerr); }
     int operator()(const tlv::SetRequest& set) const {
         return tlv::run_set(set.write, {std::cin, std::cout, std::cerr});
     }
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         say_out_of_memory();
     } catch (const std::exception& failure) {
-        std::cerr << "tlvfile: unexpected failure: " << tlv::shown_text(failure.what()) << "\n";
+        std::cerr << "tlvfile: unexpected failure: " << tlv::escaped_text(failure.what()) << "\n";
     }
     return tlv::exit_status::trouble;
 }

@@ -1,39 +1,33 @@
-// Printing configuration files as lists or as JSON.
+// Printing configuration files as lists or as JSON, each as it is read.
 #include "tlvfile/show.hpp"
 
-#include "console/fault.hpp"
 #include "tlvfile/exit_status.hpp"
+#include "tlvfile/json_output.hpp"
+#include "tlvfile/parameter_listing.hpp"
 #include "tlvfile/show_json.hpp"
-#include "tlvfile/show_text.hpp"
+#include "tlvfile/target_reading.hpp"
 
 namespace tlv {
 
-int run_show(const ShowRequest& request, std::ostream& out, std::ostream& err) {
-    const std::vector<Target> targets = targets_of(request.files, request.recursive);
-    // A tree gives the form of several files whatever it holds, so that a script can rely on it.
-    const bool several = targets.size() > 1 || request.recursive;
-    int status = exit_status::done;
-    std::vector<std::pair<std::string, StoredValues>> read;
+int run_show(const ShowRequest& request, std::istream& in, std::ostream& out, std::ostream& err) {
+    const TargetSelection& selection = request.targets;
+    const bool several = several_targets(selection);
+    JsonOutput json(out, json_form(request.json, request.json_lines, several));
     bool first_block = true;
-    for (const Target& each : targets) {
-        const TargetFile& target = each.file;
-        StoredValues stored;
-        if (read_target(each, stored, err) != 0) {
-            status = exit_status::trouble;
-            continue;
+    return read_each_target(selection, in, err, [&](const TargetRead& read) {
+        if (told_without_values(read, json, err)) return exit_status::done;
+        const TargetFile& target = read.target.file;
+        if (json.active()) {
+            json.put(show_object(target.given, *read.stored, request.show_password));
+            return exit_status::done;
         }
-        if (request.json) {
-            read.emplace_back(target.given, stored);
-            continue;
-        }
-        if (several) out << (first_block ? "" : "\n") << target.shown << ":\n";
+        if (several) out << (first_block ? "" : "\n") << (request.null_names ? target.given + '\0' : target.shown + ":") << "\n";
         first_block = false;
-        const std::string note = length_note(stored);
-        if (!note.empty()) out << target.shown << ": " << note << "\n";
-        out << show_text(stored, request.show_password);
-    }
-    if (request.json && (several || !read.empty())) out << show_json(read, several, request.show_password);
-    return status;
+        const std::string note = length_note(*read.stored);
+        if (!note.empty()) out << (request.null_names ? target.given + '\0' : target.shown + ": ") << note << "\n";
+        out << parameter_listing(*read.stored, request.show_password);
+        return exit_status::done;
+    });
 }
 
 }  // namespace tlv

@@ -1,22 +1,25 @@
 // `tlvfile show`: prints what files hold; reads only, takes no lock.
 #pragma once
 
+#include <istream>
 #include <ostream>
-#include <string>
-#include <vector>
+
+#include "tlvfile/target_file.hpp"
 
 namespace tlv {
 
 struct ShowRequest {
-    std::vector<std::string> files;  // files and folders in the order given; none for config.tlv here
-    bool recursive = false;          // each folder for the files of its whole tree
+    TargetSelection targets;
     bool json = false;
+    bool json_lines = false;
+    bool null_names = false;  // text: each name raw, followed by a NUL instead of ": "
     bool show_password = false;
 };
 
 // One block per file, headed by its name when there are several (or a tree); with json one
-// object, or an array of them for several files. A file that cannot be read, or an argument
-// that gave none, is said so on err.
-int run_show(const ShowRequest& request, std::ostream& out, std::ostream& err);
+// object, or an array of them for several files; with json_lines one object a line, an
+// unreadable file as its fault. Each file is printed as it is read. A file that cannot be
+// read, or an argument that gave none, is said so on err.
+int run_show(const ShowRequest& request, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace tlv

@@ -1,19 +1,17 @@
-// The JSON form of configuration files, with nlohmann/json.
+// The JSON objects of the reading commands, with nlohmann/json.
 #include "tlvfile/show_json.hpp"
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 
-#include "tlvfile/json_text.hpp"
+#include "console/fault.hpp"
+#include "tlvfile/json_file_name.hpp"
 #include "tlvfile/password_glyphs.hpp"
 
 namespace tlv {
 
-namespace {
-
-nlohmann::ordered_json object_of(const std::string& file, const StoredValues& stored, bool show_password) {
+nlohmann::ordered_json show_object(const std::string& file, const StoredValues& stored, bool show_password) {
     nlohmann::ordered_json object;  // in parameter order
-    object["file"] = file;
+    put_file_name(object, file);
     if (show_password) object[std::string(parameter(1).short_name)] = password_glyphs(stored.password);
     for (int p = 2; p <= parameter_count; ++p) {
         const std::string name(parameter(p).short_name);
@@ -31,13 +29,28 @@ nlohmann::ordered_json object_of(const std::string& file, const StoredValues& st
     return object;
 }
 
-}  // namespace
+nlohmann::ordered_json fault_object(const std::string& file, int fault_code) {
+    nlohmann::ordered_json object;
+    put_file_name(object, file);
+    object["fault"] = {{"number", fault_code}, {"meaning", fault_meaning(fault_code)}};
+    return object;
+}
 
-std::string show_json(const std::vector<std::pair<std::string, StoredValues>>& files, bool as_array,
-                      bool show_password) {
-    nlohmann::ordered_json all = nlohmann::ordered_json::array();
-    for (const auto& [file, stored] : files) all.push_back(object_of(file, stored, show_password));
-    return json_text(as_array ? all : all.at(0));
+nlohmann::ordered_json finding_object(const std::string& file, const Finding& finding) {
+    nlohmann::ordered_json about;
+    if (finding.kind == Finding::Kind::left_unread) {
+        about["kind"] = "left_unread";
+        about["read"] = finding.read;
+    } else {
+        about["kind"] = "leftover";
+        about["age_seconds"] = finding.age_seconds < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(finding.age_seconds);
+    }
+    about["status"] = finding_status(finding);
+    about["message"] = finding_text(finding);
+    nlohmann::ordered_json object;
+    put_file_name(object, file);
+    object["finding"] = about;
+    return object;
 }
 
 }  // namespace tlv

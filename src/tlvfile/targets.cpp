@@ -1,38 +1,53 @@
-// Resolving file, folder and tree arguments to the files to read, each folder listed once.
+// Walking file, folder and tree arguments to the files to read, each target handed on as it
+// is reached and only the folders on the current path held.
 #include "tlvfile/targets.hpp"
 
-#include <memory>
-#include <unordered_map>
+#include <list>
 #include <utility>
 
 #include "config_file/record_layout.hpp"
 #include "console/fault.hpp"
 #include "console/folder_listing.hpp"
-#include "tlvfile/shown_text.hpp"
 #include "tlvfile/stored_values.hpp"
+#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 
 namespace {
 
+// The private names a new file has before it takes its own (see the openings of new).
+constexpr std::string_view leftover_prefix = ".tlv-new.";
+
+// How many folders named last are kept open with their listings.
+constexpr std::size_t kept_folders = 8;
+
 // A file made here from a folder and a name: named by its path in messages and in JSON.
 TargetFile made_file(FileServices files, const std::filesystem::path& folder, const std::string& name) {
     const std::string path = shown_path(folder / utf8_path(name));
-    return {std::move(files), name, shown_text(path), path};
+    return {std::move(files), name, escaped_text(path), path};
 }
 
 // A file found: nothing to say of it.
-Target found(TargetFile file) { return {std::move(file), 0, ""}; }
+Target found(TargetFile file) { return {std::move(file), 0, "", {}}; }
 
 // An argument that gave no file, for the fault that says why.
 Target troubled(TargetFile file, int fault_code) {
     std::string line = fault_line(file, fault_code);
-    return {std::move(file), fault_code, std::move(line)};
+    return {std::move(file), fault_code, std::move(line), {}};
 }
 
-class Resolver {
+// A folder, opened, and its listing once it was asked for.
+struct Place {
+    FileServices files;   // the folder held; failing with its fault when it could not be opened
+    bool listed = false;  // its listing was read, or tried
+    int fault_code = 0;   // why the folder could not be opened or read
+};
+
+}  // namespace
+
+class TargetWalk::Walker {
 public:
-    explicit Resolver(const ListingReader& read) : read_(read) {}
+    explicit Walker(TargetVisit visit) : visit_(std::move(visit)) {}
 
     void add(const TargetArgument& argument) {
         if (argument.text.empty()) {
@@ -44,50 +59,54 @@ public:
             return;
         }
         const std::filesystem::path path = utf8_path(argument.text);
-        Place* folder = folder_at(path);
-        if (folder == nullptr) {
+        const std::shared_ptr<Place> folder = folder_at(path);
+        if (!folder) {
             add_file(argument.text);
         } else if (argument.tree) {
-            add_tree(path, *folder, argument.text);
+            add_tree(path, folder, argument.text);
         } else {
             add_folder(path, *folder, false);
         }
     }
 
-    std::vector<Target> take() { return std::move(targets_); }
-
 private:
-    // A folder, opened once for the run, and its listing once it was asked for.
-    struct Place {
-        FileServices files;    // the folder held; failing with its fault when it could not be opened
-        bool listed = false;   // its listing was read, or tried
-        int fault_code = 0;    // why the folder could not be opened or read
-    };
-
     static std::string key_of(const std::filesystem::path& folder) { return utf8_text(folder.empty() ? "." : folder); }
 
-    // The folder at the path ("" is here), opened the first time it is asked for.
-    Place& opened(const std::filesystem::path& folder) {
+    // A folder named lately, if it is still kept.
+    std::shared_ptr<Place> kept(const std::string& key) {
+        for (auto each = kept_.begin(); each != kept_.end(); ++each) {
+            if (each->first != key) continue;
+            kept_.splice(kept_.begin(), kept_, each);  // the latest first
+            return kept_.front().second;
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<Place> keep(const std::string& key, FileServices files) {
+        kept_.emplace_front(key, std::make_shared<Place>(Place{std::move(files)}));
+        if (kept_.size() > kept_folders) kept_.pop_back();
+        return kept_.front().second;
+    }
+
+    // The folder at the path ("" is here), opened unless it is kept.
+    std::shared_ptr<Place> opened(const std::filesystem::path& folder) {
         const std::string key = key_of(folder);
-        const auto known = places_.find(key);
-        if (known != places_.end()) return known->second;
-        return places_.emplace(key, Place{FileServices{folder.empty() ? "." : folder}}).first->second;
+        if (std::shared_ptr<Place> known = kept(key)) return known;
+        return keep(key, FileServices{folder.empty() ? "." : folder});
     }
 
     // The place of an argument that names a folder, or none for a file: a folder that opens
     // (a link followed, a path too long to take whole a part at a time), or one that is there
     // but refuses the opening.
-    Place* folder_at(const std::filesystem::path& path) {
+    std::shared_ptr<Place> folder_at(const std::filesystem::path& path) {
         const std::string key = key_of(path);
-        auto known = places_.find(key);
-        if (known == places_.end()) {
-            FileServices files{path};
-            if (!files.holds_folder() && !refused_folder(path)) return nullptr;
-            known = places_.emplace(key, Place{std::move(files)}).first;
-        } else if (!known->second.files.holds_folder() && !refused_folder(path)) {
-            return nullptr;  // the folder of a file named earlier, which is not there
+        if (std::shared_ptr<Place> known = kept(key)) {
+            if (!known->files.holds_folder() && !refused_folder(path)) return nullptr;  // the folder of a file named earlier, not there
+            return known;
         }
-        return &known->second;
+        FileServices files{path};
+        if (!files.holds_folder() && !refused_folder(path)) return nullptr;
+        return keep(key, std::move(files));
     }
 
     // Whether the path that could not be opened as a folder is one all the same, as its
@@ -97,16 +116,16 @@ private:
         const std::filesystem::path named = path.has_filename() || !path.has_relative_path() ? path : path.parent_path();
         const std::filesystem::path name = named.filename();
         if (name.empty() || name == "." || name == "..") return false;
-        const Place& parent = opened(named.parent_path());
-        return parent.files.holds_folder() && parent.files.names_a_folder(utf8_text(name));
+        const std::shared_ptr<Place> parent = opened(named.parent_path());
+        return parent->files.holds_folder() && parent->files.names_a_folder(utf8_text(name));
     }
 
     // The place with its listing, read the first time any of its names is asked for.
-    Place& listed(Place& place, const std::filesystem::path& folder) {
+    static Place& listed(Place& place) {
         if (!place.listed) {
             place.listed = true;
             try {
-                read_(place.files, folder.empty() ? "." : folder);
+                place.files.read_listing();
             } catch (const Fault& failure) {
                 place.fault_code = failure.fault_code;
             }
@@ -117,92 +136,108 @@ private:
     void add_file(const std::string& argument) {
         // A folder that cannot be listed is left to the find of the opening, which says why.
         const std::filesystem::path folder = argument.empty() ? "" : utf8_path(argument).parent_path();
-        const Place& place = listed(opened(folder), folder);
-        targets_.push_back(found(named_file(argument, &place.files)));
+        const std::shared_ptr<Place> place = opened(folder);
+        visit_(found(named_file(argument, &listed(*place).files)));
     }
 
-    // The configuration file of one folder; true when it has one. Only a folder named on
-    // the command line is reported without one.
+    // The configuration file of one folder, then what else it holds of note; true when it has
+    // something under the configuration name. Only a folder named on the command line is
+    // reported without one.
     bool add_folder(const std::filesystem::path& folder, Place& place, bool in_tree) {
         const std::string name(configuration_name);
-        const FileServices& files = listed(place, folder).files;
+        const FileServices& files = listed(place).files;
         const FolderListing* listing = files.listing();
         if (listing == nullptr) {
             const std::string where = shown_path(folder.empty() ? "." : folder);
-            const TargetFile whole{files, "", shown_text(where), where};
+            const TargetFile whole{files, "", escaped_text(where), where};
             // Named on the command line, the folder is still the place of its file: an opening
             // there (set, new, get) says itself why it cannot be reached.
             TargetFile file = in_tree ? whole : made_file(files, folder, name);
-            targets_.push_back({std::move(file), place.fault_code, fault_line(whole, place.fault_code) + "; folder skipped"});
+            visit_({std::move(file), place.fault_code, fault_line(whole, place.fault_code) + "; folder skipped", {}});
             return false;
         }
         const std::string stored = listing->find_file(name);
+        const std::vector<std::string> spellings = listing->spellings(name);
+        bool any = true;
         if (!stored.empty()) {
-            targets_.push_back(found(made_file(files, folder, stored)));
-            return true;
+            visit_(found(made_file(files, folder, stored)));
+        } else if (!spellings.empty()) {
+            // Held by something else than a file: named, and refused by the opening as a file
+            // of that kind is.
+            visit_(found(made_file(files, folder, spellings.front())));
+        } else if (!in_tree) {
+            // The place where new makes the file, for the others a file not found.
+            visit_(troubled(made_file(files, folder, name), fault::file_not_found));
+            any = false;
+        } else {
+            any = false;
         }
-        if (in_tree) return false;
-        // A name held by something else than a file is refused by the opening, as for a file.
-        if (files.name_taken(name)) {
-            targets_.push_back(found(made_file(files, folder, name)));
-            return true;
+        const std::string read = stored.empty() ? (spellings.empty() ? "" : spellings.front()) : stored;
+        for (const std::string& other : spellings) {
+            if (other == read) continue;
+            Target left = found(made_file(files, folder, other));
+            left.finding = {Finding::Kind::left_unread, shown_path(folder / utf8_path(read)), -1};
+            visit_(left);
         }
-        // The place where new makes the file, for the others a file not found.
-        targets_.push_back(troubled(made_file(files, folder, name), fault::file_not_found));
-        return false;
+        for (const std::string& leftover : listing->names_beginning(leftover_prefix)) {
+            Target told = found(made_file(files, folder, leftover));
+            told.finding = {Finding::Kind::leftover, "", files.age_of(leftover)};
+            visit_(told);
+        }
+        return any;
     }
 
-    // Depth first, each folder's names in order: the order of the paths, name by name. Each
-    // folder is opened from its parent when its turn comes.
-    void add_tree(const std::filesystem::path& root, Place& root_place, const std::string& argument) {
-        struct Pending {
+    // Depth first, each folder's folders in the order of their names: the order of the
+    // paths, name by name. Only the folders from the root to where the walk is are held, each
+    // opened from its parent when its turn comes.
+    void add_tree(const std::filesystem::path& root, const std::shared_ptr<Place>& root_place,
+                  const std::string& argument) {
+        struct Level {
             std::filesystem::path folder;
-            const Place* parent;  // none for the root
-            std::string name;     // in the parent
+            Place place;
+            std::vector<std::string> folders;  // below it, still to be walked from `next`
+            std::size_t next = 0;
         };
-        bool found = false;
-        std::vector<Pending> pending{{root, nullptr, ""}};
-        while (!pending.empty()) {
-            const Pending next = std::move(pending.back());
-            pending.pop_back();
-            Place& place = next.parent == nullptr ? root_place : below(*next.parent, next.folder, next.name);
-            found = add_folder(next.folder, place, true) || found;
+        const auto folders_of = [](const Place& place) {
             const FolderListing* listing = place.files.listing();
-            if (listing == nullptr) continue;
-            const std::vector<std::string> names = listing->folders();
-            for (auto name = names.rbegin(); name != names.rend(); ++name) {
-                pending.push_back({next.folder / utf8_path(*name), &place, *name});
+            return listing == nullptr ? std::vector<std::string>{} : listing->folders();
+        };
+        bool any = add_folder(root, *root_place, true);
+        std::vector<Level> path;
+        path.push_back({root, *root_place, folders_of(*root_place), 0});
+        while (!path.empty()) {
+            Level& top = path.back();
+            if (top.next == top.folders.size()) {
+                path.pop_back();
+                continue;
             }
+            const std::string& name = top.folders[top.next++];
+            Level below{top.folder / utf8_path(name), Place{top.place.files.folder_below(name)}, {}, 0};
+            any = add_folder(below.folder, below.place, true) || any;
+            below.folders = folders_of(below.place);
+            if (!below.folders.empty()) path.push_back(std::move(below));
         }
-        if (found) return;
+        if (any) return;
         const std::string given = argument.empty() ? "." : argument;
-        Target none{{root_place.files, "", shown_text(given), given}, fault::file_not_found, ""};
+        Target none{{root_place->files, "", escaped_text(given), given}, fault::file_not_found, "", {}};
         none.trouble = none.file.shown + ": no " + std::string(configuration_name) + " in this folder or below";
-        targets_.push_back(std::move(none));
+        visit_(none);
     }
 
-    // A folder of a tree, opened relative to its parent, no link followed.
-    Place& below(const Place& parent, const std::filesystem::path& folder, const std::string& name) {
-        const std::string key = key_of(folder);
-        const auto known = places_.find(key);
-        if (known != places_.end()) return known->second;
-        return places_.emplace(key, Place{parent.files.folder_below(name)}).first->second;
-    }
-
-    const ListingReader& read_;
-    // Node-based: a place stays where it is as others are added.
-    std::unordered_map<std::string, Place> places_;
-    std::vector<Target> targets_;
+    TargetVisit visit_;
+    // The folders named lately, the latest first.
+    std::list<std::pair<std::string, std::shared_ptr<Place>>> kept_;
 };
 
-}  // namespace
+TargetWalk::TargetWalk(TargetVisit visit) : walker_(std::make_unique<Walker>(std::move(visit))) {}
+TargetWalk::~TargetWalk() = default;
+void TargetWalk::add(const TargetArgument& argument) { walker_->add(argument); }
 
-void read_listing_of(FileServices& files, const std::filesystem::path&) { files.read_listing(); }
-
-std::vector<Target> resolve_targets(const std::vector<TargetArgument>& arguments, const ListingReader& read) {
-    Resolver resolver(read);
-    for (const TargetArgument& argument : arguments) resolver.add(argument);
-    return resolver.take();
+std::vector<Target> resolve_targets(const std::vector<TargetArgument>& arguments) {
+    std::vector<Target> targets;
+    TargetWalk walk([&](const Target& target) { targets.push_back(target); });
+    for (const TargetArgument& argument : arguments) walk.add(argument);
+    return targets;
 }
 
 }  // namespace tlv

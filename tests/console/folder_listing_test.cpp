@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,6 +93,38 @@ TEST(FolderListing, NamesItsFoldersInOrderAndNoLinkToOne) {
     EXPECT_TRUE(FileServices{dir / "a"}.holds_folder());
     EXPECT_FALSE(FileServices{dir / "file"}.holds_folder());
     EXPECT_FALSE(FileServices{dir / "missing"}.holds_folder());
+}
+
+// What a walk tells besides the file: every spelling of the name whatever holds it, the
+// files a prefix begins, and how long ago a file was written.
+TEST(FolderListing, GivesEverySpellingOfANameAndTheFilesAPrefixBegins) {
+    TempDir dir;
+    dir.write("config.tlv", "a file");
+#if !defined(_WIN32)
+    dir.write("CONFIG.TLV", "another spelling");
+    std::filesystem::create_directory(dir / "Config.Tlv");
+#endif
+    dir.write(".tlv-new.1.2", "");
+    dir.write(".tlv-new.0.9", "");
+    dir.write("x.tlv-new.3", "");
+    std::filesystem::create_directory(dir / ".tlv-new.folder");
+    const FolderListing listing = FolderListing::read(dir.path());
+#if !defined(_WIN32)
+    EXPECT_EQ(listing.spellings("config.tlv"), (std::vector<std::string>{"CONFIG.TLV", "Config.Tlv", "config.tlv"}));
+#else
+    EXPECT_EQ(listing.spellings("CONFIG.TLV"), (std::vector<std::string>{"config.tlv"}));
+#endif
+    EXPECT_TRUE(listing.spellings("config.tl").empty());
+    EXPECT_EQ(listing.names_beginning(".tlv-new."), (std::vector<std::string>{".tlv-new.0.9", ".tlv-new.1.2"}));
+
+    const std::filesystem::path old = dir / ".tlv-new.1.2";
+    std::filesystem::last_write_time(old, std::filesystem::last_write_time(old) - std::chrono::hours(2));
+    const FileServices files{dir.path()};
+    const long long age = files.age_of(".tlv-new.1.2");
+    EXPECT_GE(age, 7200);
+    EXPECT_LE(age, 7260);
+    EXPECT_LE(files.age_of(".tlv-new.0.9"), 60);
+    EXPECT_EQ(files.age_of("missing"), -1);
 }
 
 TEST(FolderListing, AFolderThatCannotBeReadRaisesItsFault) {

@@ -26,7 +26,8 @@ TEST(TlvfileCommandLine, UsageErrorsAreStatusTwoWithAHint) {
         {{"--force", "new"}, "tlvfile: The following argument was not expected: --force\n"},
         {{"show", "-f"}, "tlvfile: --file: 1 required TEXT missing\n"},
         {{"set", "-f", "config.tlv"}, "tlvfile: set needs NAME=VALUE or --json\n"},
-        {{"get"}, "tlvfile: NAME is required\n"},
+        {{"check", "--files0-from", "-", "a.tlv"}, "tlvfile: file operands cannot be combined with --files0-from\n"},
+        {{"show", "--json", "--json-lines"}, "tlvfile: --json excludes --json-lines\n"},
         {{"set", "-f", "a.tlv", "-f", "b.tlv", "tgi=3"}, "tlvfile: --file: At Most 1 required but received 2\n"},
         {{"set", "--json"}, "tlvfile: --json: 1 required TEXT missing\n"},
         // An empty file name (an unset variable in a script) would mean config.tlv here.

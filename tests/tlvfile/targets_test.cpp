@@ -10,6 +10,7 @@
 
 #include "console/fault.hpp"
 #include "support/defaults.hpp"
+#include "support/listing_readings.hpp"
 #include "support/temp_dir.hpp"
 #include "tlvfile/stored_values.hpp"
 #include "tlvfile/targets.hpp"
@@ -18,17 +19,6 @@ namespace tlv {
 namespace {
 
 using testing::TempDir;
-
-// The readings of each folder, counted.
-struct CountingReader {
-    std::map<std::string, int> readings;
-    ListingReader reader() {
-        return [this](FileServices& files, const std::filesystem::path& folder) {
-            ++readings[folder.generic_string()];
-            files.read_listing();
-        };
-    }
-};
 
 // What each target is: the name messages give it, or its trouble line.
 std::vector<std::string> described(const std::vector<Target>& targets) {
@@ -57,9 +47,8 @@ TEST(Targets, TheFilesOfOneFolderCostOneReadingOfIt) {
         if (i % 100 == 0) names.push_back(other + "/" + name);  // another folder, in between
     }
     names.push_back(flat + "/SITE7.TLV");  // found without regard to case
-    CountingReader counting;
-    const std::vector<Target> targets = resolve_targets(files(names), counting.reader());
-    EXPECT_EQ(counting.readings, (std::map<std::string, int>{{flat, 1}, {other, 1}}));
+    const std::vector<Target> targets = resolve_targets(files(names));
+    EXPECT_EQ(testing::listing_readings(targets), (std::map<std::string, int>{{flat, 1}, {other, 1}}));
     // The openings find their names in that reading too: a spelling added since is not seen,
     // though a new find would take it first, being the exact one.
     std::string other_record = testing::default_record();

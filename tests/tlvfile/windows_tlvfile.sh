@@ -84,4 +84,25 @@ run show missing.tlv
 [ "$status" = 2 ] || fail "a missing file: status $status"
 run show -f ""
 [ "$status" = 2 ] || fail "an empty file name: status $status"
+# 6. A tree walked folder by folder, in path order, named in Windows' separators; JSON Lines;
+# names from a NUL-separated list, and raw with -0; a backslash is a separator, not escaped.
+mkdir -p fleet/b fleet/a/inner
+cp a.tlv fleet/b/CONFIG.TLV
+cp c.tlv fleet/a/inner/config.tlv
+run check -r fleet
+[ "$status" = 1 ] || fail "check -r fleet: status $status: $(err)"
+[ "$(out)" = "$(printf 'fleet\\a\\inner\\config.tlv: tgi: stored 99, outside its bounds 1 to 15\nfleet\\b\\CONFIG.TLV: ok')" ] ||
+  fail "check -r fleet said: $(out)"
+run show --json-lines -r fleet
+[ "$(out | grep -c '^{"file":"fleet\\\\[ab]\\\\.*","language":')" = 2 ] || fail "show --json-lines -r fleet said: $(out)"
+printf 'a.tlv\0fleet\\a\\inner\0' > names.txt
+run get --files0-from names.txt -0 tgi
+[ "$(out | tr '\0' '|')" = "$(printf 'a.tlv|12\nfleet\\a\\inner\\config.tlv|99')" ] || fail "get --files0-from said: $(out | tr '\0' '|')"
+# 7. A leftover of an interrupted new is told with its age, from the file's time.
+cp a.tlv fleet/b/.tlv-new.7.1
+touch -d '-100 seconds' fleet/b/.tlv-new.7.1
+run check -r fleet
+[ "$status" = 1 ] || fail "check -r with a leftover: status $status"
+age="$(out | sed -n 's/^fleet\\b\\.tlv-new\.7\.1: left by a tlvfile new that was ended before it named its file, \([0-9]*\) seconds old; safe to remove$/\1/p')"
+[ -n "$age" ] && [ "$age" -ge 100 ] && [ "$age" -le 160 ] || fail "the leftover was told as: $(out)"
 echo "tlvfile.exe under Wine: all checks passed"

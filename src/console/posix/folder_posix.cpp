@@ -68,6 +68,7 @@ NameLook look(const Folder& folder, std::string_view name) {
     named.folder = S_ISDIR(status.st_mode);
     named.foreign_hard_link = named.regular && status.st_nlink > 1 && status.st_uid != ::geteuid();
     named.identity = identity_of(status);
+    named.modified = static_cast<std::int64_t>(status.st_mtime);
     return named;
 }
 

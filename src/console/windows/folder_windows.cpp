@@ -129,6 +129,10 @@ NameLook look(const Folder& folder, std::string_view name) {
     named.folder = (reached->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     named.foreign_hard_link = named.regular && reached->nNumberOfLinks > 1 && !owned_by_user(target);
     named.identity = identity_of(*reached);
+    // FILETIME counts 100 ns from 1601; 11,644,473,600 seconds lie between 1601 and 1970.
+    const std::uint64_t written = (static_cast<std::uint64_t>(reached->ftLastWriteTime.dwHighDateTime) << 32) |
+                                  reached->ftLastWriteTime.dwLowDateTime;
+    named.modified = static_cast<std::int64_t>(written / 10000000) - 11644473600LL;
     return named;
 }
 

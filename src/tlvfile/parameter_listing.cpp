@@ -1,5 +1,5 @@
 // The parameter list of `tlvfile show`.
-#include "tlvfile/show_text.hpp"
+#include "tlvfile/parameter_listing.hpp"
 
 #include "config_file/load_save.hpp"
 #include "model/answer_rules.hpp"
@@ -31,7 +31,7 @@ std::string line(int p, const std::string& value_column, const std::string& boun
 
 }  // namespace
 
-std::string show_text(const StoredValues& stored, bool show_password) {
+std::string parameter_listing(const StoredValues& stored, bool show_password) {
     // The brackets' contents as the screen shows them (a zero byte shows blank there).
     const std::string password = show_password ? password_glyphs(stored.password, U' ') : "******";
     // Six characters, whatever their UTF-8 length: the column stays aligned.

@@ -1,5 +1,6 @@
-// Escaping control characters and broken UTF-8 for messages.
-#include "tlvfile/shown_text.hpp"
+// Escaping control characters, bidirectional controls, backslashes and broken UTF-8 for
+// messages.
+#include "tlvfile/text_escaping.hpp"
 
 #include <cstdint>
 
@@ -38,19 +39,45 @@ std::size_t sequence_length(std::string_view text) {
     }
     const bool surrogate = character >= 0xD800 && character <= 0xDFFF;
     if (character < least || character > 0x10FFFF || surrogate) return 0;
-    if (character >= 0x80 && character <= 0x9F) return 0;  // a C1 control: escaped byte by byte
     return length;
+}
+
+// Characters shown as their bytes though well-formed: C1 controls, and the bidirectional
+// controls that would reorder the rest of a line on the terminal.
+bool escaped_character(char32_t character) {
+    return (character >= 0x80 && character <= 0x9F) || (character >= 0x202A && character <= 0x202E) ||
+           (character >= 0x2066 && character <= 0x2069);
+}
+
+#if defined(_WIN32)
+constexpr bool backslash_escaped = false;  // the folder separator
+#else
+constexpr bool backslash_escaped = true;
+#endif
+
+// The character of the well-formed sequence of `length` bytes at the start of text.
+char32_t character_at(std::string_view text, std::size_t length) {
+    if (length == 1) return static_cast<unsigned char>(text[0]);
+    static constexpr unsigned char lead_bits[] = {0, 0, 0x1F, 0x0F, 0x07};
+    char32_t character = static_cast<unsigned char>(text[0]) & lead_bits[length];
+    for (std::size_t k = 1; k < length; ++k) character = (character << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
+    return character;
 }
 
 }  // namespace
 
-std::string shown_text(std::string_view text) {
+std::string escaped_text(std::string_view text) {
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\\' && backslash_escaped) {
+            out += "\\\\";
+            ++i;
+            continue;
+        }
         const std::size_t length = sequence_length(text.substr(i));
-        if (length == 0 || byte < 0x20 || byte == 0x7F) {
+        if (length == 0 || byte < 0x20 || byte == 0x7F || escaped_character(character_at(text.substr(i), length))) {
             escape(out, byte);
             ++i;
             continue;
@@ -59,6 +86,16 @@ std::string shown_text(std::string_view text) {
         i += length;
     }
     return out;
+}
+
+bool valid_utf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t length = sequence_length(text.substr(i));
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
 }
 
 }  // namespace tlv

@@ -1,0 +1,53 @@
+// Streaming the JSON forms: the array laid out exactly as one dump of the whole would be.
+#include "tlvfile/json_output.hpp"
+
+#include <string>
+
+#include "tlvfile/json_text.hpp"
+
+namespace tlv {
+
+namespace {
+
+// An element of the array as json_text lays it out inside the array: each line indented by
+// two more, no line feed after.
+void put_indented(std::ostream& out, const std::string& text) {
+    out << "  ";
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {  // the last byte is json_text's line feed
+        out << text[i];
+        if (text[i] == '\n') out << "  ";
+    }
+}
+
+}  // namespace
+
+bool JsonOutput::put(const nlohmann::ordered_json& object) {
+    switch (form_) {
+        case JsonForm::none: return false;
+        case JsonForm::one:
+            if (any_) return false;
+            out_ << json_text(object);
+            break;
+        case JsonForm::array:
+            out_ << (any_ ? ",\n" : "[\n");
+            put_indented(out_, json_text(object));
+            break;
+        case JsonForm::lines:
+            out_ << object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+            break;
+    }
+    any_ = true;
+    return true;
+}
+
+JsonOutput::~JsonOutput() {
+    if (form_ == JsonForm::array) out_ << (any_ ? "\n]\n" : "[]\n");
+}
+
+JsonForm json_form(bool json, bool json_lines, bool several) {
+    if (json_lines) return JsonForm::lines;
+    if (!json) return JsonForm::none;
+    return several ? JsonForm::array : JsonForm::one;
+}
+
+}  // namespace tlv

@@ -1,0 +1,34 @@
+// The one reading loop of the commands that read their targets (show, check, get): each
+// target of the selection reached, its file read, and what it gave handed on, as the walk goes.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <ostream>
+
+#include "tlvfile/json_output.hpp"
+#include "tlvfile/stored_values.hpp"
+#include "tlvfile/target_file.hpp"
+
+namespace tlv {
+
+// What one target gave: a finding (no values, no fault), a fault (said on err already), or
+// the values read.
+struct TargetRead {
+    const Target& target;
+    const StoredValues* stored = nullptr;  // the values, when the file was read
+    int fault_code = 0;                    // why it gave none, when it was not a finding
+};
+
+// Reads every target of the selection and hands each to `use`, which prints it and gives any
+// status of its own (a rule broken). The run's status: the worst of a fault (2), a finding's
+// status, what `use` gave and what could not be taken as a target.
+int read_each_target(const TargetSelection& selection, std::istream& in, std::ostream& err,
+                     const std::function<int(const TargetRead&)>& use);
+
+// What show and get say of a target that gave no values: a finding on err (a leftover is
+// check's to tell), and with JSON Lines the finding's or the fault's object. True when the
+// target gave no values.
+bool told_without_values(const TargetRead& read, JsonOutput& json, std::ostream& err);
+
+}  // namespace tlv

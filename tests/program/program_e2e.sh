@@ -259,6 +259,12 @@ used=$(($(cpu_ticks) - before))
 hz="$(getconf CLK_TCK)"
 [ "$used" -lt $((hz / 2)) ] || fail "the beeps with an Esc waiting took $used of $hz ticks a second of processor time in 3 s"
 wait_for "Enter Control Channel SYNC" 10
-kill -TERM "$pid"
+# At the save question Esc and "n" together: the question again, then the refusal.
+for _ in $(seq 3 16); do keys Enter; done
+wait_for "Do you wish to save this configuration Y/N"
+keys -H 1b 6e
+wait_for "I THOUGHT SO"
 finish
+[ "$(cat "$dir/exit.txt")" = 0 ] || fail "exit status $(cat "$dir/exit.txt") after Esc and N at the save question"
+[ ! -e "$dir/config.tlv" ] || fail "the refusal left the new file behind"
 echo "program end-to-end: all checks passed"

@@ -1,7 +1,9 @@
 // Builds the real console and runs the main sequence.
-#include <cerrno>
+#include <cxxabi.h>
+
 #include <cstdio>
-#include <cstring>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +11,8 @@
 
 #include "console/console.hpp"
 #include "console/interruption.hpp"
+#include "console/last_word.hpp"
+#include "console/program_output.hpp"
 #include "console/process_inputs.hpp"
 #include "console/native_platform.hpp"
 #include "console/text.hpp"
@@ -34,19 +38,31 @@ constexpr const char* usage =
     "TLVCONFIG_DEFAULT_PASSWORD: the password of a new file (6 characters, no blanks).\n"
     "To print, check or write configuration files from scripts: tlvfile --help.\n";
 
-// The status of a run that only prints: 0 when it all reached standard output, else 2 with
-// the reason (a full disk, a closed descriptor).
-int printed() {
-    errno = 0;
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    const int error = errno;
-    std::fprintf(stderr, "tlvconfig: standard output: %s\n", error != 0 ? std::strerror(error) : "cannot be written");
-    return 2;
-}
+// The status of a run that only prints: 0 when it all reached standard output, else 2.
+int printed() { return tlv::output_written("tlvconfig") ? 0 : 2; }
+
+// Out of memory before the screen is taken, the static objects of the libraries included: a
+// fault line and the status of a refusal, never an abort.
+[[noreturn]] void last_word() noexcept { tlv::say_last_word("tlvconfig", 2); }
+[[gnu::constructor(101)]] void install_last_word() { std::set_terminate(last_word); }
+
+int run(int argc, char** argv);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Before the screen was taken, or after it was given back.
+        tlv::say_out_of_memory("tlvconfig");
+        return 2;
+    }
+}
+
+namespace {
+
+int run(int argc, char** argv) {
     using namespace tlv;
     // These tails alone are answered before anything else: no terminal, no file.
     std::vector<std::string> arguments = program_arguments(argc, argv);
@@ -73,6 +89,9 @@ int main(int argc, char** argv) {
     RunOutcome outcome{1, ""};
     int ending_signal = 0;
     {
+        // From the screen on, a failure takes the error trap's way, and an abort the crash
+        // signals' way, which gives the terminal back.
+        std::set_terminate(__gnu_cxx::__verbose_terminate_handler);
         std::optional<NativePlatform> real_terminal;
         try {
             real_terminal.emplace();
@@ -99,3 +118,5 @@ int main(int argc, char** argv) {
     if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
     return outcome.exit_status;
 }
+
+}  // namespace

@@ -24,8 +24,9 @@ public:
     virtual ~Platform() = default;
     // The oldest decoded key waiting, or none; never waits.
     virtual Key take_key() = 0;
-    // Blocks until input may have arrived or the monotonic clock reaches deadline_ms
-    // (no deadline when negative).
+    // Blocks until new input may have arrived or the monotonic clock reaches deadline_ms
+    // (no deadline when negative). Keys already waiting do not end it, so that a beep or a
+    // pause holds them queued without spinning.
     virtual void wait(std::int64_t deadline_ms) = 0;
     // Milliseconds on a clock that only moves forward.
     virtual std::int64_t monotonic_ms() = 0;

@@ -267,7 +267,10 @@ void RecordFile::read_record(int record) {
 }
 
 std::uint64_t RecordFile::size_before_write(int record) const {
-    if (!is_open() || record < 1) throw Fault(fault::device_fault);
+    if (record < 1) throw Fault(fault::device_fault);
+    // Closed by a refusal whose removal found the name gone or taken by another file: the
+    // save would reach another file, as for a file open all along.
+    if (!is_open()) throw Fault(place_.folder && !still_named() ? fault::path_file_access_error : fault::device_fault);
     if (access_ == Access::read_only) throw Fault(refused_write_fault_);
     if (!still_named()) throw Fault(fault::path_file_access_error);
     const native_io::FileFacts before = native_io::facts_of(*file_);

@@ -1,9 +1,7 @@
 // tlvfile: runs the command its command line names.
 #include <cxxabi.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -14,6 +12,7 @@
 #include "console/fault.hpp"
 #include "console/process_guard.hpp"
 #include "console/process_inputs.hpp"
+#include "console/program_output.hpp"
 #include "model/default_password.hpp"
 #include "tlvfile/command_line.hpp"
 #include "tlvfile/exit_status.hpp"
@@ -58,17 +57,6 @@ void say_out_of_memory() {
 // Before any other static object is built, so that it covers their allocations too.
 [[gnu::constructor(101)]] void install_last_word() { std::set_terminate(last_word); }
 
-// Whether everything printed reached standard output (a full disk, a closed descriptor): a
-// cut-off listing must not look like a whole one.
-bool output_written() {
-    errno = 0;
-    std::cout.flush();
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good()) return true;
-    const int error = errno;
-    std::fprintf(stderr, "tlvfile: standard output: %s\n", error != 0 ? std::strerror(error) : "cannot be written");
-    return false;
-}
-
 int run(int argc, char** argv) {
     tlv::guard_command_line_process();
     const std::vector<std::string> arguments = tlv::program_arguments(argc, argv);
@@ -77,7 +65,7 @@ int run(int argc, char** argv) {
     const tlv::ParsedCommandLine parsed =
         tlv::parse_command_line(static_cast<int>(pointers.size()), pointers.data(), std::cout, std::cerr);
     const int status = parsed.finished_status >= 0 ? parsed.finished_status : std::visit(Run{}, parsed.request);
-    return output_written() ? status : tlv::exit_status::trouble;
+    return tlv::output_written("tlvfile") ? status : tlv::exit_status::trouble;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "console/keys.hpp"
 #include "console/terminal/key_decoder.hpp"
 #include "support/key_printing.hpp"
+#include "support/keys_together.hpp"
 #if defined(_WIN32)
 #include <windows.h>
 
@@ -19,13 +20,11 @@
 namespace tlv {
 namespace {
 
-// The console's virtual keys and control-state bits, by their values in the Windows headers.
-namespace vk {
-constexpr std::uint16_t back = 0x08, tab = 0x09, clear = 0x0C, enter = 0x0D, escape = 0x1B, page_up = 0x21,
-                        home = 0x24, up = 0x26, del = 0x2E, letter_a = 'A', letter_x = 'X', f1 = 0x70, f5 = 0x74,
-                        f12 = 0x7B, none = 0;
-}  // namespace vk
-constexpr std::uint32_t plain = 0, shift = 0x10, ctrl = 0x08, alt = 0x02;
+namespace vk = testing::vk;
+using testing::control::alt;
+using testing::control::ctrl;
+using testing::control::plain;
+using testing::control::shift;
 #if defined(_WIN32)
 static_assert(vk::back == VK_BACK && vk::tab == VK_TAB && vk::clear == VK_CLEAR && vk::enter == VK_RETURN &&
               vk::escape == VK_ESCAPE && vk::page_up == VK_PRIOR && vk::home == VK_HOME && vk::up == VK_UP &&
@@ -35,7 +34,7 @@ static_assert(shift == SHIFT_PRESSED && ctrl == LEFT_CTRL_PRESSED && alt == LEFT
 
 struct Case {
     const char* what;
-    std::string bytes;  // from a terminal
+    std::string bytes;  // from a terminal; "" where a terminal has no form of its own
     std::uint16_t virtual_key;
     char16_t character;
     std::uint32_t control_state;
@@ -71,14 +70,16 @@ const Case cases[] = {
     {"Ctrl+Alt+centre", "\x1b[1;7E", vk::clear, 0, ctrl | alt, key::none},
     // Ordinary keys and their Alt chords.
     {"a", "a", vk::letter_a, u'a', plain, Key('a')},
-    {"Alt+x", "\x1bx", vk::letter_x, u'x', alt, Key::extended(45)},
-    {"Ctrl+Alt+x", "\x1b\x18", vk::letter_x, u'\x18', ctrl | alt, key::none},
+    // A terminal sends Esc before the character for these, which are then two keys, Esc and
+    // the character (see keys_together.hpp).
+    {"Alt+x", "", vk::letter_x, u'x', alt, Key::extended(45)},
+    {"Ctrl+Alt+x", "", vk::letter_x, u'\x18', ctrl | alt, key::none},
     {"Enter", "\r", vk::enter, u'\r', plain, key::enter},
-    {"Alt+Enter", "\x1b\r", vk::enter, u'\r', alt, Key::extended(28)},
+    {"Alt+Enter", "", vk::enter, u'\r', alt, Key::extended(28)},
     {"Esc", "\x1b", vk::escape, u'\x1b', plain, key::esc},
-    {"Alt+Esc", "\x1b\x1b", vk::escape, u'\x1b', alt, Key::extended(1)},
+    {"Alt+Esc", "", vk::escape, u'\x1b', alt, Key::extended(1)},
     {"Backspace", "\x7f", vk::back, u'\b', plain, key::backspace},
-    {"Alt+Backspace", "\x1b\x7f", vk::back, u'\b', alt, Key::extended(14)},
+    {"Alt+Backspace", "", vk::back, u'\b', alt, Key::extended(14)},
     {"Tab", "\t", vk::tab, u'\t', plain, Key('\t')},
     {"Shift+Tab", "\x1b[Z", vk::tab, u'\t', shift, Key::extended(15)},
     {"e acute", "\xc3\xa9", vk::none, u'\u00e9', plain, Key::character(0x82)},
@@ -98,6 +99,7 @@ Key from_terminal(const std::string& bytes, std::size_t& count) {
 
 TEST(SameKeys, TerminalBytesGiveTheKeysOfTheTable) {
     for (const Case& c : cases) {
+        if (c.bytes.empty()) continue;
         std::size_t count = 0;
         EXPECT_EQ(from_terminal(c.bytes, count), c.expected) << c.what;
         EXPECT_EQ(count, c.expected.none() ? 0u : 1u) << c.what;
@@ -105,6 +107,16 @@ TEST(SameKeys, TerminalBytesGiveTheKeysOfTheTable) {
 }
 
 #if defined(_WIN32)
+TEST(SameKeys, KeysPressedTogetherAreEachTheKeyTheyAreFromTheConsoleToo) {
+    for (const testing::KeysTogether& c : testing::keys_together()) {
+        std::vector<Key> keys;
+        for (const testing::Press& p : c.presses) {
+            if (const Key k = key_of({p.virtual_key, p.character, p.control_state}); !k.none()) keys.push_back(k);
+        }
+        EXPECT_EQ(keys, c.keys) << c.what;
+    }
+}
+
 TEST(SameKeys, ConsoleKeyEventsGiveTheKeysOfTheTable) {
     for (const Case& c : cases) {
         EXPECT_EQ(key_of({c.virtual_key, c.character, c.control_state}), c.expected) << c.what;

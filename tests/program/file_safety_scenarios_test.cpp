@@ -1,4 +1,5 @@
-// Whole runs against files that change under the program: a name renamed over, a second run
+// Whole runs against files that change under the program: a name renamed over, a new file
+// removed, a second run
 // racing for a new file, case variants made by another user, a save cut short. The message
 // shown, the exit, the report and the bytes of every file involved are checked.
 #include <gtest/gtest.h>
@@ -60,6 +61,28 @@ TEST_F(FileSafetyScenario, ANameRenamedOverBeforeTheSaveIsNeverWritten) {
     std::string unlinked(64, '\0');
     unlinked.resize(static_cast<std::size_t>(::pread(old_file.get(), unlinked.data(), unlinked.size(), 0)));
     EXPECT_EQ(unlinked, old_bytes);
+}
+
+// The new file removed by another program while the editor holds it: "N" finds no file of
+// its own to remove (53), and "Y" afterwards would reach no file the run opened (75, twice
+// ends the run); nothing is written anywhere.
+TEST_F(FileSafetyScenario, ANewFileRemovedMeanwhileIsNotFoundByNAndRefusedByY) {
+    MemorySession run(dir.path());
+    once_waiting(run, [&] { std::filesystem::remove(dir / "config.tlv"); });
+    run.walk_and_answer("N", a_moment_ms);
+    run.acknowledge();
+    run.walk_and_answer("Y", a_moment_ms);
+    run.acknowledge();
+    run.walk_and_answer("Y", a_moment_ms);
+    run.acknowledge();
+    const auto outcome = run_as_scripted(run);
+    EXPECT_EQ(run.times_shown(53), 1);
+    EXPECT_EQ(run.times_shown(75), 2);
+    EXPECT_EQ(run.times_shown(57), 0);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->exit_status, 1);
+    EXPECT_NE(outcome->report.find("fault 75"), std::string::npos) << outcome->report;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "nothing was written anywhere";
 }
 
 // The folder renamed from another shell while the program runs, a new file open in it: the

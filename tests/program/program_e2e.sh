@@ -227,4 +227,44 @@ for signal in TERM INT HUP; do
   check_restored_stty "$dir/stty.txt"
   [ "$(hex "$dir/config.tlv")" = "$defaults" ] || fail "SIG$signal after the save: config.tlv holds $(hex "$dir/config.tlv")"
 done
+
+# 10. Keys that arrive together are each the key they are: two Escs step back twice, on the
+#     walk and after the message line (the first Esc clears it, the second steps back).
+rm -f "$dir/config.tlv"
+run /E
+wait_for "Enter SYSTEM password"
+keys Enter Enter Enter
+wait_for "Enter Emergency Call Timer"
+keys Escape Escape
+wait_for "Enter Language"
+keys Enter Enter
+wait_for "Enter Emergency Call Timer"
+keys 9 9 9 Enter
+wait_for "MISTAKE - "
+keys Escape Escape
+wait_for "Enter Control Channel SYNC"
+screen_text | grep -qF "MISTAKE" && fail "the message line stayed after Esc Esc"
+
+# 11. Typing past a field's end beeps for each key; an Esc typed behind them waits its turn
+#     without spinning the processor (clock ticks of user and system time, from /proc).
+pid="$(program_pid tlvconfig)"
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+keys Enter
+wait_for "Enter Emergency Call Timer"
+before="$(cpu_ticks)"
+keys -l 1234567890
+keys -H 1b
+sleep 3
+used=$(($(cpu_ticks) - before))
+hz="$(getconf CLK_TCK)"
+[ "$used" -lt $((hz / 2)) ] || fail "the beeps with an Esc waiting took $used of $hz ticks a second of processor time in 3 s"
+wait_for "Enter Control Channel SYNC" 10
+# At the save question Esc and "n" together: the question again, then the refusal.
+for _ in $(seq 3 16); do keys Enter; done
+wait_for "Do you wish to save this configuration Y/N"
+keys -H 1b 6e
+wait_for "I THOUGHT SO"
+finish
+[ "$(cat "$dir/exit.txt")" = 0 ] || fail "exit status $(cat "$dir/exit.txt") after Esc and N at the save question"
+[ ! -e "$dir/config.tlv" ] || fail "the refusal left the new file behind"
 echo "program end-to-end: all checks passed"

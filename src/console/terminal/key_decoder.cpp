@@ -76,11 +76,14 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
     pending_since_ = now_ms;
 }
 
+void KeyDecoder::settle(std::int64_t now_ms) {
+    // Each settling consumes at least one byte; several sequences may be waiting, and all of
+    // them waited since the same last byte.
+    while (!pending_.empty() && now_ms - pending_since_ >= options_.esc_delay_ms) decode(true);
+}
+
 Key KeyDecoder::next_key(std::int64_t now_ms) {
-    // Each settling consumes at least one byte; several sequences may be waiting.
-    while (keys_.empty() && !pending_.empty() && now_ms - pending_since_ >= options_.esc_delay_ms) {
-        decode(true);
-    }
+    settle(now_ms);
     if (keys_.empty()) return key::none;
     const Key key = keys_.front();
     keys_.pop_front();
@@ -135,48 +138,72 @@ void KeyDecoder::decode(bool timed_out) {
     }
 }
 
-bool KeyDecoder::decode_escape(bool timed_out) {
-    bool alt = false;
-    std::size_t start = 1;
-    if (pending_.size() > 1 && pending_[1] == esc) {
-        alt = true;  // Esc before a sequence: Alt with that key
-        start = 2;
-    }
-    if (pending_.size() <= start) {
-        if (!timed_out) return false;
-        emit(alt ? Key::extended(scan::alt_esc) : key::esc);
-        drop(start);
-        return true;
-    }
-    const char next = pending_[start];
-    if (next == '[') return decode_csi(start + 1, alt, timed_out);
-    if (next == 'O') return decode_ss3(start + 1, alt, timed_out);
-    if (string_introducers.find(next) != std::string_view::npos) {
-        drop(start + 1);
-        in_string_ = true;
-        return true;
-    }
-    if (static_cast<unsigned char>(next) >= 0x80) {
-        // Alt with a non-ASCII character: no PC key; the character is dropped whole.
-        std::size_t length = 1;
-        if (options_.utf8) {
-            const Utf8Step step = decode_utf8(std::string_view(pending_).substr(start));
-            if (step.result == Utf8Step::Result::incomplete && !timed_out) return false;
-            length = step.length;
-        }
-        drop(std::min(pending_.size(), start + length));
-        return true;
-    }
-    emit(Key::extended(alt_scan_code(next)));
-    drop(start + 1);
-    return true;
-}
-
 // Where a control sequence's parameters and intermediates end.
 struct KeyDecoder::CsiEnd {
     enum { complete, unfinished, broken } state;
     std::size_t at;  // the final byte, or the byte that broke the sequence
 };
+
+bool KeyDecoder::decode_escape(bool timed_out) {
+    if (pending_.size() < 2) {
+        if (!timed_out) return false;
+        emit(key::esc);
+        drop(1);
+        return true;
+    }
+    const char next = pending_[1];
+    if (next == esc) return decode_escape_before_escape(timed_out);
+    if (next == '[') return decode_csi(2, false, timed_out);
+    if (next == 'O') return decode_ss3(2, false, timed_out);
+    if (string_introducers.find(next) != std::string_view::npos) {
+        drop(2);
+        in_string_ = true;
+        return true;
+    }
+    // Esc and then a key of its own: with the byte after it this program knows no key, so
+    // each is the key it is (the editor acts on no Alt chord of a character).
+    emit(key::esc);
+    drop(1);
+    return true;
+}
+
+// ESC ESC: with a whole CSI or SS3 key after it, that key with Alt (rxvt, PuTTY); else the
+// first is an Esc key and the second is read anew.
+bool KeyDecoder::decode_escape_before_escape(bool timed_out) {
+    switch (sequence_after(2)) {
+        case Sequence::complete:
+            return pending_[2] == '[' ? decode_csi(3, true, timed_out) : decode_ss3(3, true, timed_out);
+        case Sequence::unfinished:
+            if (pending_[2] == '[' && pending_.size() > longest_sequence) return decode_csi(3, true, timed_out);
+            if (!timed_out) return false;
+            break;
+        case Sequence::none: break;
+    }
+    emit(key::esc);
+    drop(1);
+    return true;
+}
+
+KeyDecoder::Sequence KeyDecoder::sequence_after(std::size_t at) const {
+    if (pending_.size() <= at) return Sequence::unfinished;
+    const std::size_t start = at + 1;
+    if (pending_[at] == '[') {
+        if (pending_.size() > start && pending_[start] == '[') {
+            return pending_.size() > start + 1 ? Sequence::complete : Sequence::unfinished;
+        }
+        switch (find_csi_end(start).state) {
+            case CsiEnd::complete: return Sequence::complete;
+            case CsiEnd::unfinished: return Sequence::unfinished;
+            case CsiEnd::broken: return Sequence::none;
+        }
+    }
+    if (pending_[at] == 'O') {
+        std::size_t i = start;
+        while (i < pending_.size() && pending_[i] >= '0' && pending_[i] <= '9') ++i;
+        return i < pending_.size() ? Sequence::complete : Sequence::unfinished;
+    }
+    return Sequence::none;
+}
 
 bool KeyDecoder::decode_csi(std::size_t start, bool alt, bool timed_out) {
     if (pending_.size() > start && pending_[start] == '[') return decode_linux_function_key(start + 1, alt, timed_out);

@@ -35,18 +35,28 @@ public:
     void feed(std::string_view bytes, std::int64_t now_ms);
     // The oldest decoded key, or none when none is complete yet.
     Key next_key(std::int64_t now_ms);
+    // Settles what has waited its delay out (a pending Esc becomes its key), so that its
+    // deadline is gone before the next wait.
+    void settle(std::int64_t now_ms);
     // When a pending escape sequence stops waiting for more bytes.
     std::optional<std::int64_t> deadline() const;
+    // Decoded keys not yet taken.
+    bool key_waiting() const { return !keys_.empty(); }
     // For keys typed while nothing they would act on can be seen.
     void drop_waiting_keys() { keys_.clear(); }
 
 private:
     struct CsiEnd;
+    // What stands at a position after an Esc: a whole CSI or SS3 key, the start of one, or
+    // neither.
+    enum class Sequence { complete, unfinished, none };
 
     // Decodes what is pending; with `timed_out`, an incomplete sequence is settled as well.
     void decode(bool timed_out);
     // Settles one escape sequence at the start of pending_; false when more bytes are needed.
     bool decode_escape(bool timed_out);
+    bool decode_escape_before_escape(bool timed_out);
+    Sequence sequence_after(std::size_t at) const;
     bool decode_csi(std::size_t start, bool alt, bool timed_out);
     bool decode_linux_function_key(std::size_t start, bool alt, bool timed_out);
     CsiEnd find_csi_end(std::size_t start) const;

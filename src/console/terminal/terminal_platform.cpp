@@ -15,14 +15,13 @@
 #include "console/interruption.hpp"
 #include "console/screen_placement.hpp"
 #include "console/terminal/background_erase.hpp"
+#include "console/terminal/wait_plan.hpp"
 
 namespace tlv {
 
 namespace {
 
 constexpr int longest_esc_delay_ms = 10'000;
-// poll takes an int of milliseconds: a farther deadline is waited for an hour at a time.
-constexpr std::int64_t longest_poll_ms = 3'600'000;
 
 std::int64_t monotonic_ns() {
     timespec now{};
@@ -111,17 +110,10 @@ void TerminalPlatform::present(const ScreenBuffer& screen) {
 
 void TerminalPlatform::wait(std::int64_t deadline_ms) {
     check_interrupted();  // one that came while output waited, behind the size notice too
-    std::int64_t deadline = deadline_ms;
-    if (const auto esc_deadline = decoder_.deadline()) {
-        if (deadline < 0 || *esc_deadline < deadline) deadline = *esc_deadline;
-    }
-    int timeout = -1;
-    if (deadline >= 0) {
-        const std::int64_t left = deadline - monotonic_ms();
-        timeout = left <= 0 ? 0 : static_cast<int>(left < longest_poll_ms ? left + 1 : longest_poll_ms);
-    }
+    const WaitPlan plan = plan_wait(decoder_, deadline_ms, monotonic_ms());
+    if (plan.key_settled) return;  // the pending Esc became its key: that is the input
     pollfd fds[2] = {{tty_.input_fd(), POLLIN, 0}, {tty_.signal_fd(), POLLIN, 0}};
-    const int ready = ::poll(fds, 2, timeout);
+    const int ready = ::poll(fds, 2, plan.timeout_ms);
     if (ready < 0) return;  // EINTR: the signal is in the pipe for the next wait
     if (fds[1].revents & POLLIN) {
         // A burst of resizes (or a resize with a continue) gives one repaint.

@@ -108,7 +108,8 @@ Key WindowsPlatform::take_key() {
 void WindowsPlatform::wait(std::int64_t deadline_ms) {
     State& s = *state_;
     check_interrupted();
-    if (s.input.has_keys()) return;
+    // Keys already taken from the console do not end a wait: a beep or a pause holds them
+    // queued and blocks to its deadline rather than spinning over them.
     std::int64_t deadline = deadline_ms;
     if (s.display.blinking()) {
         const std::int64_t next_blink = (s.now_ms() / blink_phase_ms + 1) * blink_phase_ms;

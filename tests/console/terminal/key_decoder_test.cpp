@@ -6,6 +6,7 @@
 #include "console/keys.hpp"
 #include "console/terminal/key_decoder.hpp"
 #include "support/key_printing.hpp"
+#include "support/keys_together.hpp"
 
 namespace tlv {
 namespace {
@@ -68,26 +69,35 @@ const std::vector<Case>& cases() {
         {"Ctrl+Delete, Ctrl+Home", "\x1b[3;5~\x1b[1;5H", {key::extended(scan::del.ctrl), key::extended(scan::home.ctrl)}},
         {"modified F-keys", "\x1b[1;2P\x1b[15;5~\x1b[24;3~", {key::extended(scan::function_key(1).shift), key::extended(scan::function_key(5).ctrl), key::extended(scan::function_key(12).alt)}},
         {"Esc before a sequence is Alt", "\x1b\x1b[A", {key::extended(scan::up.alt)}},
+        {"Esc before an SS3 key is Alt", "\x1b\x1bOB", {key::extended(scan::down.alt)}},
+        {"Esc before a modified key is Alt too", "\x1b\x1b[1;5A\x1b\x1b[3~", {key::extended(scan::up.alt), key::extended(scan::del.alt)}},
+        {"Esc before a Linux console F-key is Alt", "\x1b\x1b[[A", {key::extended(scan::function_key(1).alt)}},
+        {"held Esc before an arrow: Escs, then Alt with it", "\x1b\x1b\x1b[A", {key::esc, key::extended(scan::up.alt)}},
+        {"Esc before an unknown sequence: dropped whole", "\x1b\x1b[99~x", {'x'}},
+        {"Esc before a broken sequence is Esc", "\x1b\x1b[1\x03", {key::esc, '\x03'}},
+        {"Esc before a string is Esc", "\x1b\x1b]0;t\ax", {key::esc, 'x'}},
         {"Shift+Tab", "\x1b[Z", {key::extended(scan::shift_tab.plain)}},
         {"keypad in application mode", "\x1bOp\x1bOy\x1bOk\x1bOM", {'0', '9', '+', key::enter}},
         {"keypad centre", "\x1b[E", {key::extended(scan::centre.plain)}},
-        {"Alt+letters", "\x1b" "x\x1b" "A\x1b" "q", {key::extended(alt_scan_code('x')), key::extended(alt_scan_code('a')), key::extended(alt_scan_code('q'))}},
-        {"Alt+digit, Alt+Backspace", "\x1b" "1\x1b\x7f", {key::extended(alt_scan_code('1')), key::extended(scan::alt_backspace)}},
-        {"Alt with no PC key dropped", "\x1b" "!x", {'x'}},
+        {"Esc, then letters: each its key", "\x1b" "x\x1b" "A\x1b" "q", {key::esc, 'x', key::esc, 'A', key::esc, 'q'}},
+        {"Esc, then a digit or Backspace: each its key", "\x1b" "1\x1b\x7f", {key::esc, '1', key::esc, key::backspace}},
+        {"Esc, then a sign", "\x1b" "!x", {key::esc, '!', 'x'}},
+        {"Esc, then Tab", "\x1b\t", {key::esc, '\t'}},
         {"lone Esc", "\x1b", {key::esc}},
-        {"Esc then Esc", "\x1b\x1b", {key::extended(scan::alt_esc)}},
+        {"Esc then Esc", "\x1b\x1b", {key::esc, key::esc}},
         {"bracketed paste markers dropped, text kept", "\x1b[200~12\x1b[201~", {'1', '2'}},
         {"unknown CSI dropped whole", "\x1b[99~\x1b[?1;2c\x1b[5;5;5x\x1b[1 qA", {'A'}},
         {"private and intermediate sequences dropped", "\x1b[>0;1;2c\x1b[!p", {}},
         {"unknown SS3 dropped", "\x1bOz5", {'5'}},
         {"control byte breaks a sequence", "\x1b[1\x03", {'\x03'}},
         {"over-long sequence dropped to its final byte", "\x1b[" + std::string(100, '1') + "~z", {'z'}},
+        {"over-long sequence after Esc Esc dropped to its final byte", "\x1b\x1b[" + std::string(100, '1') + "~z", {'z'}},
         {"UTF-8 with a code page 437 form", "\xc3\xa9\xc3\x84\xc2\xa3", {'\x82', '\x8E', '\x9C'}},
         {"UTF-8 box character", "\xe2\x94\x80", {'\xC4'}},
         {"UTF-8 without a form dropped", "\xe2\x82\xac" "a\xf0\x9f\x98\x80" "b", {'a', 'b'}},
         {"UTF-8 glyph of a control code dropped", "\xe2\x98\xba", {}},
         {"broken UTF-8 dropped", "\xc3" "a\xff" "b\x80", {'a', 'b'}},
-        {"Alt with UTF-8 dropped whole", "\x1b\xc3\xa9z", {'z'}},
+        {"Esc, then a UTF-8 character", "\x1b\xc3\xa9z", {key::esc, '\x82', 'z'}},
         {"operating-system command dropped to its BEL", "\x1b]0;title\ax", {'x'}},
         {"operating-system command dropped to its terminator", "\x1b]11;rgb:0/0/0\x1b\\y", {'y'}},
         {"operating-system command cut off by a key sequence", "\x1b]0;t\x1b[A", {key::up}},
@@ -108,6 +118,25 @@ TEST(KeyDecoder, TableWholeAndByteByByte) {
         EXPECT_EQ(decode(c.bytes, false), c.keys) << c.what << " (whole)";
         EXPECT_EQ(decode(c.bytes, true), c.keys) << c.what << " (byte by byte)";
     }
+}
+
+TEST(KeyDecoder, KeysPressedTogetherAreEachTheKeyTheyAre) {
+    for (const testing::KeysTogether& c : testing::keys_together()) {
+        EXPECT_EQ(decode(c.bytes, false), c.keys) << c.what << " (whole)";
+        EXPECT_EQ(decode(c.bytes, true), c.keys) << c.what << " (byte by byte)";
+    }
+}
+
+TEST(KeyDecoder, EscEscComesOutAtTheDelayAndLeavesNothingWaiting) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b\x1b", 0);
+    EXPECT_EQ(decoder.next_key(49), key::none);
+    decoder.settle(50);
+    EXPECT_FALSE(decoder.deadline().has_value()) << "settled before the next wait";
+    EXPECT_TRUE(decoder.key_waiting());
+    EXPECT_EQ(decoder.next_key(50), key::esc);
+    EXPECT_EQ(decoder.next_key(50), key::esc);
+    EXPECT_EQ(decoder.next_key(50), key::none);
 }
 
 TEST(KeyDecoder, LoneEscOnlyAfterFiftyMilliseconds) {
@@ -173,7 +202,8 @@ TEST(KeyDecoder, SeveralWaitingSequencesAllSettleAtTheirDelay) {
     // Found by fuzzing: an unfinished command, then Esc Esc; nothing may be left waiting.
     KeyDecoder decoder;
     decoder.feed("\x1b]\x1b\x1b", 0);
-    EXPECT_EQ(decoder.next_key(KeyDecoder::default_esc_delay_ms), key::extended(scan::alt_esc));
+    EXPECT_EQ(decoder.next_key(KeyDecoder::default_esc_delay_ms), key::esc);
+    EXPECT_EQ(decoder.next_key(KeyDecoder::default_esc_delay_ms), key::esc);
     EXPECT_EQ(decoder.next_key(KeyDecoder::default_esc_delay_ms), key::none);
     EXPECT_FALSE(decoder.deadline().has_value());
 }

@@ -4,7 +4,9 @@
 // resizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <fstream>
 #include <regex>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "support/child_process.hpp"
+#include "support/keys_together.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/reachable_copy.hpp"
 #include "support/temp_dir.hpp"
@@ -245,6 +248,33 @@ TEST(PseudoTerminal, LoneEscComesAfterFiftyMillisecondsOrTheUsersDelay) {
             demo.terminal.send("[D");
             EXPECT_EQ(demo.key(2), "00 4B") << "split at half the user's delay: one key";
         }
+    }
+}
+
+// A key's text as the demo logs it: its bytes in hexadecimal.
+std::string logged(const Key& key) {
+    std::string out;
+    char byte[4];
+    for (unsigned char c : key.text()) {
+        std::snprintf(byte, sizeof byte, out.empty() ? "%02X" : " %02X", c);
+        out += byte;
+    }
+    return out;
+}
+
+TEST(PseudoTerminal, KeysSentInOneWriteAreEachTheKeyTheyAre) {
+    Demo demo;
+    std::size_t seen = 0;
+    for (const testing::KeysTogether& c : testing::keys_together()) {
+        demo.terminal.send(c.bytes);
+        std::vector<std::string> wanted;
+        for (const Key& k : c.keys) wanted.push_back(logged(k));
+        EXPECT_FALSE(demo.key(seen + wanted.size()).empty()) << c.what << ": too few keys";
+        sleep_ms(100);  // past the Esc delay: nothing more may come
+        const std::vector<std::string> all = demo.keys();
+        const std::vector<std::string> got(all.begin() + static_cast<std::ptrdiff_t>(std::min(seen, all.size())), all.end());
+        EXPECT_EQ(got, wanted) << c.what;
+        seen = all.size();
     }
 }
 

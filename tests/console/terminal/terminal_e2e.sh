@@ -20,14 +20,17 @@ for sgr in '[31m' '[34m' '[93m' '[97m' '[5m' '[41m'; do
   grep -qF -- "$sgr" <<<"$colours" || fail "colour sequence missing from the capture: $sgr"
 done
 
+# The key texts (one a line, joined by "|") that the keys sent give.
 expect_key() {
   local want="$1"; shift
-  local before=0
+  local before=0 count
   [ -f "$log" ] && before="$(wc -l < "$log")"
+  count="$(tr -cd '|' <<<"$want" | wc -c)"
   keys "$@"
-  wait_for_lines "$log" $((before + 1))
+  wait_for_lines "$log" $((before + count + 1))
+  sleep 0.2  # nothing more may come
   local got
-  got="$(sed -n "$((before + 1))p" "$log")"
+  got="$(sed -n "$((before + 1)),\$p" "$log" | paste -sd '|')"
   [ "$got" = "$want" ] || fail "key $* gave '$got', wanted '$want'"
 }
 expect_key "00 48" Up
@@ -37,7 +40,9 @@ expect_key "00 4D" Right
 expect_key "00 53" DC
 expect_key "08" BSpace
 expect_key "1B" Escape
-expect_key "00 2D" M-x
+# Alt with a character comes as Esc before it: the two keys they are.
+expect_key "1B|78" M-x
+expect_key "1B|1B" Escape Escape
 expect_key "00 3B" F1
 expect_key "00 47" Home
 expect_key "82" -l "é"

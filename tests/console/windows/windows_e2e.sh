@@ -69,6 +69,20 @@ grep -qF $'\e[32mSYSTEM password' <<<"$colours" || fail "the labels are not gree
 grep -qF $'\e[30m\e[47mPLOVER' <<<"$colours" || fail "the current value is not black on light grey"
 [ -f "$dir/config.tlv" ] || fail "the new file was not created at the start"
 
+# Typing past the field's end beeps for each key; the keys typed behind them wait queued
+# without spinning the processor (clock ticks of user and system time, from /proc).
+pid="$(program_pid tlvconfig.exe)"
+[ -n "$pid" ] || fail "the program is not running"
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+before="$(cpu_ticks)"
+keys -l abcdefghij
+sleep 2
+used=$(($(cpu_ticks) - before))
+hz="$(getconf CLK_TCK)"
+[ "$used" -lt $((hz / 2)) ] || fail "beeps with keys queued took $used of $hz ticks a second of processor time in 2 s"
+keys DC
+wait_for " Enter SYSTEM password [      ]"
+
 # 2. The Emergency Call Timer (decimal) and Info in RQR (hexadecimal) changed, saved.
 keys Enter Enter Enter
 wait_for "Enter Emergency Call Timer"

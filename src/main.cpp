@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "config_file/configuration_file.hpp"
 #include "console/console.hpp"
 #include "console/interruption.hpp"
 #include "console/process_inputs.hpp"
@@ -81,10 +82,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         NativePlatform& platform = *real_terminal;
-        Console console(platform, FileServices{"."}, std::move(arguments));
+        Console console(platform, std::move(arguments));
         ProgramState state;
         state.default_password = setting.password;
-        ConfigurationFile configuration;
+        ConfigurationFile configuration{FileServices{"."}};
         try {
             outcome = main_sequence(console, state, configuration);
         } catch (const Interrupted& interruption) {

@@ -40,28 +40,35 @@ CheckedValue check_value(int p, std::string_view value) {
     if (row.kind == Kind::hexadecimal && value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
         value.remove_prefix(2);
     }
-    if (value.empty()) return {"", "an empty value is not taken"};
+    if (value.empty()) return {{}, "an empty value is not taken"};
     const std::optional<std::string> typed = typed_text(value);
-    if (!typed) return {"", std::string(characters_taken(row.kind))};
+    if (!typed) return {{}, std::string(characters_taken(row.kind))};
     const std::string answer = typed_case(row.kind, *typed);
     for (const char c : answer) {
         if (!accepted_by_kind(row.kind, static_cast<unsigned char>(c))) {
-            return {"", std::string(characters_taken(row.kind))};
+            return {{}, std::string(characters_taken(row.kind))};
         }
     }
-    if (p == 1 && !stored_password_rule(answer)) return {"", std::string(password_rule_message)};
+    if (p == 1 && !stored_password_rule(answer)) return {{}, std::string(password_rule_message)};
     if (answer.size() > static_cast<std::size_t>(row.width)) {
-        return {"", "takes at most " + std::to_string(row.width) + (row.width == 1 ? " digit" : " digits")};
+        return {{}, "takes at most " + std::to_string(row.width) + (row.width == 1 ? " digit" : " digits")};
     }
     AnswerCheck checked = check_answer(p, answer);
-    return {std::move(checked.value_text), std::move(checked.message)};
+    if (!checked.accepted()) return {{}, std::move(checked.message)};
+    if (p == 1) return {{std::move(checked.value_text), 0}, ""};
+    return {{"", checked.number}, ""};
 }
 
 int parameter_named(std::string_view name) {
     for (int p = 1; p <= parameter_count; ++p) {
-        if (name == std::to_string(p) || upper_text(name) == upper_text(parameter(p).short_name)) return p;
+        if (name == std::to_string(p)) return p;
     }
-    return 0;
+    // The short names are lower case.
+    std::string lower(name);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return parameter_by_short_name(lower);
 }
 
 Assignments read_assignments(const std::vector<std::string>& arguments) {
@@ -88,10 +95,30 @@ Assignments read_assignments(const std::vector<std::string>& arguments) {
             result.problems.push_back(shown + ": " + checked.problem);
             continue;
         }
-        result.value_text[p] = std::move(checked.value_text);
+        result.value[p] = std::move(checked.value);
         result.given[p] = true;
     }
     return result;
+}
+
+Assignments merged(Assignments under, const Assignments& over) {
+    for (int p = 1; p <= parameter_count; ++p) {
+        if (!over.given[p]) continue;
+        under.value[p] = over.value[p];
+        under.given[p] = true;
+    }
+    return under;
+}
+
+void store_values(ConfigRecord& record, const Assignments& values) {
+    for (int p = 1; p <= parameter_count; ++p) {
+        if (!values.given[p]) continue;
+        if (p == 1) {
+            record.set_password(values.value[p].password);
+        } else {
+            record.set_number(p, values.value[p].number);
+        }
+    }
 }
 
 }  // namespace tlv

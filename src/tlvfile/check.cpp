@@ -15,14 +15,14 @@ namespace tlv {
 namespace {
 
 // The problems of one file's values, each naming the parameter by its short name.
-std::vector<std::string> problems_of(const StoredValues& stored) {
+std::vector<std::string> problems_of(const StoredRecord& stored) {
     std::vector<std::string> problems;
-    if (!stored_password_rule(stored.password)) {
+    if (!stored_password_rule(stored.record.password())) {
         problems.push_back(std::string(parameter(1).short_name) + ": " + std::string(password_rule_message));
     }
     for (const int p : out_of_bounds(stored)) {
         problems.push_back(std::string(parameter(p).short_name) + ": stored " +
-                           stored_number_text(p, stored.value[p]) + ", outside its bounds " + bounds_text(p));
+                           stored_number_text(p, stored.record.number(p)) + ", outside its bounds " + bounds_text(p));
     }
     return problems;
 }
@@ -33,16 +33,16 @@ nlohmann::ordered_json json_number(int p, std::int16_t value) {
     return value;
 }
 
-nlohmann::ordered_json checked_object(const TargetFile& target, const StoredValues& stored) {
+nlohmann::ordered_json checked_object(const TargetFile& target, const StoredRecord& stored) {
     nlohmann::ordered_json outside = nlohmann::ordered_json::array();
     for (const int p : out_of_bounds(stored)) {
         const Parameter& row = parameter(p);
         outside.push_back({{"name", std::string(row.short_name)},
-                           {"stored", json_number(p, stored.value[p])},
+                           {"stored", json_number(p, stored.record.number(p))},
                            {"minimum", json_number(p, lower_bound(row))},
                            {"maximum", json_number(p, row.maximum)}});
     }
-    const bool password_kept = stored_password_rule(stored.password);
+    const bool password_kept = stored_password_rule(stored.record.password());
     nlohmann::ordered_json object;
     object["file"] = target.given;
     object["ok"] = password_kept && outside.empty();
@@ -72,7 +72,7 @@ int run_check(const CheckRequest& request, std::ostream& out, std::ostream& err)
     nlohmann::ordered_json objects = nlohmann::ordered_json::array();
     for (const Target& each : targets) {
         const TargetFile& target = each.file;
-        StoredValues stored;
+        StoredRecord stored;
         if (const int fault_code = read_target(each, stored, err); fault_code != 0) {
             if (request.json) objects.push_back(fault_object(target, fault_code));
             status = exit_status::trouble;

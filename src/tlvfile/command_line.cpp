@@ -86,7 +86,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     get_command->add_option("NAME", get.names, "one or more")->required();
     get_command->footer(names_help());
 
-    WriteRequest set;
+    SetRequest set;
     CLI::App* set_command = app.add_subcommand("set", "write values into an existing file");
     CLI::Option* set_file = set_command->add_option("-f,--file", set.file, file_help);
     CLI::Option* set_json = set_command->add_option("--json", set.json, json_in_help);
@@ -96,7 +96,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     set_command->add_option("NAME=VALUE", set.assignments, "values; they win over the JSON's");
     set_command->footer(names_help());
 
-    WriteRequest create;
+    NewRequest create;
     CLI::App* new_command =
         app.add_subcommand("new", "write a new file: the values given, the defaults for the rest");
     CLI::Option* new_file = new_command->add_option("-f,--file", create.file, file_help);
@@ -149,10 +149,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     } else if (set_command->parsed()) {
         if (empty(set_file, set.file) || empty(set_json, set.json)) return usage_error(empty_name);
         if (set.assignments.empty() && set.json.empty()) return usage_error("set needs NAME=VALUE or --json");
-        parsed.request = SetRequest{set};
+        parsed.request = set;
     } else {
         if (empty(new_file, create.file) || empty(new_json, create.json)) return usage_error(empty_name);
-        parsed.request = NewRequest{create};
+        parsed.request = create;
     }
     return parsed;
 }

@@ -24,13 +24,13 @@ int run_get(const GetRequest& request, std::ostream& out, std::ostream& err) {
         wanted.push_back(p);
     }
     const TargetFile target = target_file(request.file);
-    StoredValues stored;
+    StoredRecord stored;
     if (const int fault_code = fault_of([&] { stored = read_stored_values(target); })) {
         err << "tlvfile: " << fault_line(target, fault_code) << "\n";
         return exit_status::trouble;
     }
     if (!request.json) {
-        for (const int p : wanted) out << shown_value(stored, p, request.show_password) << "\n";
+        for (const int p : wanted) out << shown_value(stored.record, p, request.show_password) << "\n";
         return exit_status::done;
     }
     // The numbers as show --json holds them, so that the object can be given to set --json.
@@ -38,11 +38,11 @@ int run_get(const GetRequest& request, std::ostream& out, std::ostream& err) {
     for (const int p : wanted) {
         const std::string name(parameter(p).short_name);
         if (p == 1) {
-            if (request.show_password) object[name] = password_glyphs(stored.password);
+            if (request.show_password) object[name] = password_glyphs(stored.record.password());
         } else if (parameter(p).kind == Kind::hexadecimal) {
-            object[name] = static_cast<std::uint16_t>(stored.value[p]);
+            object[name] = static_cast<std::uint16_t>(stored.record.number(p));
         } else {
-            object[name] = stored.value[p];
+            object[name] = stored.record.number(p);
         }
     }
     out << json_text(object);

@@ -13,11 +13,11 @@ int run_show(const ShowRequest& request, std::ostream& out, std::ostream& err) {
     // A tree gives the form of several files whatever it holds, so that a script can rely on it.
     const bool several = targets.size() > 1 || request.recursive;
     int status = exit_status::done;
-    std::vector<std::pair<std::string, StoredValues>> read;
+    std::vector<std::pair<std::string, StoredRecord>> read;
     bool first_block = true;
     for (const Target& each : targets) {
         const TargetFile& target = each.file;
-        StoredValues stored;
+        StoredRecord stored;
         if (read_target(each, stored, err) != 0) {
             status = exit_status::trouble;
             continue;

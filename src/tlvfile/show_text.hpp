@@ -8,6 +8,6 @@
 namespace tlv {
 
 // The lines, each ending in a line feed; the password as asterisks unless it is to be shown.
-std::string show_text(const StoredValues& stored, bool show_password);
+std::string show_text(const StoredRecord& stored, bool show_password);
 
 }  // namespace tlv

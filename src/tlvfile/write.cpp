@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "config_file/load_save.hpp"
+#include "config_file/record_codec.hpp"
 #include "config_file/record_layout.hpp"
+#include "config_file/record_openings.hpp"
 #include "console/fault.hpp"
 #include "model/default_password.hpp"
 #include "model/value_texts.hpp"
@@ -32,25 +33,15 @@ struct Given {
     std::string trouble;  // the JSON document could not be used
 };
 
-Given given_values(const WriteRequest& request, std::istream& in) {
+Given given_values(const std::vector<std::string>& assignments, const std::string& json, const Streams& streams) {
     Given given;
-    given.assignments = read_assignments(request.assignments);
-    if (request.json.empty()) return given;
-    given.json = read_json_values(request.json, in);
+    given.assignments = read_assignments(assignments);
+    if (json.empty()) return given;
+    given.json = read_json_values(json, {streams.in, streams.in_is_terminal});
     given.trouble = given.json->trouble;
     given.assignments.problems.insert(given.assignments.problems.begin(), given.json->problems.begin(),
                                       given.json->problems.end());
     return given;
-}
-
-// The JSON's values under the arguments: a parameter given both ways takes the argument.
-Assignments merged(Assignments json, const Assignments& arguments) {
-    for (int p = 1; p <= parameter_count; ++p) {
-        if (!arguments.given[p]) continue;
-        json.value_text[p] = arguments.value_text[p];
-        json.given[p] = true;
-    }
-    return json;
 }
 
 struct Outcome {
@@ -82,34 +73,24 @@ int report(const TargetFile& target, const Outcome& outcome, bool quiet, std::os
     return exit_status::trouble;
 }
 
-// Stores the given value texts into the open file's record buffer.
-void store_values(RecordFile& file, const Assignments& values) {
-    for (const auto& field : field_map) {
-        if (values.given[field.parameter]) store_value_text(file, field, values.value_text[field.parameter]);
-    }
-}
-
-// Writes the record buffer at byte 0 and closes the file.
-void write_values(RecordFile& file, Outcome& outcome) {
-    const long long length = file.created() ? record_length : file.file_size();
+// Writes the record into the opened file, which held `file_length` bytes, and closes it.
+void write_values(ConfigurationEdit& file, const ConfigRecord& record, long long file_length, Outcome& outcome) {
     try {
-        file.write_record(1);
+        file.write(record);
     } catch (const Fault&) {
         outcome.torn = file.last_write() == RecordFile::WriteOutcome::torn;
         throw;
     }
     outcome.written = true;
-    outcome.length_note = written_length_note(length);
-    file.close();
+    outcome.length_note = written_length_note(file_length);
 }
 
 // Each parameter whose stored bytes the new record changes, in parameter order, as
 // "name: old -> new"; the password as ******.
-std::vector<std::string> changes(const StoredValues& before, const StoredValues& after) {
+std::vector<std::string> changes(const ConfigRecord& before, const ConfigRecord& after) {
     std::vector<std::string> lines;
     for (int p = 1; p <= parameter_count; ++p) {
-        const bool same = p == 1 ? before.password == after.password : before.value[p] == after.value[p];
-        if (same) continue;
+        if (before.field(p) == after.field(p)) continue;
         lines.push_back(std::string(parameter(p).short_name) + ": " + shown_value(before, p, false) + " -> " +
                         shown_value(after, p, false));
     }
@@ -118,8 +99,8 @@ std::vector<std::string> changes(const StoredValues& before, const StoredValues&
 
 }  // namespace
 
-int run_set(const WriteRequest& request, const Streams& streams) {
-    const Given given = given_values(request, streams.in);
+int run_set(const SetRequest& request, const Streams& streams) {
+    const Given given = given_values(request.assignments, request.json, streams);
     if (!given.trouble.empty()) {
         streams.err << "tlvfile: " << given.trouble << "\n";
         return exit_status::trouble;
@@ -131,23 +112,22 @@ int run_set(const WriteRequest& request, const Streams& streams) {
     outcome.fault_code = fault_of([&] {
         if (target.name.empty()) throw Fault(fault::path_not_found);
         // set makes no file; a dry run only reads, as show does.
-        RecordFile file = request.dry_run ? target.files.open_record_file_for_reading(target.name, record_length)
-                                          : target.files.open_existing_record_file(target.name, record_length);
-        file.map_fields(field_list());
-        file.read_record(1);
-        const StoredValues before = stored_values_of(file);
+        ConfigurationEdit file(target.files, target.name,
+                               request.dry_run ? ConfigurationEdit::Purpose::looking
+                                               : ConfigurationEdit::Purpose::changing);
+        const StoredRecord& before = file.stored();
         Assignments values = given.assignments;
         if (given.json) {
-            const Assignments from_json = json_assignments(*given.json, &before, request.json);
+            const Assignments from_json = json_assignments(*given.json, &before.record, request.json);
             if (refused(from_json.problems, streams.err)) {
                 values_refused = true;
                 return;
             }
             values = merged(from_json, given.assignments);
         }
-        store_values(file, values);
-        const StoredValues after = stored_values_of(file);
-        const std::vector<std::string> changed = changes(before, after);
+        ConfigRecord after = before.record;
+        store_values(after, values);
+        const std::vector<std::string> changed = changes(before.record, after);
         // A short file is made whole by a write: that is a change too.
         if (changed.empty() && before.file_length >= record_length) {
             if (!request.quiet) streams.err << "tlvfile: " << target.shown << ": unchanged\n";
@@ -163,15 +143,14 @@ int run_set(const WriteRequest& request, const Streams& streams) {
             }
             return;
         }
-        write_values(file, outcome);
+        write_values(file, after, before.file_length, outcome);
     });
     if (values_refused) return exit_status::broken;
     return report(target, outcome, request.quiet, streams.err);
 }
 
-int run_new(const WriteRequest& request, const std::optional<std::string>& password_setting,
-            const Streams& streams) {
-    const Given given = given_values(request, streams.in);
+int run_new(const NewRequest& request, const std::optional<std::string>& password_setting, const Streams& streams) {
+    const Given given = given_values(request.assignments, request.json, streams);
     if (!given.trouble.empty()) {
         streams.err << "tlvfile: " << given.trouble << "\n";
         return exit_status::trouble;
@@ -182,7 +161,7 @@ int run_new(const WriteRequest& request, const std::optional<std::string>& passw
     std::vector<std::string> problems = given.assignments.problems;
     problems.insert(problems.end(), from_json.problems.begin(), from_json.problems.end());
     if (refused(problems, streams.err)) return exit_status::broken;
-    Assignments values = merged(from_json, given.assignments);
+    const Assignments values = merged(from_json, given.assignments);
 
     // What is not given takes the value texts a new file starts with on the screen; the
     // setting for the password is read only when no password is given.
@@ -196,10 +175,9 @@ int run_new(const WriteRequest& request, const std::optional<std::string>& passw
         default_password = setting.password;
     }
     const ParameterTexts defaults = default_value_texts(default_password);
-    for (int p = 1; p <= parameter_count; ++p) {
-        if (!values.given[p]) values.value_text[p] = defaults[p];
-        values.given[p] = true;
-    }
+    ConfigRecord record;
+    for (int p = 1; p <= parameter_count; ++p) store_value_text(record, p, defaults[p]);
+    store_values(record, values);
 
     const TargetFile target = target_file(request.file);
     const auto exists = [&] {
@@ -214,20 +192,15 @@ int run_new(const WriteRequest& request, const std::optional<std::string>& passw
         if (!existing) {
             // The record made whole first, then the file under its name at once: no way the
             // command ends leaves an empty or partial file.
-            RecordFile record(record_length);
-            record.map_fields(field_list());
-            store_values(record, values);
-            const FileServices::Creation made = target.files.create_with_record(target.name, record.record());
+            const FileServices::Creation made = create_configuration(target.files, target.name, record);
             outcome.written = made.made;
             if (made.fault_after != 0) throw Fault(made.fault_after);
             existing = !made.made;  // something took the name meanwhile
             if (existing && !request.force) return exists();
         }
         if (existing) {
-            RecordFile file = target.files.open_existing_record_file(target.name, record_length);
-            file.map_fields(field_list());
-            store_values(file, values);
-            write_values(file, outcome);
+            ConfigurationEdit file(target.files, target.name, ConfigurationEdit::Purpose::replacing);
+            write_values(file, record, file.stored().file_length, outcome);
         }
     } catch (const Fault& failure) {
         outcome.fault_code = failure.fault_code;

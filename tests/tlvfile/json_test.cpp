@@ -138,8 +138,14 @@ TEST(TlvfileJson, WhatIsRefusedIsNamedAndNothingIsWritten) {
          "tlvfile: standard input: not JSON: [json.exception.parse_error.101] parse error at line 1, column 10: "
          "syntax error while parsing object - unexpected end of input; expected '}'\n"},
         {R"([{"tgi": 3}])", 2, "tlvfile: standard input: not one JSON object of values\n"},
-        {R"({"tgi": 1e400})", 2,
-         "tlvfile: standard input: not JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'\n"},
+        // Numbers exactly: one past any range, or too small to hold, is its key's.
+        {R"({"tgi": 1e400})", 1, "tlvfile: standard input: tgi: takes a stored number, -32768 to 32767, not 1e400\n"},
+        {R"({"language": 1e-400})", 1, "tlvfile: standard input: language: takes a whole number, not 1e-400\n"},
+        {R"({"tgi": 0.5})", 1, "tlvfile: standard input: tgi: takes a whole number, not 0.5\n"},
+        {R"({"tgi": 6, "tgi": 7})", 1, "tlvfile: standard input: tgi: given more than once\n"},
+        {std::string("{\"tgi\":6}\0junk{", 15), 2, "tlvfile: standard input: not JSON: it holds a NUL byte\n"},
+        {std::string(64 * 1024 + 1, ' '), 2,
+         "tlvfile: standard input: more than 65536 bytes, too large for the values of one record\n"},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -2,6 +2,7 @@
 // created-file cleanup of the ending-event registry): fixed storage, plain system calls, and
 // one atomic state that the program's thread and a handler's thread take in turn.
 #include "console/windows/created_file_guard.hpp"
+#include "console/cleanup_registry.hpp"
 #include "console/windows/ending_events.hpp"
 #include "console/windows/native_file.hpp"
 
@@ -84,7 +85,7 @@ void arm(HANDLE handle, const std::filesystem::path& path, const FileIdentity& i
     guard.identity = identity;
     guard.handle = handle;
     guard.state = State::held;
-    ending_events::register_cleanup(ending_events::Cleanup::created_file, remove_if_untouched);
+    cleanups::register_cleanup(cleanups::Cleanup::created_file, remove_if_untouched);
 }
 
 void written() noexcept {

@@ -22,22 +22,23 @@ void save_configuration(ConfigurationFile& file, const ProgramState& state) {
     FieldSet fields{};
     for (int p = 1; p <= parameter_count; ++p) {
         const TypedAnswer& typed = state.typed[p];
-        if (typed.typed) {
-            // Stored as it was checked.
-            if (p == 1) {
-                record.set_password(state.value_text[1]);
-            } else {
-                record.set_number(p, typed.number);
-            }
-        } else if (!loaded) {
-            // A new file's defaults; a blank text is a value that is not known, and its field
-            // stays as the file holds it.
-            if (state.value_text[p].empty()) continue;
-            store_value_text(record, p, state.value_text[p]);
-        }
+        fields[p] = true;
         // Not typed in a record that was read: the bytes it was loaded from, even where its
         // text shows them shortened.
-        fields[p] = true;
+        if (!typed.typed && loaded) continue;
+        // A new file's defaults; a blank text is a value that is not known, and its field
+        // stays as the file holds it.
+        if (!typed.typed && state.value_text[p].empty()) {
+            fields[p] = false;
+            continue;
+        }
+        if (p == 1) {
+            record.set_password(state.value_text[1]);
+            continue;
+        }
+        // A typed number as it was checked; a default as its text reads.
+        const std::int16_t number = typed.typed ? typed.number : number_of(p, state.value_text[p]);
+        record.set_number(p, number);
     }
     file.save(record, fields);
 }

@@ -3,13 +3,32 @@
 #include <gtest/gtest.h>
 
 #include "config_file/record_codec.hpp"
+#include "config_file/record_layout.hpp"
 #include "support/defaults.hpp"
+#include "support/record_offsets.hpp"
 
 namespace tlv {
 namespace {
 
 // Parameter numbers in the order their fields stand in the record, as the format fixes it.
 constexpr int file_order[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 5};
+
+TEST(RecordCodec, EachParameterLiesWhereTheFormatPutsIt) {
+    for (int p = 1; p <= parameter_count; ++p) {
+        const std::string_view name = parameter(p).short_name;
+        EXPECT_EQ(field_place(p).offset, testing::offset_of(name)) << name;
+        EXPECT_EQ(field_place(p).width, p == 1 ? 6u : 2u) << name;
+        ConfigRecord record;
+        if (p == 1) {
+            record.set_password("ABCDEF");
+        } else {
+            record.set_number(p, 0x1234);
+        }
+        EXPECT_EQ(record.bytes(), p == 1 ? testing::record_with({}, "ABCDEF", std::string(36, '\0'))
+                                         : testing::record_with({{name, 0x1234}}, "", std::string(36, '\0')))
+            << name;
+    }
+}
 
 TEST(RecordCodec, DefaultsBothWays) {
     const ParameterTexts defaults = testing::default_value_texts();

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "config_file/password_scrambling.hpp"
 #include "console/record_file.hpp"
 #include "support/defaults.hpp"
 #include "support/program_run.hpp"
+#include "support/record_offsets.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tlvfile_run.hpp"
 
@@ -31,10 +31,7 @@ using testing::TempDir;
 using testing::tlvfile;
 using testing::default_record;
 
-std::string scrambled(std::string password) {
-    scramble_password(password);
-    return password;
-}
+using testing::scrambled;
 
 // The default record with the bytes from an offset replaced.
 std::string default_record_with(std::size_t offset, const std::string& bytes) {

@@ -78,21 +78,25 @@ Assignments read_assignments(const std::vector<std::string>& arguments) {
         if (equals == std::string::npos) {
             // A file or folder given where values go: say how it is given.
             const bool names_a_place = names_something(argument);
-            result.problems.push_back(shown_text(argument) + ": not NAME=VALUE" +
-                                      (names_a_place ? "; a file or folder is given with -f" : ""));
+            const std::string message =
+                std::string("not NAME=VALUE") + (names_a_place ? "; a file or folder is given with -f" : "");
+            result.problems.push_back({shown_text(argument) + ": " + message, argument, "", message});
             continue;
         }
         const std::string name = argument.substr(0, equals);
         const int p = parameter_named(name);
         if (p == 0) {
-            result.problems.push_back(shown_text(argument) + ": no parameter is named " + shown_text(name));
+            const std::string message = "no parameter is named " + shown_text(name);
+            result.problems.push_back({shown_text(argument) + ": " + message, name, argument.substr(equals + 1), message});
             continue;
         }
         // The password itself is never repeated in a message.
         const std::string shown = shown_text(p == 1 ? name : argument);
         CheckedValue checked = check_value(p, std::string_view(argument).substr(equals + 1));
         if (!checked.problem.empty()) {
-            result.problems.push_back(shown + ": " + checked.problem);
+            const std::string value = p == 1 ? "******" : argument.substr(equals + 1);
+            result.problems.push_back(
+                {shown + ": " + checked.problem, std::string(parameter(p).short_name), value, checked.problem});
             continue;
         }
         result.value[p] = std::move(checked.value);

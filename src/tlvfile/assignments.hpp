@@ -33,10 +33,18 @@ struct CheckedValue {
 // hexadecimal value may begin with 0x.
 CheckedValue check_value(int p, std::string_view value);
 
+// A value refused: its line and, for machines, its parts.
+struct Refusal {
+    std::string line;     // as said on standard error after "tlvfile: "
+    std::string name;     // the parameter's short name, or the name or key as given
+    std::string value;    // the value as given; "******" for the password
+    std::string message;  // why, in the words that end the line
+};
+
 struct Assignments {
     std::array<TakenValue, parameter_count + 1> value;  // of the parameters given
     std::array<bool, parameter_count + 1> given{};
-    std::vector<std::string> problems;  // one line for each refused value
+    std::vector<Refusal> problems;  // one for each refused value
 };
 
 // Every argument checked; a later one for the same parameter wins.

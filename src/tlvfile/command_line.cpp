@@ -18,7 +18,8 @@ constexpr std::size_t help_width = 80;
 constexpr const char* statuses_help =
     "Exit status: 0 done and all good; 1 a value breaks a rule (check) or a value\n"
     "given is refused (set, new); 2 a usage error, a file that could not be read or\n"
-    "written, or a folder that gave none (none in it, or it could not be read).";
+    "written, or a folder that gave none (none in it, or it could not be read);\n"
+    "3 (set, new with --exit-code) all good and a file was written.";
 
 // The closing lines of the commands that take names: the names from the catalogue, the
 // values and their number bases.
@@ -40,6 +41,16 @@ std::string names_help() {
            "shows it (info_rqr=12C or info_rqr=0x12C is 012C). In JSON (--json) each value\n"
            "is the stored number itself, as show --json prints it: \"info_rqr\": 300 is 012C.\n\n" +
            std::string(statuses_help);
+}
+
+// The options of what set and new say of each file.
+void add_write_output(CLI::App& command, WriteOutput& output) {
+    command.add_flag("-n,--dry-run", output.dry_run, "write nothing; print what would change");
+    command.add_flag("--diff", output.diff, "print each change as name: old -> new");
+    command.add_flag("--json-lines", output.json_lines,
+                     "print one JSON object a file: whether it was written and each change (nothing else)");
+    command.add_flag("--exit-code", output.exit_code, "exit with status 3 when a file was written (or would be)");
+    command.add_flag("--show-password", output.show_password, "show the password's change instead of ******");
 }
 
 // A file argument: an empty one would silently mean config.tlv here.
@@ -87,13 +98,18 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     get_command->footer(names_help());
 
     SetRequest set;
-    CLI::App* set_command = app.add_subcommand("set", "write values into an existing file");
-    CLI::Option* set_file = set_command->add_option("-f,--file", set.file, file_help);
+    std::vector<std::string> set_arguments;  // files and folders, and NAME=VALUE
+    CLI::App* set_command = app.add_subcommand("set", "write values into existing files");
+    set_command
+        ->add_option("-f,--file", set.files,
+                     "a file, or a folder for the config.tlv in it; may be repeated (a name with = is given so)")
+        ->allow_extra_args(false);
+    set_command->add_flag("-r,--recursive", set.recursive, tree_help);
     CLI::Option* set_json = set_command->add_option("--json", set.json, json_in_help);
-    set_command->add_flag("-n,--dry-run", set.dry_run, "write nothing; print what would change");
-    set_command->add_flag("--diff", set.diff, "print each change as name: old -> new");
-    set_command->add_flag("-q,--quiet", set.quiet, "say nothing of the file's length or of an unchanged file");
-    set_command->add_option("NAME=VALUE", set.assignments, "values; they win over the JSON's");
+    add_write_output(*set_command, set.output);
+    set_command->add_flag("-q,--quiet", set.output.quiet, "say nothing of a file's length or of an unchanged file");
+    set_command->add_option("ARGUMENT", set_arguments,
+                            "NAME=VALUE (an argument with =), or a file or folder (after those given with -f)");
     set_command->footer(names_help());
 
     NewRequest create;
@@ -101,8 +117,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
         app.add_subcommand("new", "write a new file: the values given, the defaults for the rest");
     CLI::Option* new_file = new_command->add_option("-f,--file", create.file, file_help);
     CLI::Option* new_json = new_command->add_option("--json", create.json, json_in_help);
-    new_command->add_flag("--force", create.force, "replace the values of an existing file");
-    new_command->add_flag("-q,--quiet", create.quiet, "say nothing of the file's length");
+    new_command->add_flag("--force", create.force, "replace the values of an existing file (none that hold them)");
+    add_write_output(*new_command, create.output);
+    new_command->add_flag("-q,--quiet", create.output.quiet, "say nothing of the file's length or of an unchanged file");
     new_command->add_option("NAME=VALUE", create.assignments, "values; they win over the JSON's");
     new_command->footer(names_help());
 
@@ -147,7 +164,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
         if (empty(get_file, get.file)) return usage_error(empty_name);
         parsed.request = get;
     } else if (set_command->parsed()) {
-        if (empty(set_file, set.file) || empty(set_json, set.json)) return usage_error(empty_name);
+        // An argument with = is an assignment; anything else a file or folder.
+        for (std::string& argument : set_arguments) {
+            (argument.find('=') == std::string::npos ? set.files : set.assignments).push_back(std::move(argument));
+        }
+        if (any_empty(set.files) || empty(set_json, set.json)) return usage_error(empty_name);
         if (set.assignments.empty() && set.json.empty()) return usage_error("set needs NAME=VALUE or --json");
         parsed.request = set;
     } else {

@@ -131,7 +131,8 @@ public:
         }
         p_ = parameter_by_short_name(key);
         if (p_ == 0) {
-            result.problems.push_back(shown_key + ": no parameter has this short name");
+            const std::string message = "no parameter has this short name";
+            result.problems.push_back({shown_key + ": " + message, key, "", message});
             p_ = -1;
         }
         return true;
@@ -194,7 +195,9 @@ private:
         }
         return true;
     }
-    void refuse(const std::string& why) { result.problems.push_back(name_ + ": " + shown_text(key_) + ": " + why); }
+    void refuse(const std::string& why) {
+        result.problems.push_back({name_ + ": " + shown_text(key_) + ": " + why, key_, p_ == 1 ? "******" : "", why});
+    }
 
     std::string name_;
     std::string key_;
@@ -317,6 +320,7 @@ Assignments json_assignments(const JsonValues& json, const ConfigRecord* stored,
             if (same) continue;  // kept as it is
         }
         std::string shown = std::string(row.short_name);
+        std::string value = "******";
         std::string problem;
         if (p == 1) {
             CheckedValue checked = check_value(p, entry.password);  // never repeated in a message
@@ -326,10 +330,11 @@ Assignments json_assignments(const JsonValues& json, const ConfigRecord* stored,
             // Judged as the screen judges the number typed.
             problem = bounds_refusal(row, entry.number);
             result.value[p].number = static_cast<std::int16_t>(entry.number);
-            shown += " " + std::to_string(entry.number);
+            value = std::to_string(entry.number);
+            shown += " " + value;
         }
         if (!problem.empty()) {
-            result.problems.push_back(name + ": " + shown + ": " + problem);
+            result.problems.push_back({name + ": " + shown + ": " + problem, std::string(row.short_name), value, problem});
             continue;
         }
         result.given[p] = true;

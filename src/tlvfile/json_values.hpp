@@ -28,7 +28,7 @@ struct JsonValue {
 
 struct JsonValues {
     std::array<std::optional<JsonValue>, parameter_count + 1> value;
-    std::vector<std::string> problems;  // keys and values refused, one line each
+    std::vector<Refusal> problems;  // keys and values refused
     std::string trouble;                // the document could not be read, or is not one object
 };
 

@@ -46,11 +46,11 @@ TEST(Assignments, EachArgumentIsTakenAsTheScreenTakesItOrRefusedWithItsLine) {
         const Assignments taken = read_assignments({c.given});
         if (c.p == 0) {
             ASSERT_EQ(taken.problems.size(), 1u) << c.given;
-            EXPECT_EQ(taken.problems[0], c.problem) << c.given;
+            EXPECT_EQ(taken.problems[0].line, c.problem) << c.given;
             for (int p = 1; p <= parameter_count; ++p) EXPECT_FALSE(taken.given[p]) << c.given;
             continue;
         }
-        EXPECT_TRUE(taken.problems.empty()) << c.given << ": " << taken.problems[0];
+        EXPECT_TRUE(taken.problems.empty()) << c.given << ": " << taken.problems[0].line;
         ASSERT_TRUE(taken.given[c.p]) << c.given;
         ConfigRecord record;
         store_values(record, taken);
@@ -107,17 +107,17 @@ TEST(JsonValues, EachValueIsTakenExactlyOrRefusedWithItsKey) {
         const JsonValues json = json_values_of(c.given, "-");
         EXPECT_EQ(json.trouble, "") << c.given;
         const Assignments taken = json_assignments(json, nullptr, "-");
-        std::vector<std::string> problems = json.problems;
+        std::vector<Refusal> problems = json.problems;
         problems.insert(problems.end(), taken.problems.begin(), taken.problems.end());
         if (c.p == 0) {
             ASSERT_EQ(problems.size(), 1u) << c.given;
             // The screen's refusals name the source as json_assignments does.
             const std::string expected =
                 c.problem.rfind("-: ", 0) == 0 ? "standard input: " + c.problem.substr(3) : c.problem;
-            EXPECT_EQ(problems[0], expected) << c.given;
+            EXPECT_EQ(problems[0].line, expected) << c.given;
             continue;
         }
-        EXPECT_TRUE(problems.empty()) << c.given << ": " << problems[0];
+        EXPECT_TRUE(problems.empty()) << c.given << ": " << problems[0].line;
         ASSERT_TRUE(taken.given[c.p]) << c.given;
         ConfigRecord record;
         store_values(record, taken);

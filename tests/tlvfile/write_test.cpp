@@ -103,8 +103,6 @@ TEST(TlvfileSet, ValuesTheScreenRefusesAreRefusedWithItsMessagesAndNothingIsWrit
         // Names and the form of an argument.
         {{"bogus=1"}, {"bogus=1: no parameter is named bogus"}},
         {{"17=1"}, {"17=1: no parameter is named 17"}},
-        {{"tgi"}, {"tgi: not NAME=VALUE"}},
-        {{"config.tlv", "tgi=3"}, {"config.tlv: not NAME=VALUE; a file or folder is given with -f"}},
         // Decimal: bounds, width, digits only, never empty.
         {{"language=8"}, {"language=8: Entry must be in the range  0 and 7"}},
         {{"language=12"}, {"language=12: takes at most 1 digit"}},

@@ -33,8 +33,8 @@ _tlvfile() {
         show) options="-f --file -r --recursive --json --show-password --help" ;;
         check) options="-f --file -r --recursive --json --help" ;;
         get) options="-f --file --json --show-password --help" ;;
-        set) options="-f --file --json -n --dry-run --diff -q --quiet --help" ;;
-        new) options="-f --file --json --force -q --quiet --help" ;;
+        set) options="-f --file -r --recursive --json -n --dry-run --diff --json-lines --exit-code --show-password -q --quiet --help" ;;
+        new) options="-f --file --json --force -n --dry-run --diff --json-lines --exit-code --show-password -q --quiet --help" ;;
     esac
     if [[ "$cur" == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
@@ -43,7 +43,19 @@ _tlvfile() {
     case "$command" in
         show | check) _tlvfile_files "$cur" ;;
         get) COMPREPLY=($(compgen -W "$names" -- "$cur")) ;;
-        set | new)
+        set)
+            # A name with = is a value; anything else may be a file or folder.
+            [[ "$cur" == *=* ]] && return
+            compopt -o nospace 2>/dev/null
+            COMPREPLY=($(compgen -W "$names" -S = -- "$cur"))
+            local files
+            files=($(compgen -f -- "$cur"))
+            local file
+            for file in "${files[@]}"; do
+                [[ "$file" == *=* ]] || COMPREPLY+=("$file")
+            done
+            ;;
+        new)
             [[ "$cur" == *=* ]] && return
             compopt -o nospace 2>/dev/null
             COMPREPLY=($(compgen -W "$names" -S = -- "$cur"))

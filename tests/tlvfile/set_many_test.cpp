@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/defaults.hpp"
+#include "support/full_device.hpp"
 #include "support/program_run.hpp"
 #include "support/record_offsets.hpp"
 #include "support/temp_dir.hpp"
@@ -215,6 +216,23 @@ TEST(TlvfileNewResult, ForceOverTheSameValuesWritesNothing) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "tgi: 9 -> 10\n");
     EXPECT_EQ(dir.read("config.tlv"), record_with({{"tgi", 10}}));
+}
+
+// A file on a full device cannot be made whole: its write fails, and the other file is written.
+using TlvfileSetOnAFullDevice = testing::FullDevice;
+
+TEST_F(TlvfileSetOnAFullDevice, AFaultWritingOneFileLeavesTheOthers) {
+    TempDir here;
+    here.write("config.tlv", testing::default_record());
+    dir.write("config.tlv", "");  // on the full device: the whole record needs a block
+    fill_up();
+    const ProgramRun run = tlvfile(here, {"set", "config.tlv", dir.path().string(), "tgi=9", "-q"});
+    make_room();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("config.tlv: fault 61"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
+    EXPECT_EQ(here.read("config.tlv"), record_with({{"tgi", 9}}));
+    EXPECT_EQ(dir.read("config.tlv"), "");
 }
 
 }  // namespace

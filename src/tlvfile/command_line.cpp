@@ -98,18 +98,21 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     get_command->footer(names_help());
 
     SetRequest set;
-    std::vector<std::string> set_arguments;  // files and folders, and NAME=VALUE
+    // Read back in the order given, once parsed: files and folders, and NAME=VALUE.
+    std::vector<std::string> set_files;
+    std::vector<std::string> set_arguments;
     CLI::App* set_command = app.add_subcommand("set", "write values into existing files");
-    set_command
-        ->add_option("-f,--file", set.files,
-                     "a file, or a folder for the config.tlv in it; may be repeated (a name with = is given so)")
-        ->allow_extra_args(false);
+    CLI::Option* set_file =
+        set_command
+            ->add_option("-f,--file", set_files,
+                         "a file, or a folder for the config.tlv in it; may be repeated (a name with = is given so)")
+            ->allow_extra_args(false);
     set_command->add_flag("-r,--recursive", set.recursive, tree_help);
     CLI::Option* set_json = set_command->add_option("--json", set.json, json_in_help);
     add_write_output(*set_command, set.output);
     set_command->add_flag("-q,--quiet", set.output.quiet, "say nothing of a file's length or of an unchanged file");
-    set_command->add_option("ARGUMENT", set_arguments,
-                            "NAME=VALUE (an argument with =), or a file or folder (after those given with -f)");
+    CLI::Option* set_argument = set_command->add_option(
+        "ARGUMENT", set_arguments, "NAME=VALUE (an argument with =), or a file or folder, in the order given with -f");
     set_command->footer(names_help());
 
     NewRequest create;
@@ -164,9 +167,15 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
         if (empty(get_file, get.file)) return usage_error(empty_name);
         parsed.request = get;
     } else if (set_command->parsed()) {
-        // An argument with = is an assignment; anything else a file or folder.
-        for (std::string& argument : set_arguments) {
-            (argument.find('=') == std::string::npos ? set.files : set.assignments).push_back(std::move(argument));
+        // The files in the order given, with -f and as arguments alike; an argument with = is
+        // an assignment, anything else a file or folder.
+        std::size_t next_file = 0;
+        std::size_t next_argument = 0;
+        for (const CLI::Option* option : set_command->parse_order()) {
+            if (option == set_file) set.files.push_back(set_file->results().at(next_file++));
+            if (option != set_argument) continue;
+            const std::string& argument = set_argument->results().at(next_argument++);
+            (argument.find('=') == std::string::npos ? set.files : set.assignments).push_back(argument);
         }
         if (any_empty(set.files) || empty(set_json, set.json)) return usage_error(empty_name);
         if (set.assignments.empty() && set.json.empty()) return usage_error("set needs NAME=VALUE or --json");

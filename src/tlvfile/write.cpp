@@ -3,6 +3,7 @@
 #include "tlvfile/write.hpp"
 
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -119,6 +120,19 @@ int refuse_everywhere(const std::vector<Refusal>& problems, const std::vector<Ta
     return exit_status::broken;
 }
 
+// A file named twice (a folder and its file, say) is written once, and said once: a second
+// opening would meet the lock of the first.
+std::vector<Target> distinct(std::vector<Target> targets) {
+    std::set<std::string> seen;
+    std::vector<Target> kept;
+    for (Target& target : targets) {
+        const std::string path = utf8_text(utf8_path(target.file.given).lexically_normal());
+        if (target.fault_code == 0 && !seen.insert(path).second) continue;
+        kept.push_back(std::move(target));
+    }
+    return kept;
+}
+
 }  // namespace
 
 int run_set(const SetRequest& request, const Streams& streams) {
@@ -127,7 +141,7 @@ int run_set(const SetRequest& request, const Streams& streams) {
         streams.err << "tlvfile: " << given.trouble << "\n";
         return exit_status::trouble;
     }
-    const std::vector<Target> targets = targets_of(request.files, request.recursive);
+    const std::vector<Target> targets = distinct(targets_of(request.files, request.recursive));
     if (!given.assignments.problems.empty()) {
         return refuse_everywhere(given.assignments.problems, targets, request.output, false, streams);
     }

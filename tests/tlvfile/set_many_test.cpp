@@ -53,6 +53,11 @@ TEST(TlvfileSetMany, FilesAndFoldersInTheOrderGivenEachChangeNamedByItsFile) {
     EXPECT_EQ(dir.read("site2/config.tlv"), record_with({{"tgi", 16}})) << "not named";
     EXPECT_EQ(dir.read("site3/config.tlv"), record_with({{"tgi", 9}}));
 
+    // -f and arguments in the order given; a file named twice is written once.
+    const ProgramRun mixed = tlvfile(dir, {"set", "site2", "-f", "site1", "tgi=3", "./site1/config.tlv", "--diff"});
+    EXPECT_EQ(mixed.status, 0) << mixed.err;
+    EXPECT_EQ(mixed.out, "site2/config.tlv: tgi: 16 -> 3\nsite1/config.tlv: tgi: 9 -> 3\n");
+
     // -f repeated, and a file whose name holds = given with -f; one file: no prefix.
     dir.write("a=b.tlv", record_with({{"tgi", 5}}));
     const ProgramRun one = tlvfile(dir, {"set", "-f", "a=b.tlv", "tgi=7", "-n"});
@@ -63,6 +68,7 @@ TEST(TlvfileSetMany, FilesAndFoldersInTheOrderGivenEachChangeNamedByItsFile) {
     EXPECT_EQ(two.status, 0) << two.err;
     EXPECT_EQ(dir.read("a=b.tlv"), record_with({{"tgi", 7}}));
     EXPECT_EQ(dir.read("site1/config.tlv"), record_with({{"tgi", 7}}));
+    EXPECT_EQ(dir.read("site2/config.tlv"), record_with({{"tgi", 3}}));
 }
 
 TEST(TlvfileSetMany, ATreeIsEveryFileInIt) {

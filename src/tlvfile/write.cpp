@@ -205,6 +205,14 @@ int run_new(const NewRequest& request, const std::optional<std::string>& passwor
     const TargetFile& target = result.target;
     const auto exists = [&] {
         streams.err << "tlvfile: " << target.shown << ": the file exists; --force replaces its values\n";
+        if (request.output.json_lines) {
+            // Its line all the same: not written, not made.
+            WriteOutput said = request.output;
+            said.quiet = true;
+            WriteResult left;
+            left.target = target;
+            say_result(left, said, true, false, streams);
+        }
         return exit_status::trouble;
     };
     const auto made_whole = [&] {

@@ -218,6 +218,13 @@ TEST(TlvfileNewResult, ForceOverTheSameValuesWritesNothing) {
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mtime, 1000000000) << "rewritten";
 
+    run = tlvfile(dir, {"new", "tgi=10", "--json-lines"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "tlvfile: config.tlv: the file exists; --force replaces its values\n");
+    EXPECT_EQ(json_lines(run.out).at(0),
+              nlohmann::json::parse(R"({"file": "config.tlv", "written": false, "dry_run": false, "created": false,
+                                        "changes": []})"));
+
     run = tlvfile(dir, {"new", "--force", "tgi=10", "--diff"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "tgi: 9 -> 10\n");

@@ -23,15 +23,40 @@ namespace {
 
 using testing::TempDir;
 
+// The shim at a path without blanks or colons, which LD_PRELOAD would split: a copy of its
+// own in a folder made for it, removed with it.
+class ShimCopy {
+public:
+    ShimCopy() {
+        char folder[] = "/tmp/tlv-shim.XXXXXX";
+        if (::mkdtemp(folder) == nullptr) std::abort();
+        folder_ = folder;
+        std::filesystem::copy_file(NO_UNNAMED_FILES_SHIM, folder_ / "no_unnamed_files.so");
+    }
+    ~ShimCopy() { std::filesystem::remove_all(folder_); }
+    ShimCopy(const ShimCopy&) = delete;
+    ShimCopy& operator=(const ShimCopy&) = delete;
+    std::string path() const { return (folder_ / "no_unnamed_files.so").string(); }
+
+private:
+    std::filesystem::path folder_;
+};
+
+const ShimCopy& shim() {
+    static const ShimCopy copy;
+    return copy;
+}
+
 // Starts `tlvfile new` in the folder with the shim and the settings given; its pid.
 pid_t start_new(const TempDir& dir, const std::vector<std::string>& settings = {}) {
+    const std::string preload = shim().path();
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         const int quiet = ::open("/dev/null", O_WRONLY);
         ::dup2(quiet, 1);
         ::dup2(quiet, 2);
-        ::setenv("LD_PRELOAD", NO_UNNAMED_FILES_SHIM, 1);
+        ::setenv("LD_PRELOAD", preload.c_str(), 1);
         // A sanitized program would refuse to run with a library loaded before its runtime.
         const char* asan = std::getenv("ASAN_OPTIONS");
         ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);

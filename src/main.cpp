@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "config_file/configuration_file.hpp"
 #include "console/console.hpp"
 #include "console/interruption.hpp"
 #include "console/last_word.hpp"
@@ -100,10 +101,10 @@ int run(int argc, char** argv) {
             return 2;
         }
         NativePlatform& platform = *real_terminal;
-        Console console(platform, FileServices{"."}, std::move(arguments));
+        Console console(platform, std::move(arguments));
         ProgramState state;
         state.default_password = setting.password;
-        ConfigurationFile configuration;
+        ConfigurationFile configuration{FileServices{"."}};
         try {
             outcome = main_sequence(console, state, configuration);
         } catch (const Interrupted& interruption) {

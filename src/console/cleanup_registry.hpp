@@ -7,10 +7,11 @@
 
 namespace tlv::cleanups {
 
-// In the order they run: the file first (what the next run would read), then the display the
-// user sees (the terminal, or the console).
-enum class Cleanup { created_file, display };
-inline constexpr int cleanup_count = 2;
+// In the order they run: the files first (what the next run would read: the empty file this
+// run created, the private name a new file is made under), then the display the user sees
+// (the terminal, or the console).
+enum class Cleanup { created_file, private_file, display };
+inline constexpr int cleanup_count = 3;
 using CleanupFunction = void (*)() noexcept;
 
 // Arms a cleanup, or replaces the one in its place.

@@ -21,8 +21,8 @@ std::string two_digits(int n) {
 
 }  // namespace
 
-Console::Console(Platform& platform, FileServices files, std::vector<std::string> arguments)
-    : platform_(platform), files_(std::move(files)), arguments_(std::move(arguments)) {}
+Console::Console(Platform& platform, std::vector<std::string> arguments)
+    : platform_(platform), arguments_(std::move(arguments)) {}
 
 void Console::set_80_columns() { platform_.set_80_columns(); }
 

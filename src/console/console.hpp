@@ -1,4 +1,4 @@
-// The seam the program is written against: screen, keyboard, timing and file services.
+// The seam the program is written against: screen, keyboard and timing.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "console/platform.hpp"
-#include "console/record_file.hpp"
 #include "console/screen_buffer.hpp"
 #include "console/ticker.hpp"
 
@@ -24,7 +23,7 @@ struct CalendarDate {
 
 class Console {
 public:
-    Console(Platform& platform, FileServices files, std::vector<std::string> arguments = {});
+    explicit Console(Platform& platform, std::vector<std::string> arguments = {});
 
     // Screen and keyboard.
     void set_80_columns();
@@ -56,13 +55,6 @@ public:
     // between polls a block until a key arrives or the ticker is due.
     Key wait_key();
 
-    // Record files in the program's directory. The console keeps none of them: an opened file
-    // belongs to whoever opened it.
-    std::string find_file(std::string_view name) const { return files_.find_file(name); }
-    RecordFile open_record_file(std::string_view name, int record_length) const {
-        return files_.open_record_file(name, record_length);
-    }
-
     const ScreenBuffer& screen() const { return screen_; }
     // Brings the user's view up to date now.
     void present() { platform_.present(screen_); }
@@ -73,7 +65,6 @@ private:
     void idle_until(std::int64_t tick);
 
     Platform& platform_;
-    FileServices files_;
     std::vector<std::string> arguments_;
     ScreenBuffer screen_;
     Ticker ticker_;

@@ -15,6 +15,9 @@ std::vector<std::string> program_arguments(int argc, char** argv);
 // The value of an environment variable; nothing when it is not set.
 std::optional<std::string> environment_value(const char* name);
 
+// Whether standard input is a terminal (a console on Windows).
+bool standard_input_is_terminal();
+
 // The files a file argument names. Where the shell leaves wildcards to the program (Windows),
 // a `*` or `?` in the argument's last part stands for the names it matches in that folder,
 // sorted, as Windows programs expand them; an argument without wildcards, or one that matches

@@ -108,6 +108,10 @@ const native_io::Folder& FileServices::folder() const {
 // Without a listing, read anew at each find: the folder may have changed since the last one.
 std::string FileServices::find_file(std::string_view name) const {
     if (listing_) return listing_->find_file(name);
+    return find_file_anew(name);
+}
+
+std::string FileServices::find_file_anew(std::string_view name) const {
     folder();  // raises the fault of a folder that could not be opened
     return FolderListing::read(folder_).find_file(name);
 }
@@ -127,7 +131,6 @@ RecordFile FileServices::open_record_file(std::string_view name, int record_leng
     const native_io::Folder& here = folder();
     std::string stored = find_file(name);
     if (stored.empty()) {
-        if (before_create) before_create();
         native_io::Opening created = native_io::create_new(here, name);
         if (created.file) {
             RecordFile::Place place{folder_, std::string(name), {}, false};
@@ -311,6 +314,12 @@ void RecordFile::write_record(int record) {
 }
 
 void RecordFile::write_fields(int record, const std::vector<std::string>& field_names) {
+    std::vector<std::size_t> fields;
+    for (const std::string& name : field_names) fields.push_back(mapped_field(name));
+    write_fields(record, fields);
+}
+
+void RecordFile::write_fields(int record, std::span<const std::size_t> fields) {
     const std::uint64_t size_before = size_before_write(record);
     native_io::File& file = *file_;
     const std::uint64_t start = static_cast<std::uint64_t>(record - 1) * buffer_.size();
@@ -321,9 +330,9 @@ void RecordFile::write_fields(int record, const std::vector<std::string>& field_
         std::size_t written = 0;
     };
     std::vector<Part> parts;
-    for (const std::string& name : field_names) {
-        const Field* target = find_field(name);
-        if (target == nullptr) throw Fault(fault::illegal_function_call);
+    for (const std::size_t index : fields) {
+        if (index >= fields_.size()) throw Fault(fault::illegal_function_call);
+        const Field* target = &fields_[index];
         Part part{target, std::string(target->width, '\0')};
         // The record could not be read as a whole; a field that still reads can be put back.
         if (access_ == Access::read_write) {
@@ -368,15 +377,21 @@ void RecordFile::close() {
     if (const native_io::Error error = native_io::close(std::move(file_))) native_io::raise_native_fault(error);
 }
 
-void RecordFile::remove_created(bool only_when_empty, bool quietly) {
-    if (!created_ || !place_.folder) return;
-    if (native_io::remove_created(*place_.folder, place_.name, file_.get(), place_.identity, only_when_empty)) {
-        file_.reset();
-        created_ = false;
-        return;
+bool RecordFile::remove_created_file(bool only_when_empty) noexcept {
+    if (!created_ || !place_.folder) return true;
+    if (!native_io::remove_created(*place_.folder, place_.name, file_.get(), place_.identity, only_when_empty)) {
+        return false;
     }
-    if (!quietly) throw Fault(fault::file_not_found);
+    file_.reset();
+    created_ = false;
+    return true;
 }
+
+void RecordFile::remove_created() {
+    if (!remove_created_file(false)) throw Fault(fault::file_not_found);
+}
+
+void RecordFile::remove_created_if_empty() noexcept { remove_created_file(true); }
 
 void RecordFile::map_fields(const FieldList& fields) {
     std::vector<Field> mapped;
@@ -391,24 +406,31 @@ void RecordFile::map_fields(const FieldList& fields) {
     fields_ = std::move(mapped);
 }
 
-void RecordFile::set_field(std::string_view field_name, std::string_view text) {
-    const Field* target = find_field(field_name);
-    if (target == nullptr) throw Fault(fault::illegal_function_call);
-    std::string value(text.substr(0, std::min(text.size(), target->width)));
-    value.resize(target->width, ' ');
-    buffer_.replace(target->offset, target->width, value);
+std::size_t RecordFile::mapped_field(std::string_view field_name) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].name == field_name) return i;
+    }
+    throw Fault(fault::illegal_function_call);
+}
+
+void RecordFile::set_field(std::size_t field_index, std::string_view text) {
+    if (field_index >= fields_.size()) throw Fault(fault::illegal_function_call);
+    const Field& target = fields_[field_index];
+    std::string value(text.substr(0, std::min(text.size(), target.width)));
+    value.resize(target.width, ' ');
+    buffer_.replace(target.offset, target.width, value);
+}
+
+std::string RecordFile::field(std::size_t field_index) const {
+    if (field_index >= fields_.size()) return {};
+    return buffer_.substr(fields_[field_index].offset, fields_[field_index].width);
 }
 
 std::string RecordFile::field(std::string_view field_name) const {
-    const Field* target = find_field(field_name);
-    return target == nullptr ? std::string{} : buffer_.substr(target->offset, target->width);
-}
-
-const RecordFile::Field* RecordFile::find_field(std::string_view field_name) const {
-    for (const auto& f : fields_) {
-        if (f.name == field_name) return &f;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].name == field_name) return field(i);
     }
-    return nullptr;
+    return {};
 }
 
 }  // namespace tlv

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,26 +56,36 @@ public:
     // The whole record buffer.
     const std::string& record() const { return buffer_; }
 
+    // Lays the fields over the record buffer from byte 0, in order, each after the one before;
+    // a field is then used by its index in the list, found once by its name.
     void map_fields(const FieldList& fields);
+    // The index of the mapped field of that name; fault 5 when none is mapped.
+    std::size_t mapped_field(std::string_view field) const;
     void read_record(int record);
     // Writes the buffer as the record into the file the name still refers to; a write that
     // fails part-way puts back what the file held.
     void write_record(int record);
-    // Writes only the named fields of the buffer, each at its place in the record, for a
+    // Writes only the fields given of the buffer, each at its place in the record, for a
     // record whose other bytes are not known (it could not be read): they stay as the file
     // holds them. A write that fails part-way puts back what it can read of the old bytes.
+    void write_fields(int record, std::span<const std::size_t> fields);
     void write_fields(int record, const std::vector<std::string>& field_names);
-    void set_field(std::string_view field, std::string_view text);
+    // The field's bytes become the text, cut to its width or filled up with blanks.
+    void set_field(std::size_t field, std::string_view text);
+    void set_field(std::string_view field, std::string_view text) { set_field(mapped_field(field), text); }
     // The current bytes of a field; "" while no field of that name is mapped.
+    std::string field(std::size_t field) const;
     std::string field(std::string_view field) const;
     void close();
     // Whether the name still refers to the open file: not replaced, renamed over or removed.
     bool still_named() const;
 
-    // Removes the file, which this run created, while its name still refers to it and (with
-    // `only_when_empty`) nothing was ever written to it. Fault 53 when the name no longer
-    // refers to it; `quietly` raises nothing.
-    void remove_created(bool only_when_empty, bool quietly);
+    // Removes the file, which this run created, while its name still refers to it; fault 53
+    // when the name no longer refers to it.
+    void remove_created();
+    // The same only while nothing was ever written to it, and raising nothing: the way out of
+    // a run that ends unasked.
+    void remove_created_if_empty() noexcept;
 
 private:
     struct Field {
@@ -83,7 +93,7 @@ private:
         std::size_t offset;
         std::size_t width;
     };
-    const Field* find_field(std::string_view name) const;
+    bool remove_created_file(bool only_when_empty) noexcept;
     // The checks before any write (open, writable, the name still the file's), and the file's
     // length then, for putting it back.
     std::uint64_t size_before_write(int record) const;
@@ -126,6 +136,8 @@ public:
     // How long ago, in whole seconds, the file of that name was last written; -1 when it
     // cannot be looked at.
     long long age_of(std::string_view name) const;
+    // The same from the folder read now, whatever listing was read before.
+    std::string find_file_anew(std::string_view name) const;
     // True when something holds exactly this name, whatever it is (a directory, a device, a
     // link): a name find_file passes over may still be taken.
     bool name_taken(std::string_view name) const;
@@ -151,9 +163,6 @@ public:
         int fault_after = 0;  // the file is in place, but the folder could not be flushed
     };
     Creation create_with_record(std::string_view name, std::string_view record) const;
-
-    // For tests of a race: runs after the file was found missing, before it is created.
-    std::function<void()> before_create;
 
 private:
     FileServices(native_io::FolderHandle folder, native_io::Error error);

@@ -28,6 +28,14 @@ bool within_bounds(const Parameter& row, std::int64_t value) {
     return value >= lower_bound(row) && value <= row.maximum;
 }
 
+std::string bounds_refusal(const Parameter& row, std::int64_t value) {
+    if (within_bounds(row, value)) return "";
+    if (row.kind == Kind::hexadecimal) {
+        return "Hex value max is " + right_text("0000" + hex_text(row.maximum), static_cast<std::size_t>(row.width));
+    }
+    return "Entry must be in the range " + number_text(row.minimum) + " and" + number_text(row.maximum);
+}
+
 AnswerCheck check_answer(const Parameter& row, std::string_view answer) {
     const auto width = static_cast<std::size_t>(row.width);
     switch (row.kind) {
@@ -35,19 +43,14 @@ AnswerCheck check_answer(const Parameter& row, std::string_view answer) {
             return {std::string(answer), 0, ""};
         case Kind::hexadecimal: {
             const std::int64_t value = text_number("&h" + std::string(answer));
-            if (!within_bounds(row, value)) {
-                return {"", 0, "Hex value max is " + right_text("0000" + hex_text(row.maximum), width)};
-            }
+            if (!within_bounds(row, value)) return {"", 0, bounds_refusal(row, value)};
             return {right_text("0000" + std::string(answer), width), static_cast<std::int16_t>(value), ""};
         }
         case Kind::decimal:
             break;
     }
     const std::int64_t value = text_number(answer);
-    if (!within_bounds(row, value)) {
-        return {"", 0, "Entry must be in the range " + number_text(row.minimum) + " and" +
-                           number_text(row.maximum)};
-    }
+    if (!within_bounds(row, value)) return {"", 0, bounds_refusal(row, value)};
     return {std::string(width - answer.size(), ' ') + std::string(answer), static_cast<std::int16_t>(value), ""};
 }
 

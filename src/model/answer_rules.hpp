@@ -29,6 +29,10 @@ struct AnswerCheck {
     bool accepted() const { return message.empty(); }
 };
 
+// Why a number is refused for the parameter's row, in the screen's words; "" when it lies
+// inside the bounds.
+std::string bounds_refusal(const Parameter& row, std::int64_t value);
+
 // An answer of 1 to `width` characters that the kind takes, checked against the bounds of
 // the parameter's row. The text kind takes any answer; the password rule is its caller's.
 AnswerCheck check_answer(const Parameter& row, std::string_view answer);

@@ -20,12 +20,15 @@ struct Parameter {
     std::int16_t maximum;
     HelpLines help_lines;
     std::string_view default_text;
+    std::string_view field;  // the record field that stores it
 };
 
 inline constexpr int parameter_count = 16;
 
 // The row of parameter p, which must be 1 to 16.
 const Parameter& parameter(int p);
+// The parameter whose short name this is exactly; 0 for none.
+int parameter_by_short_name(std::string_view short_name);
 
 extern const HelpLines save_help_lines;
 

@@ -33,7 +33,7 @@ void prepare(Console& console, ProgramState& state) {
 void start_up(Console& console, ProgramState& state, ConfigurationFile& file) {
     console.clear_screen();
     console.set_80_columns();
-    open_configuration(console, file);
+    open_configuration(file);
     console.arm_ticker(1, [&console] { show_clock(console); });
     console.ticker_on();
     draw_header(console, state.title_text, state.version_text, console.today());

@@ -1,4 +1,5 @@
-// The parameter editing loop and its answer rules.
+// The parameter editing loop: the walk over the listed parameters, each answer acted on
+// as the answer rules judge it.
 #include "screen/editing_loop.hpp"
 
 #include <string>

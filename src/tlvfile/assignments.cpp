@@ -9,8 +9,8 @@
 #include "console/text.hpp"
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
-#include "tlvfile/shown_text.hpp"
 #include "tlvfile/target_file.hpp"
+#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 
@@ -40,28 +40,35 @@ CheckedValue check_value(int p, std::string_view value) {
     if (row.kind == Kind::hexadecimal && value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
         value.remove_prefix(2);
     }
-    if (value.empty()) return {"", "an empty value is not taken"};
+    if (value.empty()) return {{}, "an empty value is not taken"};
     const std::optional<std::string> typed = typed_text(value);
-    if (!typed) return {"", std::string(characters_taken(row.kind))};
+    if (!typed) return {{}, std::string(characters_taken(row.kind))};
     const std::string answer = typed_case(row.kind, *typed);
     for (const char c : answer) {
         if (!accepted_by_kind(row.kind, static_cast<unsigned char>(c))) {
-            return {"", std::string(characters_taken(row.kind))};
+            return {{}, std::string(characters_taken(row.kind))};
         }
     }
-    if (p == 1 && !stored_password_rule(answer)) return {"", std::string(password_rule_message)};
+    if (p == 1 && !stored_password_rule(answer)) return {{}, std::string(password_rule_message)};
     if (answer.size() > static_cast<std::size_t>(row.width)) {
-        return {"", "takes at most " + std::to_string(row.width) + (row.width == 1 ? " digit" : " digits")};
+        return {{}, "takes at most " + std::to_string(row.width) + (row.width == 1 ? " digit" : " digits")};
     }
     AnswerCheck checked = check_answer(p, answer);
-    return {std::move(checked.value_text), std::move(checked.message)};
+    if (!checked.accepted()) return {{}, std::move(checked.message)};
+    if (p == 1) return {{std::move(checked.value_text), 0}, ""};
+    return {{"", checked.number}, ""};
 }
 
 int parameter_named(std::string_view name) {
     for (int p = 1; p <= parameter_count; ++p) {
-        if (name == std::to_string(p) || upper_text(name) == upper_text(parameter(p).short_name)) return p;
+        if (name == std::to_string(p)) return p;
     }
-    return 0;
+    // The short names are lower case.
+    std::string lower(name);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return parameter_by_short_name(lower);
 }
 
 Assignments read_assignments(const std::vector<std::string>& arguments) {
@@ -71,27 +78,51 @@ Assignments read_assignments(const std::vector<std::string>& arguments) {
         if (equals == std::string::npos) {
             // A file or folder given where values go: say how it is given.
             const bool names_a_place = names_something(argument);
-            result.problems.push_back(shown_text(argument) + ": not NAME=VALUE" +
-                                      (names_a_place ? "; a file or folder is given with -f" : ""));
+            const std::string message =
+                std::string("not NAME=VALUE") + (names_a_place ? "; a file or folder is given with -f" : "");
+            result.problems.push_back({escaped_text(argument) + ": " + message, argument, "", message});
             continue;
         }
         const std::string name = argument.substr(0, equals);
         const int p = parameter_named(name);
         if (p == 0) {
-            result.problems.push_back(shown_text(argument) + ": no parameter is named " + shown_text(name));
+            const std::string message = "no parameter is named " + escaped_text(name);
+            result.problems.push_back({escaped_text(argument) + ": " + message, name, argument.substr(equals + 1), message});
             continue;
         }
         // The password itself is never repeated in a message.
-        const std::string shown = shown_text(p == 1 ? name : argument);
+        const std::string shown = escaped_text(p == 1 ? name : argument);
         CheckedValue checked = check_value(p, std::string_view(argument).substr(equals + 1));
         if (!checked.problem.empty()) {
-            result.problems.push_back(shown + ": " + checked.problem);
+            const std::string value = p == 1 ? "******" : argument.substr(equals + 1);
+            result.problems.push_back(
+                {shown + ": " + checked.problem, std::string(parameter(p).short_name), value, checked.problem});
             continue;
         }
-        result.value_text[p] = std::move(checked.value_text);
+        result.value[p] = std::move(checked.value);
         result.given[p] = true;
     }
     return result;
+}
+
+Assignments merged(Assignments under, const Assignments& over) {
+    for (int p = 1; p <= parameter_count; ++p) {
+        if (!over.given[p]) continue;
+        under.value[p] = over.value[p];
+        under.given[p] = true;
+    }
+    return under;
+}
+
+void store_values(ConfigRecord& record, const Assignments& values) {
+    for (int p = 1; p <= parameter_count; ++p) {
+        if (!values.given[p]) continue;
+        if (p == 1) {
+            record.set_password(values.value[p].password);
+        } else {
+            record.set_number(p, values.value[p].number);
+        }
+    }
 }
 
 }  // namespace tlv

@@ -17,14 +17,14 @@ namespace tlv {
 namespace {
 
 // The problems of one file's values, each naming the parameter by its short name.
-std::vector<std::string> problems_of(const StoredValues& stored) {
+std::vector<std::string> problems_of(const StoredRecord& stored) {
     std::vector<std::string> problems;
-    if (!stored_password_rule(stored.password)) {
+    if (!stored_password_rule(stored.record.password())) {
         problems.push_back(std::string(parameter(1).short_name) + ": " + std::string(password_rule_message));
     }
     for (const int p : out_of_bounds(stored)) {
         problems.push_back(std::string(parameter(p).short_name) + ": stored " +
-                           stored_number_text(p, stored.value[p]) + ", outside its bounds " + bounds_text(p));
+                           stored_number_text(p, stored.record.number(p)) + ", outside its bounds " + bounds_text(p));
     }
     return problems;
 }
@@ -35,16 +35,16 @@ nlohmann::ordered_json json_number(int p, std::int16_t value) {
     return value;
 }
 
-nlohmann::ordered_json checked_object(const TargetFile& target, const StoredValues& stored) {
+nlohmann::ordered_json checked_object(const TargetFile& target, const StoredRecord& stored) {
     nlohmann::ordered_json outside = nlohmann::ordered_json::array();
     for (const int p : out_of_bounds(stored)) {
         const Parameter& row = parameter(p);
         outside.push_back({{"name", std::string(row.short_name)},
-                           {"stored", json_number(p, stored.value[p])},
+                           {"stored", json_number(p, stored.record.number(p))},
                            {"minimum", json_number(p, lower_bound(row))},
                            {"maximum", json_number(p, row.maximum)}});
     }
-    const bool password_kept = stored_password_rule(stored.password);
+    const bool password_kept = stored_password_rule(stored.record.password());
     nlohmann::ordered_json object;
     put_file_name(object, target.given);
     object["ok"] = password_kept && outside.empty();

@@ -21,7 +21,8 @@ constexpr const char* statuses_help =
     "Exit status: 0 done and all good; 1 a value breaks a rule (check), a folder\n"
     "holds another spelling of config.tlv, or a value given is refused (set, new);\n"
     "2 a usage error, a file that could not be read or written, or a folder that\n"
-    "gave none (none in it, or it could not be read).";
+    "gave none (none in it, or it could not be read); 3 (set, new with --exit-code)\n"
+    "all good and a file was written.";
 
 // The closing lines of the commands that take names: the names from the catalogue, the
 // values and their number bases.
@@ -149,48 +150,74 @@ Command get_command(CLI::App& app, std::shared_ptr<GetRequest> get) {
             }};
 }
 
-// The options set and new share: the one file, the JSON document, NAME=VALUE.
-void add_write_options(CLI::App& command, WriteRequest& write) {
-    command.add_option("-f,--file", write.file, "the configuration file (default: config.tlv here, in any letter case)");
-    command.add_option("--json", write.json,
-                       "take the values of a JSON object as show --json prints it (- for standard input)");
-    command.add_option("NAME=VALUE", write.assignments, "values; they win over the JSON's");
+// The JSON document of values that set and new take.
+void add_json_input(CLI::App& command, std::string& json) {
+    command.add_option("--json", json, "take the values of a JSON object as show --json prints it (- for standard input)");
 }
 
-// What makes a usage error of the file and the JSON document of set or new, or "".
-std::string write_trouble(const CLI::App& command, const WriteRequest& write) {
-    const auto empty = [&](const char* option, const std::string& value) {
-        return command.count(option) > 0 && value.empty();
-    };
-    return empty("--file", write.file) || empty("--json", write.json) ? empty_name : "";
+// What set and new say of each file.
+void add_write_output(CLI::App& command, WriteOutput& output) {
+    command.add_flag("-n,--dry-run", output.dry_run, "write nothing; print what would change");
+    command.add_flag("--diff", output.diff, "print each change as name: old -> new");
+    command.add_flag("--json-lines", output.json_lines,
+                     "print one JSON object a file: whether it was written and each change (nothing else)");
+    command.add_flag("--exit-code", output.exit_code, "exit with status 3 when a file was written (or would be)");
+    command.add_flag("--show-password", output.show_password, "show the password's change instead of ******");
 }
 
-Command set_command(CLI::App& app, std::shared_ptr<WriteRequest> set) {
-    CLI::App* command = app.add_subcommand("set", "write values into an existing file");
-    add_write_options(*command, *set);
-    command->add_flag("-n,--dry-run", set->dry_run, "write nothing; print what would change");
-    command->add_flag("--diff", set->diff, "print each change as name: old -> new");
-    command->add_flag("-q,--quiet", set->quiet, "say nothing of the file's length or of an unchanged file");
+// What makes a usage error of the JSON document of set or new, or "".
+std::string json_input_trouble(const CLI::App& command, const std::string& json) {
+    return command.count("--json") > 0 && json.empty() ? empty_name : "";
+}
+
+Command set_command(CLI::App& app, std::shared_ptr<SetRequest> set) {
+    CLI::App* command = app.add_subcommand("set", "write values into existing files");
+    // Files and folders with -f, -r and --files0-from as the reading commands take them; the
+    // arguments are NAME=VALUE or, without =, files and folders too, all in the order given.
+    add_targets(*command, set->targets, false);
+    add_json_input(*command, set->json);
+    add_write_output(*command, set->output);
+    command->add_flag("-q,--quiet", set->output.quiet, "say nothing of a file's length or of an unchanged file");
+    auto arguments = std::make_shared<std::vector<std::string>>();
+    CLI::Option* argument = command->add_option(
+        "ARGUMENT", *arguments, "NAME=VALUE (an argument with =), or a file or folder, in the order given with -f");
     command->footer(names_help());
-    return {command, [command, set](Request& request) {
-                std::string trouble = write_trouble(*command, *set);
+    return {command, [command, set, arguments, argument](Request& request) {
+                // The files in the order given, with -f and as arguments alike.
+                std::vector<std::string> files;
+                const CLI::Option* file_option = command->get_option("--file");
+                std::size_t next_file = 0;
+                std::size_t next_argument = 0;
+                for (const CLI::Option* option : command->parse_order()) {
+                    if (option == file_option) files.push_back(file_option->results().at(next_file++));
+                    if (option != argument) continue;
+                    const std::string& given = arguments->at(next_argument++);
+                    (given.find('=') == std::string::npos ? files : set->assignments).push_back(given);
+                }
+                set->targets.files = files;
+                std::string trouble = targets_trouble(set->targets, *command);
+                if (trouble.empty()) trouble = json_input_trouble(*command, set->json);
                 if (trouble.empty() && set->assignments.empty() && set->json.empty()) {
                     trouble = "set needs NAME=VALUE or --json";
                 }
-                if (trouble.empty()) request = SetRequest{*set};
+                if (trouble.empty()) request = *set;
                 return trouble;
             }};
 }
 
-Command new_command(CLI::App& app, std::shared_ptr<WriteRequest> create) {
+Command new_command(CLI::App& app, std::shared_ptr<NewRequest> create) {
     CLI::App* command = app.add_subcommand("new", "write a new file: the values given, the defaults for the rest");
-    add_write_options(*command, *create);
-    command->add_flag("--force", create->force, "replace the values of an existing file");
-    command->add_flag("-q,--quiet", create->quiet, "say nothing of the file's length");
+    command->add_option("-f,--file", create->file, "the configuration file (default: config.tlv here, in any letter case)");
+    add_json_input(*command, create->json);
+    command->add_flag("--force", create->force, "replace the values of an existing file (none that hold them)");
+    add_write_output(*command, create->output);
+    command->add_flag("-q,--quiet", create->output.quiet, "say nothing of the file's length or of an unchanged file");
+    command->add_option("NAME=VALUE", create->assignments, "values; they win over the JSON's");
     command->footer(names_help());
     return {command, [command, create](Request& request) {
-                const std::string trouble = write_trouble(*command, *create);
-                if (trouble.empty()) request = NewRequest{*create};
+                std::string trouble = command->count("--file") > 0 && create->file.empty() ? empty_name : "";
+                if (trouble.empty()) trouble = json_input_trouble(*command, create->json);
+                if (trouble.empty()) request = *create;
                 return trouble;
             }};
 }
@@ -206,8 +233,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
         show_command(app, std::make_shared<ShowRequest>()),
         check_command(app, std::make_shared<CheckRequest>()),
         get_command(app, std::make_shared<GetRequest>()),
-        set_command(app, std::make_shared<WriteRequest>()),
-        new_command(app, std::make_shared<WriteRequest>()),
+        set_command(app, std::make_shared<SetRequest>()),
+        new_command(app, std::make_shared<NewRequest>()),
     };
 
     ParsedCommandLine parsed;

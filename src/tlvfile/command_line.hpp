@@ -13,13 +13,6 @@
 
 namespace tlv {
 
-struct SetRequest {
-    WriteRequest write;
-};
-struct NewRequest {
-    WriteRequest write;
-};
-
 using Request = std::variant<ShowRequest, CheckRequest, GetRequest, SetRequest, NewRequest>;
 
 struct ParsedCommandLine {

@@ -42,8 +42,8 @@ _tlvfile() {
         show) options="$reading --show-password" ;;
         check) options="$reading" ;;
         get) options="$reading --show-password" ;;
-        set) options="-f --file --json -n --dry-run --diff -q --quiet --help" ;;
-        new) options="-f --file --json --force -q --quiet --help" ;;
+        set) options="-f --file -r --recursive --files0-from --json -n --dry-run --diff --json-lines --exit-code --show-password -q --quiet --help" ;;
+        new) options="-f --file --json --force -n --dry-run --diff --json-lines --exit-code --show-password -q --quiet --help" ;;
     esac
     if [[ "$cur" == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
@@ -52,7 +52,19 @@ _tlvfile() {
     case "$command" in
         show | check) _tlvfile_files "$cur" ;;
         get) COMPREPLY=($(compgen -W "$names" -- "$cur")) ;;
-        set | new)
+        set)
+            # A name with = is a value; anything else may be a file or folder.
+            [[ "$cur" == *=* ]] && return
+            compopt -o nospace 2>/dev/null
+            COMPREPLY=($(compgen -W "$names" -S = -- "$cur"))
+            local files
+            files=($(compgen -f -- "$cur"))
+            local file
+            for file in "${files[@]}"; do
+                [[ "$file" == *=* ]] || COMPREPLY+=("$file")
+            done
+            ;;
+        new)
             [[ "$cur" == *=* ]] && return
             compopt -o nospace 2>/dev/null
             COMPREPLY=($(compgen -W "$names" -S = -- "$cur"))

@@ -17,21 +17,21 @@ namespace {
 
 // The stored numbers as show --json holds them, so that the object can be given to set
 // --json; the password only when it is to be shown, or as ****** where it has a place.
-nlohmann::ordered_json values_object(const StoredValues& stored, const std::vector<int>& wanted, bool show_password,
+nlohmann::ordered_json values_object(const StoredRecord& stored, const std::vector<int>& wanted, bool show_password,
                                      bool masked_password) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const int p : wanted) {
         const std::string name(parameter(p).short_name);
         if (p == 1) {
             if (show_password) {
-                object[name] = password_glyphs(stored.password);
+                object[name] = password_glyphs(stored.record.password());
             } else if (masked_password) {
                 object[name] = "******";
             }
         } else if (parameter(p).kind == Kind::hexadecimal) {
-            object[name] = static_cast<std::uint16_t>(stored.value[p]);
+            object[name] = static_cast<std::uint16_t>(stored.record.number(p));
         } else {
-            object[name] = stored.value[p];
+            object[name] = stored.record.number(p);
         }
     }
     return object;
@@ -69,7 +69,7 @@ int run_get(const GetRequest& request, std::istream& in, std::ostream& out, std:
         const std::string head = !several ? "" : request.null_names ? target.given + '\0' : target.shown + ": ";
         for (const int p : wanted) {
             out << head << (all ? std::string(parameter(p).short_name) + "=" : "")
-                << shown_value(*read.stored, p, request.show_password) << "\n";
+                << shown_value(read.stored->record, p, request.show_password) << "\n";
         }
         return exit_status::done;
     });

@@ -1,27 +1,32 @@
-// Reading values from JSON with nlohmann/json, and judging them against the stored record.
+// Reading values from JSON with nlohmann/json's event parser, linear in the document, and
+// judging them against the stored record.
 #include "tlvfile/json_values.hpp"
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
+#include <unordered_set>
 #include <nlohmann/json.hpp>
 
-#include "config_file/load_save.hpp"
 #include "model/answer_rules.hpp"
 #include "tlvfile/password_glyphs.hpp"
-#include "tlvfile/shown_text.hpp"
+#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 
 namespace {
 
-// Keys of the printed form that are not values.
-constexpr std::array<std::string_view, 2> passed_over{"file", "out_of_bounds"};
+using Json = nlohmann::json;
+
+// Keys that show and check print which are not values: a printed object is taken back whole.
+constexpr std::array<std::string_view, 9> passed_over{
+    "file", "file_bytes", "out_of_bounds", "ok", "password_rule_broken", "length", "length_note", "fault", "finding"};
+
+// Past every stored range, for a number too large to hold.
+constexpr std::int64_t beyond_range = 65536;
 
 // The range a stored number of parameter p may have: 16-bit signed, the hexadecimal one as
 // its 16-bit pattern.
@@ -31,116 +36,277 @@ std::pair<std::int64_t, std::int64_t> stored_range(int p) {
 }
 
 std::string source_name(const std::string& source) {
-    return source == "-" ? "standard input" : shown_text(source);
+    return source == "-" ? "standard input" : escaped_text(source);
 }
 
-// A number entry, or why it is refused.
-std::optional<std::int64_t> number_of(int p, const nlohmann::ordered_json& item, std::string& problem) {
-    std::int64_t number = 0;
-    if (item.is_number_integer()) {
-        if (item.is_number_unsigned() && item.get<std::uint64_t>() > 65535) {
-            number = 65536;  // outside every stored range
-        } else {
-            number = item.get<std::int64_t>();
+// A number's text read exactly, as decimal digits: its whole value when it has no fraction
+// (capped at beyond_range either way), nothing when it has one however small.
+std::optional<std::int64_t> exact_whole(std::string_view text) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) text.remove_prefix(1);
+    const std::size_t e = text.find_first_of("eE");
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = text.substr(e + 1);
+        const bool down = !digits.empty() && digits[0] == '-';
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+        for (const char c : digits) exponent = std::min(exponent * 10 + (c - '0'), 1'000'000LL);
+        if (down) exponent = -exponent;
+        text = text.substr(0, e);
+    }
+    const std::size_t point = text.find('.');
+    std::string digits(text.substr(0, point));
+    if (point != std::string_view::npos) {
+        digits += text.substr(point + 1);
+        exponent -= static_cast<long long>(text.size() - point - 1);
+    }
+    // Digits past the units place must all be zero.
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 0;
+    digits.erase(0, first);
+    while (exponent < 0 && !digits.empty() && digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    if (exponent < 0) return std::nullopt;
+    if (static_cast<long long>(digits.size()) + exponent > 6) return negative ? -beyond_range : beyond_range;
+    std::int64_t value = 0;
+    for (const char c : digits) value = value * 10 + (c - '0');
+    for (long long i = 0; i < exponent; ++i) value *= 10;
+    value = std::min(value, beyond_range);
+    return negative ? -value : value;
+}
+
+// The events of one document: the top-level object's keys and their values, each judged as
+// it comes; anything below the top level is only counted through.
+class ValuesReader : public nlohmann::json_sax<Json> {
+public:
+    explicit ValuesReader(std::string name) : name_(std::move(name)) {}
+
+    JsonValues result;
+
+    bool null() override { return scalar_refused(); }
+    bool boolean(bool) override { return scalar_refused(); }
+    bool number_integer(number_integer_t value) override {
+        return number(std::max<std::int64_t>(value, -beyond_range), std::to_string(value));
+    }
+    bool number_unsigned(number_unsigned_t value) override {
+        return number(static_cast<std::int64_t>(std::min<number_unsigned_t>(value, beyond_range)),
+                      std::to_string(value));
+    }
+    bool number_float(number_float_t value, const string_t& text) override {
+        if (!at_value()) return true;
+        const std::optional<std::int64_t> whole = exact_whole(text);
+        // As the number prints, unless it would print as another (one too small to hold, as 0).
+        const std::string shown = value != 0 || whole ? escaped_text(Json(value).dump()) : escaped_text(text);
+        if (!whole) return refuse_number("takes a whole number, not " + shown);
+        return number(*whole, shown);
+    }
+    bool string(string_t& text) override {
+        if (!at_value()) return true;
+        if (p_ == 1) {
+            result.value[1] = JsonValue{0, text};
+        } else if (p_ > 1) {
+            refuse("takes a number");
         }
-    } else if (item.is_number_float()) {
-        const double value = item.get<double>();
-        if (std::floor(value) != value) {
-            problem = "takes a whole number, not " + shown_text(item.dump());
+        return true;
+    }
+    bool binary(binary_t&) override { return scalar_refused(); }
+    bool start_object(std::size_t) override { return start(); }
+    bool end_object() override { return end(); }
+    bool start_array(std::size_t) override { return start(); }
+    bool end_array() override { return end(); }
+    bool key(string_t& key) override {
+        if (depth_ != 1) return true;
+        key_ = key;
+        p_ = 0;
+        const std::string shown_key = name_ + ": " + escaped_text(key);
+        if (!keys_.insert(key).second) {
+            refuse("given more than once");
+            p_ = -1;  // its value is not taken
+            return true;
+        }
+        if (std::find(passed_over.begin(), passed_over.end(), key) != passed_over.end()) {
+            p_ = -1;
+            return true;
+        }
+        p_ = parameter_by_short_name(key);
+        if (p_ == 0) {
+            const std::string message = "no parameter has this short name";
+            result.problems.push_back({shown_key + ": " + message, key, "", message});
+            p_ = -1;
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& failure) override {
+        // A number past any range, as the value of a key: that key's number is refused.
+        if (failure.id == 406 && depth_ == 1 && p_ > 1) {
+            refuse_number("takes a stored number, " + range_text() + ", not " + escaped_text(token));
+        } else if (failure.id == 406 && depth_ == 1 && p_ == 1) {
+            refuse("takes a string");
+        } else if (!(failure.id == 406 && depth_ == 1 && p_ < 0)) {
+            result.trouble = name_ + ": not JSON: " + escaped_text(failure.what());
+            return false;
+        }
+        // The parser cannot go on past it; the problem named is reason enough to write nothing.
+        return false;
+    }
+
+private:
+    bool at_value() const { return depth_ == 1; }
+    bool start() {
+        if (depth_ == 1) structure_refused();
+        ++depth_;
+        return true;
+    }
+    bool end() {
+        --depth_;
+        return true;
+    }
+    bool scalar_refused() {
+        if (!at_value()) return true;
+        structure_refused();
+        return true;
+    }
+    void structure_refused() {
+        if (p_ == 1) refuse("takes a string");
+        if (p_ > 1) refuse("takes a number");
+    }
+    std::string range_text() const {
+        const auto [least, most] = stored_range(p_);
+        return std::to_string(least) + " to " + std::to_string(most);
+    }
+    bool number(std::int64_t value, const std::string& shown) {
+        if (!at_value()) return true;
+        if (p_ == 1) {
+            refuse("takes a string");
+            return true;
+        }
+        if (p_ < 0) return true;
+        const auto [least, most] = stored_range(p_);
+        if (value < least || value > most) return refuse_number("takes a stored number, " + range_text() + ", not " + shown);
+        result.value[static_cast<std::size_t>(p_)] = JsonValue{value, ""};
+        return true;
+    }
+    bool refuse_number(const std::string& why) {
+        if (p_ == 1) {
+            refuse("takes a string");
+        } else if (p_ > 1) {
+            refuse(why);
+        }
+        return true;
+    }
+    void refuse(const std::string& why) {
+        result.problems.push_back({name_ + ": " + escaped_text(key_) + ": " + why, key_, p_ == 1 ? "******" : "", why});
+    }
+
+    std::string name_;
+    std::string key_;
+    int p_ = -1;  // the parameter of the key whose value comes next; -1 for a value passed over
+    int depth_ = 0;  // 1 inside the top-level object
+    std::unordered_set<std::string> keys_;
+};
+
+// Up to the cap and one byte more, so that a larger document is known as one.
+std::string read_to_cap(std::istream& in, bool& failed) {
+    std::string text;
+    char buffer[4096];
+    while (text.size() <= json_document_cap) {
+        const std::size_t want = std::min(sizeof buffer, json_document_cap + 1 - text.size());
+        in.read(buffer, static_cast<std::streamsize>(want));
+        const std::streamsize got = in.gcount();
+        if (got <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    failed = in.bad();
+    return text;
+}
+
+// The document's text, or nothing with the reason in `why` (said after the name).
+std::optional<std::string> text_of(const std::string& source, const StandardInput& standard_input, std::string& why) {
+    bool failed = false;
+    std::string text;
+    if (source == "-") {
+        if (standard_input.terminal) {
+            why = "a terminal, not a JSON document; give it through a pipe or a file";
             return std::nullopt;
         }
-        number = std::fabs(value) > 65536.0 ? 65536 : static_cast<std::int64_t>(value);
+        try {
+            text = read_to_cap(standard_input.stream, failed);
+        } catch (const std::ios_base::failure&) {
+            failed = true;
+        }
     } else {
-        problem = "takes a number";
+        const std::filesystem::path path(std::u8string(source.begin(), source.end()));
+        std::error_code ignored;
+        if (std::filesystem::is_directory(path, ignored)) {
+            why = "cannot be read: a folder, not a JSON document";
+            return std::nullopt;
+        }
+        errno = 0;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            why = std::string("cannot be read: ") + (errno != 0 ? std::strerror(errno) : "cannot be opened");
+            return std::nullopt;
+        }
+        try {
+            text = read_to_cap(in, failed);
+        } catch (const std::exception&) {
+            // A read the stream library gives up on (a device, say) is a read that failed.
+            failed = true;
+        }
+    }
+    if (failed) {
+        why = "cannot be read: cannot be read to its end";
         return std::nullopt;
     }
-    const auto [least, most] = stored_range(p);
-    if (number < least || number > most) {
-        problem = "takes a stored number, " + std::to_string(least) + " to " + std::to_string(most) + ", not " +
-                  shown_text(item.dump());
+    if (text.size() > json_document_cap) {
+        why = "more than " + std::to_string(json_document_cap) + " bytes, too large for the values of one record";
         return std::nullopt;
     }
-    return number;
-}
-
-// The document's text, or nothing with the reason in `why`.
-std::optional<std::string> text_of(const std::string& source, std::istream& standard_input, std::string& why) {
-    if (source == "-") return std::string(std::istreambuf_iterator<char>(standard_input), {});
-    const std::filesystem::path path(std::u8string(source.begin(), source.end()));
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        why = "a folder, not a JSON document";
-        return std::nullopt;
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = errno != 0 ? std::strerror(errno) : "cannot be opened";
-        return std::nullopt;
-    }
-    try {
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.bad()) return text;
-    } catch (const std::exception&) {
-        // A read the stream library gives up on (a device, say) is a read that failed.
-    }
-    why = "cannot be read to its end";
-    return std::nullopt;
+    return text;
 }
 
 }  // namespace
 
-JsonValues read_json_values(const std::string& source, std::istream& standard_input) {
-    JsonValues result;
+JsonValues json_values_of(const std::string& text, const std::string& source) {
     const std::string name = source_name(source);
+    ValuesReader reader(name);
+    if (text.find('\0') != std::string::npos) {
+        reader.result.trouble = name + ": not JSON: it holds a NUL byte";
+        return reader.result;
+    }
+    // The first byte that is not blank tells an object from anything else.
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && text[first] != '{') {
+        // Only a valid document is said to be no object; a broken one is not JSON.
+        ValuesReader syntax(name);
+        Json::sax_parse(text, &syntax);
+        if (syntax.result.trouble.empty()) syntax.result.trouble = name + ": not one JSON object of values";
+        syntax.result.problems.clear();
+        syntax.result.value = {};
+        return syntax.result;
+    }
+    Json::sax_parse(text, &reader);
+    if (!reader.result.trouble.empty()) {
+        reader.result.problems.clear();
+        reader.result.value = {};
+    }
+    return reader.result;
+}
+
+JsonValues read_json_values(const std::string& source, const StandardInput& standard_input) {
     std::string why;
     const std::optional<std::string> text = text_of(source, standard_input, why);
     if (!text) {
-        result.trouble = name + ": cannot be read: " + why;
+        JsonValues result;
+        result.trouble = source_name(source) + ": " + why;
         return result;
     }
-    nlohmann::ordered_json document;
-    try {
-        document = nlohmann::ordered_json::parse(*text);
-    } catch (const nlohmann::ordered_json::exception& failure) {  // a syntax error, a number past any range
-        result.trouble = name + ": not JSON: " + shown_text(failure.what());
-        return result;
-    }
-    if (!document.is_object()) {
-        result.trouble = name + ": not one JSON object of values";
-        return result;
-    }
-    for (const auto& [key, item] : document.items()) {
-        if (std::find(passed_over.begin(), passed_over.end(), key) != passed_over.end()) continue;
-        int p = 0;
-        for (int q = 1; q <= parameter_count; ++q) {
-            if (parameter(q).short_name == key) p = q;
-        }
-        const std::string shown_key = name + ": " + shown_text(key);
-        if (p == 0) {
-            result.problems.push_back(shown_key + ": no parameter has this short name");
-            continue;
-        }
-        if (p == 1) {
-            if (!item.is_string()) {
-                result.problems.push_back(shown_key + ": takes a string");
-                continue;
-            }
-            result.value[p] = JsonValue{0, item.get<std::string>()};
-            continue;
-        }
-        std::string problem;
-        const std::optional<std::int64_t> number = number_of(p, item, problem);
-        if (!number) {
-            result.problems.push_back(shown_key + ": " + problem);
-            continue;
-        }
-        result.value[p] = JsonValue{*number, ""};
-    }
-    return result;
+    return json_values_of(*text, source);
 }
 
-Assignments json_assignments(const JsonValues& json, const StoredValues* stored, const std::string& source) {
+Assignments json_assignments(const JsonValues& json, const ConfigRecord* stored, const std::string& source) {
     Assignments result;
     const std::string name = source_name(source);
     for (int p = 1; p <= parameter_count; ++p) {
@@ -149,28 +315,29 @@ Assignments json_assignments(const JsonValues& json, const StoredValues* stored,
         const Parameter& row = parameter(p);
         const bool hexadecimal = row.kind == Kind::hexadecimal;
         if (stored != nullptr) {
-            const bool same = p == 1 ? entry.password == password_glyphs(stored->password)
-                              : hexadecimal ? entry.number == static_cast<std::uint16_t>(stored->value[p])
-                                            : entry.number == stored->value[p];
+            const bool same = p == 1 ? entry.password == password_glyphs(stored->password())
+                              : hexadecimal ? entry.number == static_cast<std::uint16_t>(stored->number(p))
+                                            : entry.number == stored->number(p);
             if (same) continue;  // kept as it is
         }
-        CheckedValue checked;
         std::string shown = std::string(row.short_name);
+        std::string value = "******";
+        std::string problem;
         if (p == 1) {
-            checked = check_value(p, entry.password);  // never repeated in a message
+            CheckedValue checked = check_value(p, entry.password);  // never repeated in a message
+            problem = std::move(checked.problem);
+            result.value[p] = std::move(checked.value);
         } else {
-            // The number as the screen would have it typed: decimal, or four hexadecimal digits.
-            const std::string digits = hexadecimal ? value_text_of(p, static_cast<std::int16_t>(entry.number))
-                                                   : std::to_string(entry.number);
-            const AnswerCheck answer = check_answer(p, digits);
-            checked = {answer.value_text, answer.message};
-            shown += " " + std::to_string(entry.number);
+            // Judged as the screen judges the number typed.
+            problem = bounds_refusal(row, entry.number);
+            result.value[p].number = static_cast<std::int16_t>(entry.number);
+            value = std::to_string(entry.number);
+            shown += " " + value;
         }
-        if (!checked.problem.empty()) {
-            result.problems.push_back(name + ": " + shown + ": " + checked.problem);
+        if (!problem.empty()) {
+            result.problems.push_back({name + ": " + shown + ": " + problem, std::string(row.short_name), value, problem});
             continue;
         }
-        result.value_text[p] = checked.value_text;
         result.given[p] = true;
     }
     return result;

@@ -2,17 +2,22 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "config_file/config_record.hpp"
 #include "model/catalogue.hpp"
 #include "tlvfile/assignments.hpp"
-#include "tlvfile/stored_values.hpp"
 
 namespace tlv {
+
+// A document of more bytes than this is refused unread: the values of one 36-byte record
+// need far fewer.
+inline constexpr std::size_t json_document_cap = 64 * 1024;
 
 // One parameter's entry: the number as stored (Info in RQR as its 16-bit pattern), or the
 // password as its code page 437 characters.
@@ -23,18 +28,27 @@ struct JsonValue {
 
 struct JsonValues {
     std::array<std::optional<JsonValue>, parameter_count + 1> value;
-    std::vector<std::string> problems;  // keys and values refused, one line each
+    std::vector<Refusal> problems;  // keys and values refused
     std::string trouble;                // the document could not be read, or is not one object
 };
 
-// The JSON document at `source` ("-" for standard input): keys by short name, "file" and
-// "out_of_bounds" passed over; an unknown key, a wrong type, a fraction or a number outside
-// the stored range is a problem naming its key.
-JsonValues read_json_values(const std::string& source, std::istream& standard_input);
+// Where the document given as "-" comes from.
+struct StandardInput {
+    std::istream& stream;
+    bool terminal = false;  // a terminal: nobody would type a document there, so it is refused
+};
 
-// The entries as value texts to store. An entry equal to what `stored` holds is left out, so
-// the stored bytes stay as they are, unchecked; every other one is checked as the screen
-// checks an answer. Without `stored` (a new record) every entry is checked.
-Assignments json_assignments(const JsonValues& json, const StoredValues* stored, const std::string& source);
+// The JSON document at `source` ("-" for standard input), read to the cap and no further:
+// keys by short name, "file" and "out_of_bounds" passed over. An unknown key, a key given
+// twice, a wrong type, a number that is not exactly a whole number, or one outside the
+// stored range is a problem naming its key. A NUL byte makes the document not JSON.
+JsonValues read_json_values(const std::string& source, const StandardInput& standard_input);
+// The same over a document's text, for the checks of its values.
+JsonValues json_values_of(const std::string& text, const std::string& source);
+
+// The entries as values to store. An entry equal to what `stored` holds is left out, so the
+// stored bytes stay as they are, unchecked; every other one is checked as the screen checks
+// an answer. Without `stored` (a new record) every entry is checked.
+Assignments json_assignments(const JsonValues& json, const ConfigRecord* stored, const std::string& source);
 
 }  // namespace tlv

@@ -27,12 +27,12 @@ struct Run {
     }
     int operator()(const tlv::GetRequest& get) const { return tlv::run_get(get, std::cin, std::cout, std::cerr); }
     int operator()(const tlv::SetRequest& set) const {
-        return tlv::run_set(set.write, {std::cin, std::cout, std::cerr});
+        return tlv::run_set(set, {std::cin, std::cout, std::cerr, tlv::standard_input_is_terminal()});
     }
     int operator()(const tlv::NewRequest& create) const {
         // The same setting as tlvconfig's, refused the same way when it is needed.
-        return tlv::run_new(create.write, tlv::environment_value(tlv::default_password_variable),
-                            {std::cin, std::cout, std::cerr});
+        return tlv::run_new(create, tlv::environment_value(tlv::default_password_variable),
+                            {std::cin, std::cout, std::cerr, tlv::standard_input_is_terminal()});
     }
 };
 

@@ -1,7 +1,7 @@
 // The parameter list of `tlvfile show`.
 #include "tlvfile/parameter_listing.hpp"
 
-#include "config_file/load_save.hpp"
+#include "config_file/record_codec.hpp"
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
 #include "tlvfile/password_glyphs.hpp"
@@ -31,14 +31,14 @@ std::string line(int p, const std::string& value_column, const std::string& boun
 
 }  // namespace
 
-std::string parameter_listing(const StoredValues& stored, bool show_password) {
+std::string parameter_listing(const StoredRecord& stored, bool show_password) {
     // The brackets' contents as the screen shows them (a zero byte shows blank there).
-    const std::string password = show_password ? password_glyphs(stored.password, U' ') : "******";
+    const std::string password = show_password ? password_glyphs(stored.record.password(), U' ') : "******";
     // Six characters, whatever their UTF-8 length: the column stays aligned.
     std::string text = line(1, "[" + password + "]", "6 characters, no blanks",
-                            stored_password_rule(stored.password) ? "" : "breaks the password rule");
+                            stored_password_rule(stored.record.password()) ? "" : "breaks the password rule");
     for (int p = 2; p <= parameter_count; ++p) {
-        const std::int16_t value = stored.value[p];
+        const std::int16_t value = stored.record.number(p);
         const bool inside = within_bounds(parameter(p), value);
         text += line(p, padded("[" + value_text_of(p, value) + "]", value_column_width),
                      padded(bounds_text(p), bounds_column_width),

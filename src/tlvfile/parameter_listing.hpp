@@ -8,6 +8,6 @@
 namespace tlv {
 
 // The lines, each ending in a line feed; the password as asterisks unless it is to be shown.
-std::string parameter_listing(const StoredValues& stored, bool show_password);
+std::string parameter_listing(const StoredRecord& stored, bool show_password);
 
 }  // namespace tlv

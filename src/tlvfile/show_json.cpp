@@ -9,13 +9,13 @@
 
 namespace tlv {
 
-nlohmann::ordered_json show_object(const std::string& file, const StoredValues& stored, bool show_password) {
+nlohmann::ordered_json show_object(const std::string& file, const StoredRecord& stored, bool show_password) {
     nlohmann::ordered_json object;  // in parameter order
     put_file_name(object, file);
-    if (show_password) object[std::string(parameter(1).short_name)] = password_glyphs(stored.password);
+    if (show_password) object[std::string(parameter(1).short_name)] = password_glyphs(stored.record.password());
     for (int p = 2; p <= parameter_count; ++p) {
         const std::string name(parameter(p).short_name);
-        const std::int16_t value = stored.value[p];
+        const std::int16_t value = stored.record.number(p);
         // The hexadecimal parameter as its 16-bit pattern, as it is written in hexadecimal.
         if (parameter(p).kind == Kind::hexadecimal) {
             object[name] = static_cast<std::uint16_t>(value);

@@ -1,4 +1,4 @@
-// Reading the record of a configuration file for show and check.
+// Reading the record of a configuration file for show and check, and its printed forms.
 #include "tlvfile/stored_values.hpp"
 
 #include <utility>
@@ -12,28 +12,12 @@
 
 namespace tlv {
 
-StoredValues stored_values_of(const RecordFile& file) {
-    // The editor's own decoding of the record.
-    RecordValues decoded = decode_record(mapped_record(file));
-    StoredValues stored;
-    stored.password = std::move(decoded.password);
-    stored.value = decoded.value;
-    stored.file_length = file.file_size();
-    stored.read_length = static_cast<long long>(file.bytes_read());
-    return stored;
-}
-
-StoredValues read_stored_values(const TargetFile& target) {
+StoredRecord read_stored_values(const TargetFile& target) {
     if (target.name.empty()) throw Fault(fault::path_not_found);
-    RecordFile file = target.files.open_record_file_for_reading(target.name, record_length);
-    file.map_fields(field_list());
-    file.read_record(1);
-    StoredValues stored = stored_values_of(file);
-    file.close();
-    return stored;
+    return read_configuration(target.files, target.name);
 }
 
-int read_target(const Target& target, StoredValues& stored, std::ostream& err) {
+int read_target(const Target& target, StoredRecord& stored, std::ostream& err) {
     int fault_code = target.fault_code;
     if (fault_code == 0) fault_code = fault_of([&] { stored = read_stored_values(target.file); });
     if (fault_code != 0) {
@@ -42,10 +26,10 @@ int read_target(const Target& target, StoredValues& stored, std::ostream& err) {
     return fault_code;
 }
 
-std::vector<int> out_of_bounds(const StoredValues& stored) {
+std::vector<int> out_of_bounds(const StoredRecord& stored) {
     std::vector<int> outside;
     for (int p = 2; p <= parameter_count; ++p) {
-        if (!within_bounds(parameter(p), stored.value[p])) outside.push_back(p);
+        if (!within_bounds(parameter(p), stored.record.number(p))) outside.push_back(p);
     }
     return outside;
 }
@@ -56,7 +40,7 @@ std::string length_note(long long file_length, std::string_view when_shorter, st
            std::string(file_length < record_length ? when_shorter : when_longer);
 }
 
-std::string length_note(const StoredValues& stored) {
+std::string length_note(const StoredRecord& stored) {
     const std::string when_shorter = "read as tlvconfig reads it, the missing bytes as zeros";
     const std::string when_longer = "only its first " + std::to_string(record_length) + " bytes are read";
     // A file whose size says less than reading gives (a file of /proc, say): described by what
@@ -80,10 +64,10 @@ std::string bounds_text(int p) {
     return stored_number_text(p, lower_bound(row)) + " to " + stored_number_text(p, row.maximum);
 }
 
-std::string shown_value(const StoredValues& stored, int p, bool show_password) {
-    if (p != 1) return stored_number_text(p, stored.value[p]);
+std::string shown_value(const ConfigRecord& record, int p, bool show_password) {
+    if (p != 1) return stored_number_text(p, record.number(p));
     // As the screen shows it: a zero byte blank.
-    return show_password ? password_glyphs(stored.password, U' ') : "******";
+    return show_password ? password_glyphs(record.password(), U' ') : "******";
 }
 
 std::string fault_line(const TargetFile& target, int fault_code) {

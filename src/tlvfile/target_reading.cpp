@@ -15,7 +15,7 @@ int read_each_target(const TargetSelection& selection, std::istream& in, std::os
             status = exit_status::worst(status, use({each}));
             return;
         }
-        StoredValues stored;
+        StoredRecord stored;
         const int fault_code = read_target(each, stored, err);
         if (fault_code != 0) status = exit_status::trouble;
         status = exit_status::worst(status, use({each, fault_code == 0 ? &stored : nullptr, fault_code}));

@@ -16,7 +16,7 @@ namespace tlv {
 // the values read.
 struct TargetRead {
     const Target& target;
-    const StoredValues* stored = nullptr;  // the values, when the file was read
+    const StoredRecord* stored = nullptr;  // the values, when the file was read
     int fault_code = 0;                    // why it gave none, when it was not a finding
 };
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "config_file/load_save.hpp"
+#include "config_file/record_codec.hpp"
 #include "config_file/password_scrambling.hpp"
 #include "console/fault.hpp"
 #include "console/memory_platform.hpp"
@@ -24,7 +25,7 @@ using testing::fault_of;
 using testing::MemorySession;
 
 void load(MemorySession& run) {
-    open_configuration(run.console, run.configuration);
+    open_configuration(run.configuration);
     fill_value_texts(run.state, run.configuration);
 }
 
@@ -254,7 +255,7 @@ TEST_F(LoadSaveTest, FileThatCannotBeOpenedLeavesEmptyValueTexts) {
     ::chmod((dir / "config.tlv").c_str(), 0000);
     EXPECT_TRUE(testing::as_unprivileged_user([&] {
         MemorySession run(dir.path());
-        if (fault_of([&] { open_configuration(run.console, run.configuration); }) != 75) return false;
+        if (fault_of([&] { open_configuration(run.configuration); }) != 75) return false;
         fill_value_texts(run.state, run.configuration);
         return run.state.value_text == ParameterTexts{};
     }));
@@ -263,7 +264,7 @@ TEST_F(LoadSaveTest, FileThatCannotBeOpenedLeavesEmptyValueTexts) {
 TEST_F(LoadSaveTest, NewFileThatCannotBeCreatedTakesTheDefaultsAndCannotBeSaved) {
     std::filesystem::create_directory(dir / "config.tlv");
     MemorySession run(dir.path());
-    EXPECT_EQ(fault_of([&] { open_configuration(run.console, run.configuration); }), 75);
+    EXPECT_EQ(fault_of([&] { open_configuration(run.configuration); }), 75);
     fill_value_texts(run.state, run.configuration);
     EXPECT_EQ(run.state.value_text, testing::default_value_texts());
     EXPECT_NE(fault_of([&] { save(run); }), 0);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "config_file/record_codec.hpp"
+#include "config_file/record_layout.hpp"
 #include "support/defaults.hpp"
+#include "support/record_offsets.hpp"
 
 namespace tlv {
 namespace {
@@ -11,12 +13,29 @@ namespace {
 // Parameter numbers in the order their fields stand in the record, as the format fixes it.
 constexpr int file_order[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 5};
 
+TEST(RecordCodec, EachParameterLiesWhereTheFormatPutsIt) {
+    for (int p = 1; p <= parameter_count; ++p) {
+        const std::string_view name = parameter(p).short_name;
+        EXPECT_EQ(field_place(p).offset, testing::offset_of(name)) << name;
+        EXPECT_EQ(field_place(p).width, p == 1 ? 6u : 2u) << name;
+        ConfigRecord record;
+        if (p == 1) {
+            record.set_password("ABCDEF");
+        } else {
+            record.set_number(p, 0x1234);
+        }
+        EXPECT_EQ(record.bytes(), p == 1 ? testing::record_with({}, "ABCDEF", std::string(36, '\0'))
+                                         : testing::record_with({{name, 0x1234}}, "", std::string(36, '\0')))
+            << name;
+    }
+}
+
 TEST(RecordCodec, DefaultsBothWays) {
     const ParameterTexts defaults = testing::default_value_texts();
-    EXPECT_EQ(value_texts_of(testing::default_record()), defaults);
-    std::string record;
-    for (const int p : file_order) record += field_bytes(p, defaults[p]);
-    EXPECT_EQ(record, testing::default_record());
+    EXPECT_EQ(value_texts_of(ConfigRecord(testing::default_record())), defaults);
+    ConfigRecord record;
+    for (const int p : file_order) store_value_text(record, p, defaults[p]);
+    EXPECT_EQ(record.bytes(), testing::default_record());
 }
 
 TEST(RecordCodec, StoredValuesAsNumbersAndAsTheirTexts) {
@@ -39,20 +58,28 @@ TEST(RecordCodec, StoredValuesAsNumbersAndAsTheirTexts) {
     for (const Case& c : cases) {
         std::string record(36, '\0');
         record.replace(c.offset, 2, c.bytes);
-        EXPECT_EQ(decode_record(record).value[c.p], c.number) << c.p;
-        EXPECT_EQ(value_texts_of(record)[c.p], c.text) << c.p;
-        EXPECT_EQ(number_bytes(c.number), c.bytes) << c.p;
+        EXPECT_EQ(ConfigRecord(record).number(c.p), c.number) << c.p;
+        EXPECT_EQ(value_texts_of(ConfigRecord(record))[c.p], c.text) << c.p;
+        ConfigRecord written;
+        written.set_number(c.p, c.number);
+        EXPECT_EQ(written.field(c.p), c.bytes) << c.p;
+        EXPECT_EQ(written.bytes().substr(c.offset, 2), c.bytes) << c.p;
     }
 }
 
 TEST(RecordCodec, PasswordScrambledByPositionAndFilledUpWithBlanks) {
+    const auto password_bytes = [](std::string_view password) {
+        ConfigRecord written;
+        written.set_password(password);
+        return std::string(written.field(1));
+    };
     EXPECT_EQ(password_bytes("ABCDEF"), "\xF4\xDC\x84\xE7\x9C\xCA");
     EXPECT_EQ(password_bytes("AB"), "\xF4\xDC    ");
     EXPECT_EQ(password_bytes("ABCDEFGH"), "\xF4\xDC\x84\xE7\x9C\xCA");
     std::string record(36, '\0');
     record.replace(0, 6, "\xF4\xDC\x84\xE7\x9C\xCA");
-    EXPECT_EQ(decode_record(record).password, "ABCDEF");
-    EXPECT_EQ(value_texts_of(std::string(36, '\0'))[1], "\xB5\x9E\xC7\xA3\xD9\x8C") << "zeros show the scramble values";
+    EXPECT_EQ(ConfigRecord(record).password(), "ABCDEF");
+    EXPECT_EQ(value_texts_of(ConfigRecord())[1], "\xB5\x9E\xC7\xA3\xD9\x8C") << "zeros show the scramble values";
 }
 
 TEST(RecordCodec, ValueTextsAsTheSaveReadsThem) {

@@ -19,6 +19,7 @@ namespace tlv {
 namespace {
 
 using namespace ending_signals;
+using namespace cleanups;
 
 // Where the child's cleanups and notices say that they ran (a handler reaches no object).
 int report_fd = -1;

@@ -27,6 +27,7 @@
 #include "console/unique_fd.hpp"
 #include "support/child_checks.hpp"
 #include "support/deep_folder.hpp"
+#include "support/looked_before.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -129,7 +130,7 @@ TEST_F(FileSafety, ACreatedFileIsTheOneKeptOpen) {
     EXPECT_EQ(file.last_write(), RecordFile::WriteOutcome::none);
     EXPECT_EQ(dir.read("config.tlv"), decoy_bytes);
     // Nor is the replacement removed as if it were this run's file.
-    EXPECT_EQ(fault_of([&] { file.remove_created(false, false); }), 53);
+    EXPECT_EQ(fault_of([&] { file.remove_created(); }), 53);
     EXPECT_EQ(dir.read("config.tlv"), decoy_bytes);
 }
 
@@ -169,7 +170,7 @@ TEST_F(FileSafety, TheRefusalRemovesOnlyTheFileThisRunCreated) {
     dir.write("CONFIG.TLV", "upper");
     dir.write("Config.Tlv", "mixed");
     file.close();
-    file.remove_created(false, false);
+    file.remove_created();
     EXPECT_FALSE(dir.exists("config.tlv"));
     EXPECT_EQ(dir.read("CONFIG.TLV"), "upper");
     EXPECT_EQ(dir.read("Config.Tlv"), "mixed");
@@ -180,7 +181,7 @@ TEST_F(FileSafety, AnExistingFileIsNeverRemovedAsNew) {
     RecordFile file = files.open_record_file("config.tlv", 36);
     ASSERT_FALSE(file.created());
     file.close();
-    file.remove_created(false, false);
+    file.remove_created();
     EXPECT_EQ(dir.read("config.tlv"), "kept");
 }
 
@@ -190,15 +191,15 @@ TEST_F(FileSafety, AWrittenNewFileIsKeptWhenTheRunIsAbandoned) {
     file.set_field("all", record_bytes);
     file.write_record(1);
     file.close();
-    file.remove_created(true, true);
+    file.remove_created_if_empty();
     EXPECT_EQ(dir.read("config.tlv"), record_bytes);
 }
 
 TEST_F(FileSafety, TwoRunsRacingForANewFile) {
     // The other run creates and holds the file between this run's look and its creation.
     std::optional<RecordFile> first;
-    FileServices second{dir.path()};
-    second.before_create = [&] { first.emplace(files.open_record_file("config.tlv", 36)); };
+    FileServices second =
+        testing::looked_before(dir.path(), [&] { first.emplace(files.open_record_file("config.tlv", 36)); });
     EXPECT_EQ(fault_of([&] { second.open_record_file("config.tlv", 36); }), 70);
     ASSERT_TRUE(first.has_value());
     EXPECT_TRUE(first->created());
@@ -211,11 +212,10 @@ TEST_F(FileSafety, TwoRunsRacingForANewFile) {
 
     // A name taken by another program that holds no lock is opened as the existing file.
     std::filesystem::remove(dir / "config.tlv");
-    FileServices third{dir.path()};
-    third.before_create = [&] { dir.write("config.tlv", "made first"); };
+    FileServices third = testing::looked_before(dir.path(), [&] { dir.write("config.tlv", "made first"); });
     RecordFile file = third.open_record_file("config.tlv", 36);
     EXPECT_FALSE(file.created());
-    file.remove_created(false, false);
+    file.remove_created();
     EXPECT_EQ(dir.read("config.tlv"), "made first");
 }
 
@@ -368,7 +368,7 @@ TEST_F(FileSafety, AFolderBelowAPathLongerThanPathMaxChangesNothing) {
             file.close();
             RecordFile dropped = here.open_record_file("other.tlv", 36);
             dropped.close();
-            EXPECT_EQ(fault_of([&] { dropped.remove_created(false, false); }), 0);
+            EXPECT_EQ(fault_of([&] { dropped.remove_created(); }), 0);
             EXPECT_TRUE(here.create_with_record("made.tlv", record_bytes).made);
             EXPECT_EQ(TempDir::read_file("config.tlv"), record_bytes);
             EXPECT_EQ(TempDir::read_file("made.tlv"), record_bytes);

@@ -169,7 +169,7 @@ TEST_F(RecordFileContract, RemovalTakesOnlyTheFileThisRunCreatedWhileTheNameIsSt
     for (const bool closed_first : {true, false}) {
         RecordFile made = files.open_record_file("config.tlv", 36);
         if (closed_first) made.close();
-        made.remove_created(false, false);
+        made.remove_created();
         made.close();
         EXPECT_FALSE(dir.exists("config.tlv")) << closed_first;
     }
@@ -180,8 +180,8 @@ TEST_F(RecordFileContract, RemovalTakesOnlyTheFileThisRunCreatedWhileTheNameIsSt
         // may get the same file number where the file system reuses them).
         dir.write("config.new", "another program's");
         std::filesystem::rename(dir / "config.new", dir / "config.tlv");
-        EXPECT_EQ(fault_of([&] { made.remove_created(false, false); }), 53);
-        EXPECT_EQ(fault_of([&] { made.remove_created(true, true); }), 0);
+        EXPECT_EQ(fault_of([&] { made.remove_created(); }), 53);
+        EXPECT_EQ(fault_of([&] { made.remove_created_if_empty(); }), 0);
         EXPECT_EQ(dir.read("config.tlv"), "another program's");
         std::filesystem::remove(dir / "config.tlv");
     }
@@ -189,13 +189,13 @@ TEST_F(RecordFileContract, RemovalTakesOnlyTheFileThisRunCreatedWhileTheNameIsSt
         RecordFile made = files.open_record_file("config.tlv", 36);
         made.write_record(1);
         made.close();
-        made.remove_created(true, true);  // the way out of a run that ends unasked
+        made.remove_created_if_empty();  // the way out of a run that ends unasked
         EXPECT_EQ(dir.read("config.tlv"), std::string(36, '\0')) << "a written file stays";
     }
     RecordFile existing = files.open_record_file("config.tlv", 36);
     EXPECT_FALSE(existing.created());
     existing.close();
-    existing.remove_created(false, false);
+    existing.remove_created();
     EXPECT_TRUE(dir.exists("config.tlv")) << "a file the run did not create is never removed";
 }
 
@@ -218,7 +218,7 @@ TEST_F(RecordFileContract, AFolderRenamedWhileTheFileIsOpenChangesNothing) {
     EXPECT_EQ(fault_of([&] { kept.write_record(1); }), 0) << (refused ? "not renamed" : "renamed");
     kept.close();
     dropped.close();
-    EXPECT_EQ(fault_of([&] { dropped.remove_created(false, false); }), 0);
+    EXPECT_EQ(fault_of([&] { dropped.remove_created(); }), 0);
     EXPECT_EQ(fault_of([&] { site.create_with_record("made.tlv", testing::byte_pattern(36)); }), 0);
     EXPECT_EQ(TempDir::read_file(now / "config.tlv"), testing::byte_pattern(36));
     EXPECT_EQ(TempDir::read_file(now / "made.tlv"), testing::byte_pattern(36));

@@ -35,14 +35,14 @@ TEST(NowText, RoundsToTheNearestSecondWithCarry) {
     };
     for (const auto& c : cases) {
         MemoryPlatform platform(c.at);
-        Console console(platform, FileServices{});
+        Console console(platform);
         EXPECT_EQ(console.now_text(), c.text) << c.text;
     }
 }
 
 TEST(Today, MonthDayYear) {
     MemoryPlatform platform({1999, 12, 31, 23, 59, 59, 0});
-    Console console(platform, FileServices{});
+    Console console(platform);
     EXPECT_EQ(console.today(), (CalendarDate{1999, 12, 31}));
     platform.advance(1000);
     EXPECT_EQ(console.today(), (CalendarDate{2000, 1, 1}));
@@ -50,7 +50,7 @@ TEST(Today, MonthDayYear) {
 
 struct TickerTest : ::testing::Test {
     MemoryPlatform platform;
-    Console console{platform, FileServices{}};
+    Console console{platform};
     std::vector<std::int64_t> runs;  // the clock at each run of the routine
     void arm() {
         console.arm_ticker(1, [this] { runs.push_back(platform.monotonic_ms()); });
@@ -158,7 +158,7 @@ TEST(Beep, HoldCountsFromTheStartOfATone) {
             advance(150);
         }
     } platform;
-    Console console(platform, FileServices{});
+    Console console(platform);
     platform.advance(900);
     console.beep();
     EXPECT_EQ(platform.beeps(), 1);
@@ -167,7 +167,7 @@ TEST(Beep, HoldCountsFromTheStartOfATone) {
 
 TEST(ReadKey, NeverWaits) {
     MemoryPlatform platform;
-    Console console(platform, FileServices{});
+    Console console(platform);
     EXPECT_EQ(console.read_key(), key::none);
     platform.press(key::down);
     platform.type("x");

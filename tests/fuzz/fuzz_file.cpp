@@ -32,11 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string first_record;
     for (int save = 0; save < 2; ++save) {
         MemoryPlatform platform;
-        Console console(platform, FileServices{dir});
+        Console console(platform);
         ProgramState state;
-        ConfigurationFile configuration;
+        ConfigurationFile configuration{FileServices{dir}};
         state.listed_count = 16;
-        open_configuration(console, configuration);
+        open_configuration(configuration);
         fill_value_texts(state, configuration);
         if (configuration.is_new()) __builtin_trap();
         fuzzing::check_value_texts(state, /*typed=*/false);

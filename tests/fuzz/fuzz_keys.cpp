@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove(dir / "config.tlv");
 
     MemoryPlatform platform;
-    Console console(platform, FileServices{dir}, {size > 0 && data[0] % 2 ? "/E" : ""});
+    Console console(platform, {size > 0 && data[0] % 2 ? "/E" : ""});
     ProgramState state;
-    ConfigurationFile configuration;
+    ConfigurationFile configuration{FileServices{dir}};
     // Bytes become keys: 0xE0 and 0x00 start an extended key, the byte after it its scan
     // code; 0xFF waits a second; every other byte is one ordinary key.
     std::int64_t delay = 0;

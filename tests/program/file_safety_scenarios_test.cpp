@@ -13,6 +13,7 @@
 #include "console/unique_fd.hpp"
 #include "program/memory_runs.hpp"
 #include "support/child_process.hpp"
+#include "support/looked_before.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -110,8 +111,8 @@ TEST_F(FileSafetyScenario, AFolderRenamedWhileTheProgramRunsChangesNothing) {
 TEST_F(FileSafetyScenario, TheSecondOfTwoRacingRunsRefusesWithoutDeletingTheFirstsFile) {
     // The first run creates and holds the file between the second run's look and its creation.
     std::optional<RecordFile> first;
-    FileServices files{dir.path()};
-    files.before_create = [&] { first.emplace(FileServices{dir.path()}.open_record_file("config.tlv", 36)); };
+    FileServices files = testing::looked_before(
+        dir.path(), [&] { first.emplace(FileServices{dir.path()}.open_record_file("config.tlv", 36)); });
     MemorySession second(files);
     second.acknowledge();              // fault 70 at the opening
     second.platform.type("ABCDEF\r");  // no record was read

@@ -25,7 +25,7 @@ struct MemorySession {
                            LocalTime start = test_start)
         : MemorySession(FileServices{std::move(directory)}, std::move(arguments), start) {}
     explicit MemorySession(FileServices files, std::vector<std::string> arguments = {}, LocalTime start = test_start)
-        : platform(start), console(platform, std::move(files), std::move(arguments)) {
+        : platform(start), console(platform, std::move(arguments)), configuration(std::move(files)) {
         // Keeps the screen as it stood at each frame the program presented.
         platform.on_present = [this](const ScreenBuffer& screen) { frames.push_back(screen); };
         console.clear_screen();

@@ -28,7 +28,10 @@ TEST(TlvfileCommandLine, UsageErrorsAreStatusTwoWithAHint) {
         {{"set", "-f", "config.tlv"}, "tlvfile: set needs NAME=VALUE or --json\n"},
         {{"check", "--files0-from", "-", "a.tlv"}, "tlvfile: file operands cannot be combined with --files0-from\n"},
         {{"show", "--json", "--json-lines"}, "tlvfile: --json excludes --json-lines\n"},
-        {{"set", "-f", "a.tlv", "-f", "b.tlv", "tgi=3"}, "tlvfile: --file: At Most 1 required but received 2\n"},
+        // An argument without = is a file: files alone are no values.
+        {{"set", "a.tlv", "b.tlv"}, "tlvfile: set needs NAME=VALUE or --json\n"},
+        {{"set", "tgi"}, "tlvfile: set needs NAME=VALUE or --json\n"},
+        {{"new", "-f", "a.tlv", "-f", "b.tlv"}, "tlvfile: --file: At Most 1 required but received 2\n"},
         {{"set", "--json"}, "tlvfile: --json: 1 required TEXT missing\n"},
         // An empty file name (an unset variable in a script) would mean config.tlv here.
         {{"show", "-f", ""}, "tlvfile: an empty file name names no file\n"},

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "config_file/password_scrambling.hpp"
 #include "support/defaults.hpp"
 #include "support/program_run.hpp"
+#include "support/record_offsets.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tlvfile_run.hpp"
 
@@ -92,9 +92,7 @@ TEST(TlvfileFleet, CheckJsonSaysPerFileWhatBreaksARule) {
     TempDir dir;
     three_sites(dir);
     std::string short_record = with_tgi(12).substr(0, 30);
-    std::string password("AB\0CD\xff", 6);
-    scramble_password(password);
-    dir.write("short.tlv", short_record.replace(0, 6, password));
+    dir.write("short.tlv", short_record.replace(0, 6, testing::scrambled(std::string("AB\0CD\xff", 6))));
     const ProgramRun run =
         tlvfile(dir, {"check", "--json", "site1/config.tlv", "site2/config.tlv", "short.tlv", "nowhere.tlv"});
     EXPECT_EQ(run.status, 2);

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "config_file/password_scrambling.hpp"
 #include "support/defaults.hpp"
 #include "support/program_run.hpp"
+#include "support/pseudo_terminal.hpp"
+#include "support/record_offsets.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tlvfile_run.hpp"
 
@@ -34,13 +35,16 @@ std::string record_of(const std::vector<std::pair<std::size_t, int>>& values, st
         record[offset] = static_cast<char>(value & 0xFF);
         record[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
     }
-    scramble_password(password);
-    return record.replace(0, 6, password);
+    return record.replace(0, 6, testing::scrambled(password));
 }
 
-// Offsets of the record's numbers, in file order: parameters 2 to 4, 6 to 16, 5.
-constexpr std::size_t lang = 6, sync = 8, timer = 10, tgi = 12, tgg = 14, nt = 16, ta = 18, nv = 20, nvt = 22,
-                      nx1 = 24, nx2 = 26, nc1 = 28, nc2 = 30, info = 32, com = 34;
+// Offsets of the record's numbers.
+using testing::offset_of;
+const std::size_t lang = offset_of("language"), sync = offset_of("sync"), timer = offset_of("emergency_timer"),
+                  tgi = offset_of("tgi"), tgg = offset_of("tgg"), nt = offset_of("nt"), ta = offset_of("ta"),
+                  nv = offset_of("nv"), nvt = offset_of("nv_time_share"), nx1 = offset_of("nx1_time_share"),
+                  nx2 = offset_of("nx2_time_share"), nc1 = offset_of("nc1_time_share"),
+                  nc2 = offset_of("nc2_time_share"), info = offset_of("info_rqr"), com = offset_of("com_port");
 
 TEST(TlvfileJson, ShowThenSetGivesTheSameBytes) {
     struct Case {
@@ -138,8 +142,14 @@ TEST(TlvfileJson, WhatIsRefusedIsNamedAndNothingIsWritten) {
          "tlvfile: standard input: not JSON: [json.exception.parse_error.101] parse error at line 1, column 10: "
          "syntax error while parsing object - unexpected end of input; expected '}'\n"},
         {R"([{"tgi": 3}])", 2, "tlvfile: standard input: not one JSON object of values\n"},
-        {R"({"tgi": 1e400})", 2,
-         "tlvfile: standard input: not JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'\n"},
+        // Numbers exactly: one past any range, or too small to hold, is its key's.
+        {R"({"tgi": 1e400})", 1, "tlvfile: standard input: tgi: takes a stored number, -32768 to 32767, not 1e400\n"},
+        {R"({"language": 1e-400})", 1, "tlvfile: standard input: language: takes a whole number, not 1e-400\n"},
+        {R"({"tgi": 0.5})", 1, "tlvfile: standard input: tgi: takes a whole number, not 0.5\n"},
+        {R"({"tgi": 6, "tgi": 7})", 1, "tlvfile: standard input: tgi: given more than once\n"},
+        {std::string("{\"tgi\":6}\0junk{", 15), 2, "tlvfile: standard input: not JSON: it holds a NUL byte\n"},
+        {std::string(64 * 1024 + 1, ' '), 2,
+         "tlvfile: standard input: more than 65536 bytes, too large for the values of one record\n"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -184,6 +194,22 @@ TEST(TlvfileJson, NewTakesTheObjectWithTheDefaultsForTheRestAndArgumentsWin) {
     run = with_input(dir, {"new", "-f", "p.tlv", "--json", "-"}, R"({"password": "radio1"})");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(dir.read("p.tlv"), record_of({}, "RADIO1"));
+}
+
+// Nobody types a document at a terminal: a terminal on standard input is refused at once,
+// without waiting for input.
+TEST(TlvfileJson, ATerminalOnStandardInputIsRefusedAtOnce) {
+    for (const std::string command : {"set", "new"}) {
+        TempDir dir;
+        if (command == "set") dir.write("config.tlv", default_record());
+        testing::PseudoTerminal terminal({{TLVFILE_PROGRAM, command, "--json", "-"}, {}, 25, 80, dir.path().string(), {}});
+        const int status = terminal.wait_for_exit(5000);
+        ASSERT_NE(status, -1) << command << ": still waiting for input";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command;
+        EXPECT_NE(terminal.output().find("tlvfile: standard input: a terminal, not a JSON document"), std::string::npos)
+            << terminal.output();
+        EXPECT_EQ(dir.exists("config.tlv"), command == "set") << command;
+    }
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "config_file/password_scrambling.hpp"
 #include "model/catalogue.hpp"
 #include "support/defaults.hpp"
 #include "support/program_run.hpp"
+#include "support/record_offsets.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tlvfile_run.hpp"
 
@@ -32,8 +32,7 @@ std::string two_out_of_bounds() {
 }
 
 std::string with_password(std::string record, std::string password) {
-    scramble_password(password);
-    return record.replace(0, 6, password);
+    return record.replace(0, 6, testing::scrambled(password));
 }
 
 TEST(TlvfileCheck, GoodOutOfBoundsShortAndLongFiles) {

@@ -58,7 +58,7 @@ TEST(Targets, TheFilesOfOneFolderCostOneReadingOfIt) {
         if (target.file.shown.find("/other/") != std::string::npos) {
             EXPECT_THROW(read_stored_values(target.file), Fault) << target.file.shown;
         } else {
-            EXPECT_EQ(read_stored_values(target.file).value[6], 5) << target.file.shown;
+            EXPECT_EQ(read_stored_values(target.file).record.number(6), 5) << target.file.shown;
         }
     }
 }
@@ -80,7 +80,7 @@ TEST(Targets, AFolderMeansTheConfigurationFileInIt) {
                                       root + "siteA/CONFIG.TLV",
                                       root + "siteC/config.tlv",
                                   }));
-    EXPECT_EQ(read_stored_values(targets[0].file).value[7], 9);
+    EXPECT_EQ(read_stored_values(targets[0].file).record.number(7), 9);
     try {
         read_stored_values(targets[3].file);
         ADD_FAILURE() << "a directory holding the name is read";

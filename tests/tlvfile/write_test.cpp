@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "config_file/password_scrambling.hpp"
 #include "console/record_file.hpp"
 #include "support/defaults.hpp"
 #include "support/program_run.hpp"
+#include "support/record_offsets.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tlvfile_run.hpp"
 
@@ -31,10 +31,7 @@ using testing::TempDir;
 using testing::tlvfile;
 using testing::default_record;
 
-std::string scrambled(std::string password) {
-    scramble_password(password);
-    return password;
-}
+using testing::scrambled;
 
 // The default record with the bytes from an offset replaced.
 std::string default_record_with(std::size_t offset, const std::string& bytes) {
@@ -106,8 +103,6 @@ TEST(TlvfileSet, ValuesTheScreenRefusesAreRefusedWithItsMessagesAndNothingIsWrit
         // Names and the form of an argument.
         {{"bogus=1"}, {"bogus=1: no parameter is named bogus"}},
         {{"17=1"}, {"17=1: no parameter is named 17"}},
-        {{"tgi"}, {"tgi: not NAME=VALUE"}},
-        {{"config.tlv", "tgi=3"}, {"config.tlv: not NAME=VALUE; a file or folder is given with -f"}},
         // Decimal: bounds, width, digits only, never empty.
         {{"language=8"}, {"language=8: Entry must be in the range  0 and 7"}},
         {{"language=12"}, {"language=12: takes at most 1 digit"}},

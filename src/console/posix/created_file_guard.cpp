@@ -2,6 +2,7 @@
 // relative to a descriptor of the file's folder; its removal is the created-file cleanup of
 // the ending-signal registry.
 #include "console/posix/created_file_guard.hpp"
+#include "console/cleanup_registry.hpp"
 #include "console/posix/ending_signals.hpp"
 #include "console/posix/native_file.hpp"
 
@@ -17,7 +18,8 @@ namespace tlv::created_file_guard {
 
 namespace {
 
-// A signal handler cannot reach an object, so the one record is file-wide.
+// A signal handler cannot reach an object, so the records are file-wide: the file this run
+// created, and the private name a new file is made under.
 struct Guard {
     int folder_fd = -1;  // the guard's own descriptor of the folder
     char name[256] = {};
@@ -25,6 +27,23 @@ struct Guard {
     volatile sig_atomic_t armed = 0;
 };
 Guard guard;
+Guard private_guard;
+
+// Whether the record could be kept: a name too long, or no descriptor, is not.
+bool keep(Guard& record, int folder_fd, const char* name, const FileIdentity& identity) noexcept {
+    record.armed = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // disarmed before the record changes
+    const std::size_t length = std::strlen(name);
+    if (length >= sizeof record.name) return false;  // too long to keep: nothing is removed on a crash
+    if (record.folder_fd >= 0) ::close(record.folder_fd);
+    record.folder_fd = ::fcntl(folder_fd, F_DUPFD_CLOEXEC, 0);
+    if (record.folder_fd < 0) return false;
+    std::memcpy(record.name, name, length + 1);
+    record.identity = identity;
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // the record whole before it is armed
+    record.armed = 1;
+    return true;
+}
 
 }  // namespace
 
@@ -37,18 +56,8 @@ bool remove_if_same(int folder_fd, const char* name, const FileIdentity& identit
 }
 
 void arm(int folder_fd, const char* name, const FileIdentity& identity) noexcept {
-    guard.armed = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);  // disarmed before the record changes
-    const std::size_t length = std::strlen(name);
-    if (length >= sizeof guard.name) return;  // too long to keep: nothing is removed on a crash
-    if (guard.folder_fd >= 0) ::close(guard.folder_fd);
-    guard.folder_fd = ::fcntl(folder_fd, F_DUPFD_CLOEXEC, 0);
-    if (guard.folder_fd < 0) return;
-    std::memcpy(guard.name, name, length + 1);
-    guard.identity = identity;
-    std::atomic_signal_fence(std::memory_order_seq_cst);  // the record whole before it is armed
-    guard.armed = 1;
-    ending_signals::register_cleanup(ending_signals::Cleanup::created_file, remove_if_untouched);
+    if (!keep(guard, folder_fd, name, identity)) return;
+    cleanups::register_cleanup(cleanups::Cleanup::created_file, remove_if_untouched);
 }
 
 void disarm() noexcept { guard.armed = 0; }
@@ -57,6 +66,19 @@ void remove_if_untouched() noexcept {
     if (!guard.armed) return;
     guard.armed = 0;
     remove_if_same(guard.folder_fd, guard.name, guard.identity, true);
+}
+
+void arm_private_name(int folder_fd, const char* name, const FileIdentity& identity) noexcept {
+    if (!keep(private_guard, folder_fd, name, identity)) return;
+    cleanups::register_cleanup(cleanups::Cleanup::private_file, remove_private_name);
+}
+
+void disarm_private_name() noexcept { private_guard.armed = 0; }
+
+void remove_private_name() noexcept {
+    if (!private_guard.armed) return;
+    private_guard.armed = 0;
+    remove_if_same(private_guard.folder_fd, private_guard.name, private_guard.identity, false);
 }
 
 }  // namespace tlv::created_file_guard

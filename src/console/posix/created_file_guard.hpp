@@ -19,4 +19,12 @@ void disarm() noexcept;
 // still this run's empty file.
 void remove_if_untouched() noexcept;
 
+// The private name a new file is made under before it takes its own: remembered from its
+// creation to its naming, its removal (whatever the file holds, while the name still refers
+// to it) armed as a cleanup of its own.
+void arm_private_name(int folder_fd, const char* name, const FileIdentity& identity) noexcept;
+void disarm_private_name() noexcept;
+// Async-signal-safe, the cleanup the signal handlers run.
+void remove_private_name() noexcept;
+
 }  // namespace tlv::created_file_guard

@@ -25,7 +25,7 @@ static_assert(std::atomic<Notice>::is_always_lock_free, "the handler reads it");
 // Async-signal-safe: the cleanups, then the signal again with its default action, so that
 // the shell sees 128 + the signal (a program starts with the defaults, ignored ones apart).
 void end_now(int signal_number) {
-    run_cleanups();
+    cleanups::run_cleanups();
     ::signal(signal_number, SIG_DFL);
     ::raise(signal_number);
 }

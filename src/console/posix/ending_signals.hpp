@@ -1,7 +1,6 @@
 // The ways a run can end abnormally on POSIX, for both programs: the one list of signals
-// that end a run, and the registry of cleanups that whoever made a mess arms against them
-// (the created-file guard its removal, the terminal its restore). The cleanups run in a
-// fixed order, each at most once, from the handler: each must be async-signal-safe.
+// that end a run, and the handlers that run the cleanups of the registry
+// (cleanup_registry.hpp) against them, from the handler: each must be async-signal-safe.
 #pragma once
 
 #include <array>
@@ -24,12 +23,6 @@ constexpr bool ends_the_run(int signal_number) {
     }
     return false;
 }
-
-// The cleanups the handlers run, from the one registry of both systems.
-using cleanups::Cleanup;
-using cleanups::register_cleanup;
-using cleanups::run_cleanups;
-using cleanups::unregister_cleanup;
 
 // Called from the handler instead of ending the run, for a signal of `ending`.
 using Notice = void (*)(int signal_number);

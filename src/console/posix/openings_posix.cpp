@@ -89,14 +89,20 @@ Opening open_existing(const Folder& folder, std::string_view name, Access access
 Opening create_unnamed(const Folder& folder) {
     Opening opening = opened(::openat(folder.fd.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
     if (opening.file) return opening;
-    // A file system without unnamed files: a private name no one else can have taken.
+    // A file system without unnamed files: a private name no one else can have taken, which
+    // an ending signal removes from its creation to its naming.
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = ".tlv-new." + std::to_string(::getpid()) + "." + std::to_string(random());
+        const EndingSignalsBlocked blocked;
         opening = opened(::openat(folder.fd.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | open_flags,
                                   0666));
         if (opening.file) {
             opening.file->temporary_name = name;
+            struct stat status {};
+            if (::fstat(opening.file->fd.get(), &status) == 0) {
+                created_file_guard::arm_private_name(folder.fd.get(), name.c_str(), identity_of(status));
+            }
             return opening;
         }
         if (opening.error != EEXIST) break;
@@ -119,7 +125,10 @@ Opening give_name(const Folder& folder, File& file, std::string_view name) {
             result = ::linkat(folder.fd.get(), file.temporary_name.c_str(), folder.fd.get(), text.c_str(), 0);
             if (result == 0) ::unlinkat(folder.fd.get(), file.temporary_name.c_str(), 0);
         }
-        if (result == 0) file.temporary_name.clear();
+        if (result == 0) {
+            created_file_guard::disarm_private_name();
+            file.temporary_name.clear();
+        }
     }
     if (result != 0) {
         named.error = static_cast<Error>(errno);
@@ -129,7 +138,10 @@ Opening give_name(const Folder& folder, File& file, std::string_view name) {
 }
 
 void discard_unnamed(const Folder& folder, File& file) noexcept {
-    if (!file.temporary_name.empty()) ::unlinkat(folder.fd.get(), file.temporary_name.c_str(), 0);
+    if (!file.temporary_name.empty()) {
+        ::unlinkat(folder.fd.get(), file.temporary_name.c_str(), 0);
+        created_file_guard::disarm_private_name();
+    }
     file.temporary_name.clear();
 }
 

@@ -1,5 +1,6 @@
 // The command-line guard on POSIX: the signals that end a run run the registered cleanups
 // (the untouched new file removed), then end it as they would have; SIGXFSZ ignored.
+#include "console/cleanup_registry.hpp"
 #include "console/process_guard.hpp"
 
 #include <fcntl.h>
@@ -45,7 +46,7 @@ void guard_command_line_process() {
 }
 
 void end_run_at_once(int status) noexcept {
-    ending_signals::run_cleanups();
+    cleanups::run_cleanups();
     std::_Exit(status);
 }
 

@@ -1,6 +1,7 @@
 // The process's arguments and environment on POSIX: the bytes as given, UTF-8 in the locales
 // the programs are used in.
 #include <cstdlib>
+#include <unistd.h>
 
 #include "console/process_inputs.hpp"
 
@@ -15,5 +16,7 @@ std::optional<std::string> environment_value(const char* name) {
 }
 
 std::vector<std::string> wildcard_matches(const std::string& argument) { return {argument}; }
+
+bool standard_input_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 }  // namespace tlv

@@ -1,4 +1,5 @@
 // The terminal's signal handlers and the crash cleanup that gives the terminal back.
+#include "console/cleanup_registry.hpp"
 #include "console/terminal/terminal_signals.hpp"
 
 #include <fcntl.h>
@@ -100,7 +101,7 @@ bool TerminalSignals::take(int pipe_fd, int output_fd) {
         handler_state.output_fd = -1;
         return false;
     }
-    ending_signals::register_cleanup(ending_signals::Cleanup::display, give_the_terminal_back);
+    cleanups::register_cleanup(cleanups::Cleanup::display, give_the_terminal_back);
     for (std::size_t i = 0; i < own_signals.size(); ++i) {
         if (!replace(own_[i], own_signals[i].signal_number, own_signals[i].keep_ignored)) {
             let_go();
@@ -123,7 +124,7 @@ void TerminalSignals::let_go() {
             ::sigaction(it->signal_number, &it->action, nullptr);
         }
     }
-    ending_signals::unregister_cleanup(ending_signals::Cleanup::display);
+    cleanups::unregister_cleanup(cleanups::Cleanup::display);
     ending_signals::let_go();
     handler_state.active = 0;
     handler_state.pipe_fd = -1;

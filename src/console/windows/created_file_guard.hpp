@@ -32,4 +32,15 @@ void forget() noexcept;
 // no allocation; waits at most a moment for the program's own thread to finish with it.
 void remove_if_untouched() noexcept;
 
+// The private name a new file is made under before it takes its own, held open through
+// `handle` (with DELETE access) from its creation to its naming: removed by an ending event
+// whatever it holds, while it is still this run's file.
+void arm_private_name(HANDLE handle, const std::filesystem::path& path, const FileIdentity& identity) noexcept;
+// The handle is about to be closed (for the move to the name): from now on by the name.
+void private_name_closing() noexcept;
+// It took its name, or the program removed it itself.
+void forget_private_name() noexcept;
+// For the handlers, as remove_if_untouched.
+void remove_private_name() noexcept;
+
 }  // namespace tlv::created_file_guard

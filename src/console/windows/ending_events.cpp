@@ -21,13 +21,13 @@ BOOL WINAPI on_console_control(DWORD type) {
     const Notice notice = notice_now.load();
     if (notice == nullptr) {
         // Every event the system ends the process for (logging off and shutting down too).
-        run_cleanups();
+        cleanups::run_cleanups();
         return FALSE;  // the system's own handling ends the process
     }
     const int signal_number = signal_of(type);
     if (signal_number == 0) {
         // Logging off or shutting down ends the process without the program's loop.
-        run_cleanups();
+        cleanups::run_cleanups();
         return FALSE;
     }
     notice(signal_number);
@@ -36,13 +36,13 @@ BOOL WINAPI on_console_control(DWORD type) {
         // thread the time to give the console back and end the process itself, and where it
         // has not, run what is still armed (each cleanup runs once, so none twice).
         Sleep(close_grace_ms);
-        run_cleanups();
+        cleanups::run_cleanups();
     }
     return TRUE;
 }
 
 LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
-    run_cleanups();
+    cleanups::run_cleanups();
     return crash_ends_at_once.load() ? EXCEPTION_EXECUTE_HANDLER : EXCEPTION_CONTINUE_SEARCH;
 }
 

@@ -1,8 +1,7 @@
 // The ways a run can end abnormally on Windows, for both programs: the console control
 // events that end a run (Ctrl+C, Ctrl+Break, closing the window) and a crash, and the
-// registry of cleanups that whoever made a mess arms against them (the created-file guard
-// its removal, the console its restore). The cleanups run in a fixed order, each at most
-// once; they may run on the control handler's thread or in the crash filter, so each must
+// handlers that run the cleanups of the registry (cleanup_registry.hpp) against them; they
+// may run on the control handler's thread or in the crash filter, so each cleanup must
 // allocate nothing and wait at most a moment.
 #pragma once
 
@@ -33,12 +32,6 @@ constexpr int signal_of(DWORD type) {
     }
     return 0;
 }
-
-// The cleanups the handlers run, from the one registry of both systems.
-using cleanups::Cleanup;
-using cleanups::register_cleanup;
-using cleanups::run_cleanups;
-using cleanups::unregister_cleanup;
 
 // Called on the control handler's thread instead of ending the run, for an ending event.
 using Notice = void (*)(int signal_number);

@@ -21,6 +21,7 @@ OVERLAPPED at_offset(std::uint64_t offset) {
 // The crash cleanup goes by the name from the moment the handle is gone.
 void closing(File& file) noexcept {
     if (file.guarded && file.handle) created_file_guard::closing();
+    if (!file.temporary_path.empty() && file.handle) created_file_guard::private_name_closing();
     file.guarded = false;
 }
 

@@ -83,6 +83,10 @@ Opening create_unnamed(const Folder& folder) {
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
         if (opening.file) {
             opening.file->temporary_path = path;
+            // An ending event removes it from here to its naming.
+            if (const auto information = information_of(opening.file->handle.get())) {
+                created_file_guard::arm_private_name(opening.file->handle.get(), path, identity_of(*information));
+            }
             return opening;
         }
         if (!name_exists_error(opening.error)) break;
@@ -93,19 +97,25 @@ Opening create_unnamed(const Folder& folder) {
 Opening give_name(const Folder& folder, File& file, std::string_view name) {
     Opening named;
     // Flushed before: the file is closed so that it can be moved, then moved without replacing.
+    if (file.handle) created_file_guard::private_name_closing();
     file.handle.reset();
     if (!MoveFileExW(file.temporary_path.c_str(), (folder.path / wide(name)).c_str(), MOVEFILE_WRITE_THROUGH)) {
         named.error = GetLastError();
         named.name_taken = name_exists_error(named.error);
         return named;
     }
+    created_file_guard::forget_private_name();
     file.temporary_path.clear();
     return named;
 }
 
 void discard_unnamed(const Folder&, File& file) noexcept {
+    if (file.handle) created_file_guard::private_name_closing();
     file.handle.reset();
-    if (!file.temporary_path.empty()) DeleteFileW(file.temporary_path.c_str());
+    if (!file.temporary_path.empty()) {
+        DeleteFileW(file.temporary_path.c_str());
+        created_file_guard::forget_private_name();
+    }
     file.temporary_path.clear();
 }
 

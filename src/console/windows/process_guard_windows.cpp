@@ -1,6 +1,7 @@
 // The command-line guard on Windows: Ctrl+C, Ctrl+Break, closing the window and a crash run
 // the registered cleanups (the untouched new file removed), then the run ends as it would
 // have.
+#include "console/cleanup_registry.hpp"
 #include "console/process_guard.hpp"
 
 #include <cstdlib>
@@ -16,7 +17,7 @@ void guard_command_line_process() {
 }
 
 void end_run_at_once(int status) noexcept {
-    ending_events::run_cleanups();
+    cleanups::run_cleanups();
     std::_Exit(status);
 }
 

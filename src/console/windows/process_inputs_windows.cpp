@@ -67,4 +67,9 @@ std::vector<std::string> wildcard_matches(const std::string& argument) {
     return matches;
 }
 
+bool standard_input_is_terminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
 }  // namespace tlv

@@ -42,6 +42,4 @@ int fault_of_windows_error(std::uint32_t error) {
 
 void raise_windows_fault(std::uint32_t error) { throw Fault(fault_of_windows_error(error)); }
 
-void raise_last_error() { raise_windows_fault(GetLastError()); }
-
 }  // namespace tlv

@@ -9,7 +9,5 @@ namespace tlv {
 int fault_of_windows_error(std::uint32_t error);
 
 [[noreturn]] void raise_windows_fault(std::uint32_t error);
-// The fault of the calling thread's last error.
-[[noreturn]] void raise_last_error();
 
 }  // namespace tlv

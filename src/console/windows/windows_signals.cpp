@@ -1,5 +1,6 @@
 // What the full-screen program registers against the ways a run ends: the notice of a
 // console control event for its wait, and the console's cleanup for a crash.
+#include "console/cleanup_registry.hpp"
 #include "console/windows/windows_signals.hpp"
 
 #include <atomic>
@@ -68,7 +69,7 @@ void guard_against_crash(HANDLE input, DWORD input_mode, HANDLE users_output) {
     crash_restore.own = INVALID_HANDLE_VALUE;
     crash_restore.screen_taken = false;
     crash_restore.armed = true;
-    ending_events::register_cleanup(ending_events::Cleanup::display, give_console_back);
+    cleanups::register_cleanup(cleanups::Cleanup::display, give_console_back);
     ending_events::catch_crashes(true);
 }
 
@@ -80,7 +81,7 @@ void crash_gives_screen_back(HANDLE own) {
 void console_given_back() { crash_restore.armed = false; }
 
 void release_crash_guard() {
-    ending_events::unregister_cleanup(ending_events::Cleanup::display);
+    cleanups::unregister_cleanup(cleanups::Cleanup::display);
     ending_events::let_go_of_crashes();
 }
 

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     int ending_signal = 0;
     {
         TerminalPlatform platform;
-        Console console(platform, FileServices{});
+        Console console(platform);
         console.set_80_columns();  // as the program does first
         draw(console);
         try {

@@ -40,7 +40,7 @@ public:
 TEST(WaitPlan, BeepWithAnEscPendingPollsNoDeadlineTwiceAtOnce) {
     for (const char* pending : {"\x1b", "\x1b\x1b", "\x1b[1;5"}) {
         FakeTerminal terminal;
-        Console console(terminal, FileServices{});
+        Console console(terminal);
         terminal.decoder.feed(pending, 0);
         console.beep();
         for (const auto& [deadline, polls] : terminal.zero_polls) {
@@ -55,7 +55,7 @@ TEST(WaitPlan, BeepWithAnEscPendingPollsNoDeadlineTwiceAtOnce) {
 
 TEST(WaitPlan, KeysSettledDuringABeepStayQueuedInTheirOrder) {
     FakeTerminal terminal;
-    Console console(terminal, FileServices{});
+    Console console(terminal);
     terminal.decoder.feed("7\x1b\x1b", 0);
     console.beep();
     EXPECT_EQ(console.read_key(), Key('7'));

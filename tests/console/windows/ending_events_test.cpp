@@ -11,6 +11,7 @@ namespace tlv {
 namespace {
 
 using namespace ending_events;
+using namespace cleanups;
 
 std::string said;  // what the cleanups wrote, in order (a cleanup reaches no object)
 void file_cleanup() noexcept { said += 'f'; }

@@ -1,0 +1,169 @@
+// The given values in the process, without a file: NAME=VALUE arguments and JSON documents,
+// each case with the number or text it stores, or the line that refuses it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config_file/config_record.hpp"
+#include "support/defaults.hpp"
+#include "tlvfile/assignments.hpp"
+#include "tlvfile/json_values.hpp"
+
+namespace tlv {
+namespace {
+
+struct Case {
+    std::string given;
+    int p = 0;                 // the parameter taken, or 0 when refused
+    std::int16_t number = 0;   // what it stores (a number)
+    std::string password;      // what it stores (the password)
+    std::string problem;       // the line that refuses it
+};
+
+TEST(Assignments, EachArgumentIsTakenAsTheScreenTakesItOrRefusedWithItsLine) {
+    const Case cases[] = {
+        {"tgi=15", 6, 15, "", ""},
+        {"TGI=3", 6, 3, "", ""},
+        {"6=7", 6, 7, "", ""},
+        {"info_rqr=12c", 16, 0x012C, "", ""},
+        {"info_rqr=0x7FFF", 16, 0x7FFF, "", ""},
+        {"nt=0103", 8, 103, "", ""},
+        {"emergency_timer=0", 4, 0, "", ""},
+        {"password=radio1", 1, 0, "RADIO1", ""},
+        {"tgi=16", 0, 0, "", "tgi=16: Entry must be in the range  1 and 15"},
+        {"info_rqr=8000", 0, 0, "", "info_rqr=8000: Hex value max is 7FFF"},
+        {"tgi=", 0, 0, "", "tgi=: an empty value is not taken"},
+        {"tgi=-1", 0, 0, "", "tgi=-1: takes the digits 0 to 9 only"},
+        {"tgi=123", 0, 0, "", "tgi=123: takes at most 2 digits"},
+        {"password=ab cde", 0, 0, "", "password: PASSWORD must have 6 characters with NO spaces"},
+        {"bogus=1", 0, 0, "", "bogus=1: no parameter is named bogus"},
+        {"17=1", 0, 0, "", "17=1: no parameter is named 17"},
+    };
+    for (const Case& c : cases) {
+        const Assignments taken = read_assignments({c.given});
+        if (c.p == 0) {
+            ASSERT_EQ(taken.problems.size(), 1u) << c.given;
+            EXPECT_EQ(taken.problems[0].line, c.problem) << c.given;
+            for (int p = 1; p <= parameter_count; ++p) EXPECT_FALSE(taken.given[p]) << c.given;
+            continue;
+        }
+        EXPECT_TRUE(taken.problems.empty()) << c.given << ": " << taken.problems[0].line;
+        ASSERT_TRUE(taken.given[c.p]) << c.given;
+        ConfigRecord record;
+        store_values(record, taken);
+        if (c.p == 1) {
+            EXPECT_EQ(record.password(), c.password) << c.given;
+        } else {
+            EXPECT_EQ(record.number(c.p), c.number) << c.given;
+        }
+    }
+}
+
+TEST(Assignments, ALaterArgumentWinsAndTheArgumentsWinOverTheJson) {
+    const Assignments arguments = read_assignments({"tgi=3", "tgi=4", "nt=200"});
+    EXPECT_EQ(arguments.value[6].number, 4);
+    Assignments json;
+    json.value[6].number = 9;
+    json.given[6] = true;
+    json.value[7].number = 20;
+    json.given[7] = true;
+    const Assignments both = merged(json, arguments);
+    EXPECT_EQ(both.value[6].number, 4);
+    EXPECT_EQ(both.value[7].number, 20);
+    EXPECT_EQ(both.value[8].number, 200);
+}
+
+TEST(JsonValues, EachValueIsTakenExactlyOrRefusedWithItsKey) {
+    const Case cases[] = {
+        {R"({"tgi": 15})", 6, 15, "", ""},
+        {R"({"tgi": 10.0})", 6, 10, "", ""},
+        {R"({"tgi": 1e1})", 6, 10, "", ""},
+        {R"({"tgi": 1.5e1})", 6, 15, "", ""},
+        {R"({"tgi": 150e-1})", 6, 15, "", ""},
+        {R"({"tgi": -0})", 0, 0, "", "-: tgi 0: Entry must be in the range  1 and 15"},
+        {R"({"info_rqr": 300})", 16, 0x012C, "", ""},
+        {R"({"password": "radio1"})", 1, 0, "RADIO1", ""},
+        {R"({"tgi": 0.5})", 0, 0, "", "standard input: tgi: takes a whole number, not 0.5"},
+        {R"({"tgi": 1e-400})", 0, 0, "", "standard input: tgi: takes a whole number, not 1e-400"},
+        {R"({"tgi": 10.000000000000000001})", 0, 0, "",
+         "standard input: tgi: takes a whole number, not 10.0"},
+        {R"({"tgi": 1e400})", 0, 0, "", "standard input: tgi: takes a stored number, -32768 to 32767, not 1e400"},
+        {R"({"tgi": -1e400})", 0, 0, "", "standard input: tgi: takes a stored number, -32768 to 32767, not -1e400"},
+        {R"({"tgi": 99999999999999999999})", 0, 0, "",
+         "standard input: tgi: takes a stored number, -32768 to 32767, not 1e+20"},
+        {R"({"tgi": 18446744073709551615})", 0, 0, "",
+         "standard input: tgi: takes a stored number, -32768 to 32767, not 18446744073709551615"},
+        {R"({"tgi": [6]})", 0, 0, "", "standard input: tgi: takes a number"},
+        {R"({"tgi": {"tgi": 6}})", 0, 0, "", "standard input: tgi: takes a number"},
+        {R"({"password": ["radio1"]})", 0, 0, "", "standard input: password: takes a string"},
+        {R"({"password": 1e400})", 0, 0, "", "standard input: password: takes a string"},
+        {R"({"tgi": 6, "tgi": 6})", 0, 0, "", "standard input: tgi: given more than once"},
+        {R"({"file": "a", "file": "b"})", 0, 0, "", "standard input: file: given more than once"},
+    };
+    for (const Case& c : cases) {
+        const JsonValues json = json_values_of(c.given, "-");
+        EXPECT_EQ(json.trouble, "") << c.given;
+        const Assignments taken = json_assignments(json, nullptr, "-");
+        std::vector<Refusal> problems = json.problems;
+        problems.insert(problems.end(), taken.problems.begin(), taken.problems.end());
+        if (c.p == 0) {
+            ASSERT_EQ(problems.size(), 1u) << c.given;
+            // The screen's refusals name the source as json_assignments does.
+            const std::string expected =
+                c.problem.rfind("-: ", 0) == 0 ? "standard input: " + c.problem.substr(3) : c.problem;
+            EXPECT_EQ(problems[0].line, expected) << c.given;
+            continue;
+        }
+        EXPECT_TRUE(problems.empty()) << c.given << ": " << problems[0].line;
+        ASSERT_TRUE(taken.given[c.p]) << c.given;
+        ConfigRecord record;
+        store_values(record, taken);
+        if (c.p == 1) {
+            EXPECT_EQ(record.password(), c.password) << c.given;
+        } else {
+            EXPECT_EQ(record.number(c.p), c.number) << c.given;
+        }
+    }
+}
+
+TEST(JsonValues, ADocumentThatCannotBeUsedIsTroubleAndGivesNoValues) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("{\"tgi\": 6}\0", 11), "standard input: not JSON: it holds a NUL byte"},
+        {std::string("{\"tgi\": \"\0\"}", 12), "standard input: not JSON: it holds a NUL byte"},
+        {"[1]", "standard input: not one JSON object of values"},
+        {"6", "standard input: not one JSON object of values"},
+        {"", "standard input: not JSON: [json.exception.parse_error.101] parse error at line 1, column 1: "
+             "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {R"({"tgi": 6} {"tgi": 7})", "standard input: not JSON: [json.exception.parse_error.101] parse error at "
+                                     "line 1, column 12: syntax error while parsing value - unexpected '{'; "
+                                     "expected end of input"},
+    };
+    for (const auto& [text, trouble] : cases) {
+        const JsonValues json = json_values_of(text, "-");
+        EXPECT_EQ(json.trouble, trouble) << text;
+        EXPECT_TRUE(json.problems.empty()) << text;
+        for (int p = 1; p <= parameter_count; ++p) EXPECT_FALSE(json.value[p].has_value()) << text;
+    }
+}
+
+TEST(JsonValues, ADocumentIsReadToTheCapAndNoFurther) {
+    std::string whole = R"({"tgi": 6})" + std::string(json_document_cap - 10, ' ');
+    std::istringstream fits(whole);
+    const JsonValues read = read_json_values("-", {fits});
+    EXPECT_EQ(read.trouble, "");
+    ASSERT_TRUE(read.value[6].has_value());
+    EXPECT_EQ(read.value[6]->number, 6);
+    std::istringstream larger(whole + " ");
+    EXPECT_EQ(read_json_values("-", {larger}).trouble,
+              "standard input: more than 65536 bytes, too large for the values of one record");
+    EXPECT_EQ(larger.tellg(), static_cast<std::streamoff>(json_document_cap + 1)) << "read no further";
+    std::istringstream terminal(R"({"tgi": 6})");
+    EXPECT_EQ(read_json_values("-", {terminal, true}).trouble,
+              "standard input: a terminal, not a JSON document; give it through a pipe or a file");
+}
+
+}  // namespace
+}  // namespace tlv

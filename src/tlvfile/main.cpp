@@ -1,15 +1,11 @@
 // tlvfile: runs the command its command line names.
-#include <cxxabi.h>
-
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <new>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
-#include "console/fault.hpp"
+#include "console/last_word.hpp"
 #include "console/process_guard.hpp"
 #include "console/process_inputs.hpp"
 #include "console/program_output.hpp"
@@ -36,23 +32,9 @@ struct Run {
     }
 };
 
-void say_out_of_memory() {
-    std::fprintf(stderr, "tlvfile: fault %d (%s)\n", tlv::fault::out_of_memory,
-                 tlv::fault_meaning(tlv::fault::out_of_memory));
-}
-
-// The last word of a run that cannot go on. An allocation that fails before main (while the
-// libraries build their static objects), or while an exception is being made, ends in
-// std::terminate, which would abort: the user gets a fault line and the status of trouble.
-[[noreturn]] void last_word() noexcept {
-    const std::type_info* thrown = abi::__cxa_current_exception_type();
-    if (thrown == nullptr || *thrown == typeid(std::bad_alloc) || *thrown == typeid(std::bad_array_new_length)) {
-        say_out_of_memory();
-    } else {
-        std::fputs("tlvfile: unexpected failure\n", stderr);
-    }
-    tlv::end_run_at_once(tlv::exit_status::trouble);
-}
+// An allocation that fails before main, or while an exception is being made: a fault line
+// and the status of trouble, never an abort.
+[[noreturn]] void last_word() noexcept { tlv::say_last_word("tlvfile", tlv::exit_status::trouble); }
 
 // Before any other static object is built, so that it covers their allocations too.
 [[gnu::constructor(101)]] void install_last_word() { std::set_terminate(last_word); }
@@ -74,7 +56,7 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
-        say_out_of_memory();
+        tlv::say_out_of_memory("tlvfile");
     } catch (const std::exception& failure) {
         std::cerr << "tlvfile: unexpected failure: " << tlv::escaped_text(failure.what()) << "\n";
     }

@@ -84,8 +84,11 @@ TEST_F(FaultInjection, UnreadableRecordSaveWritesOnlyTheTypedFields) {
         const std::string stored = std::string(36, '\x01') + "tail";
         here.write("config.tlv", stored);
         if (!c.eio) {
-            // Root reads whatever the mode says: the file is nobody's, and nobody runs the editor.
-            ASSERT_EQ(::chown((here / "config.tlv").c_str(), testing::nobody, testing::nobody), 0);
+            // The mode binds its owner; root reads whatever it says, so as root the file is
+            // nobody's, and nobody runs the editor.
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown((here / "config.tlv").c_str(), testing::nobody, testing::nobody), 0);
+            }
             ASSERT_EQ(::chmod((here / "config.tlv").c_str(), 0200), 0);
         }
         const bool ok = in_child_process([&] {

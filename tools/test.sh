@@ -12,7 +12,7 @@ set -uo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$source_dir"
 tools/ensure-deps.sh --tests || exit
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${TEST_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # The stages' own temporary directory, which every user may enter, and a mark in the
 # environment of every process they start, to find the ones left running.

@@ -17,7 +17,7 @@
 #include "support/temp_dir.hpp"
 
 #if !defined(_WIN32)
-#include "support/child_process.hpp"
+#include "support/child_checks.hpp"
 #endif
 
 namespace tlv {
@@ -104,7 +104,7 @@ TEST(FolderListing, AFolderThatCannotBeReadRaisesItsFault) {
     std::filesystem::create_directory(dir / "locked");
     ::chmod((dir / "locked").c_str(), 0000);
     const std::filesystem::path locked = dir / "locked";
-    EXPECT_TRUE(testing::as_unprivileged_user([&] { return fault_of_reading(locked) == fault::path_file_access_error; }));
+    testing::check_as_unprivileged_user([&] { EXPECT_EQ(fault_of_reading(locked), fault::path_file_access_error); });
 #endif
 }
 

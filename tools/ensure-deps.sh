@@ -56,7 +56,7 @@ echo "tlvconfig needs these Debian packages: ${need_packages[*]}" >&2
 if [ "$(id -u)" -ne 0 ]; then
   echo "install them as root, after apt-get update:" >&2
   echo "    apt-get update && apt-get install ${need_packages[*]}" >&2
-  echo "(or with sudo before each), then run this again" >&2
+  echo "(with sudo: sudo apt-get update && sudo apt-get install ${need_packages[*]}), then run this again" >&2
   exit 2
 fi
 # One line per step; apt's own output goes to a log, kept when a step fails.

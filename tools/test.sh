@@ -34,7 +34,7 @@ skipped_tests() {  # junit file
                         gsub(/&apos;/, "\047", s); gsub(/&amp;/, "\\&", s); return s }
     /: Skipped$/ { reading = 1; reason = ""; next }
     reading && /^\[  SKIPPED \] [^ ]+ \(/ {
-      name = $3; sub(/^\[  SKIPPED \] /, "", name)
+      name = $4
       print "   " plain(name) ": " plain(reason); reading = 0; next }
     reading { reason = reason (reason == "" ? "" : " ") $0 }
   ' "$1" | sort -u | {

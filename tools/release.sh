@@ -119,21 +119,6 @@ installed_size="$(find "$root" -mindepth 1 -path "$root/DEBIAN" -prune -o \( -ty
     "$package_version" "$architecture" "$installed_size" "$depends"
   sed -n '2,$p' "$fixed_fields"
 } > "$root/DEBIAN/control"
-Package: tlvconfig
-Version: $package_version
-Architecture: $architecture
-Maintainer: $maintainer
-Installed-Size: $installed_size
-Depends: $depends
-Section: utils
-Priority: optional
-Description: configuration program for MPT1327 radio programming software
- tlvconfig edits the sixteen system parameters that the programming software
- of MPT1327 trunked mobile and portable radios reads from config.tlv: a
- full-screen 80 x 25 colour text screen with help lines, range checks and a
- running clock. tlvfile prints, checks and writes the same file from the
- command line, for scripts and fleets of files.
-EOF
 (cd "$root" && find usr -type f -print0 | sort -z | xargs -0 md5sum) > "$root/DEBIAN/md5sums"
 chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
 fix_times "$root"

@@ -7,7 +7,7 @@
 # command, as a shell's second prompt.
 #   examples.sh BUILD_DIR PAGE...
 # Marks: in Markdown the line `<!-- example -->` (or `<!-- example continued -->`) before an
-# indented block; in a manual page the comment `.\" example` (or `.\" example continued`)
+# indented or fenced block; in a manual page the comment `.\" example` (or `.\" example continued`)
 # before its `.nf` ... `.fi` block, which the page's escapes (\-, \e, \(aq, \&) are taken
 # out of.
 set -euo pipefail
@@ -26,10 +26,14 @@ marked_blocks() {  # page
   case "$1" in
     *.md) awk '
       /^<!-- example( continued)? -->$/ { mode = ($3 == "continued" ? "continued" : "fresh"); pending = NR; next }
-      pending && /^$/ && !inside { next }
+      pending && !inside && /^$/ { next }
+      pending && !inside && /^```/ { print "BLOCK " mode " " pending; inside = 1; fenced = 1; next }
+      fenced && /^```/ { inside = 0; fenced = 0; pending = 0; blank = 0; next }
+      fenced { emit($0); next }
       pending && /^    / { if (!inside) { print "BLOCK " mode " " pending; inside = 1 }
-                           line = substr($0, 5); emit(line); next }
+                           emit(substr($0, 5)); next }
       inside && /^$/ { blank++; next }
+      pending && !inside { print "ORPHAN " pending; pending = 0; next }
       { if (inside) { pending = 0; inside = 0 } blank = 0 }
       function emit(line) {
         for (; blank > 0; blank--) print "OUT "
@@ -41,6 +45,7 @@ marked_blocks() {  # page
     *) awk '
       /^\.\\" example( continued)?$/ { mode = ($3 == "continued" ? "continued" : "fresh"); pending = NR; next }
       pending && /^\.nf$/ { print "BLOCK " mode " " pending; inside = 1; next }
+      pending && !inside && !/^\.(PP|RS|EX|in)/ { print "ORPHAN " pending; pending = 0; next }
       inside && /^\.fi$/ { inside = 0; pending = 0; next }
       inside {
         line = $0
@@ -121,7 +126,10 @@ for page in "$@"; do
         fi ;;
       CMD) flush; pending_line="${rest%% *}"; pending_command="${rest#* }" ;;
       MORE) pending_command+=$'\n'"$rest" ;;
-      OUT) [ -n "$pending_line" ] && printf '%s\n' "$rest" >> "$work/shown" ;;
+      OUT) [ -z "$pending_line" ] || printf '%s\n' "$rest" >> "$work/shown" ;;
+      ORPHAN)
+        echo "FAIL: $page:$rest: an example mark with no block after it"
+        fail_count=$((fail_count + 1)) ;;
     esac
   done < <(marked_blocks "$page")
   flush
@@ -131,5 +139,5 @@ for page in "$@"; do
   fi
   echo "$page: $blocks blocks, $commands commands"
 done
-[ "$fail_count" = 0 ] || { echo "$fail_count commands did not do what their page shows"; exit 1; }
+[ "$fail_count" = 0 ] || { echo "$fail_count failures: the pages do not show what their examples do"; exit 1; }
 echo "examples: all as the pages show"

@@ -10,6 +10,10 @@ cd "$source_dir"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 chmod 755 "$tmp"
+# What the tools write to the temporary directory and leave there (lintian's cache of the
+# programs' ELF data) goes with the check's own folder.
+mkdir -m 1777 "$tmp/scratch"
+export TMPDIR="$tmp/scratch"
 
 passed=0
 failed=0

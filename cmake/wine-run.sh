@@ -13,7 +13,7 @@ export WINELOADER=/usr/lib/wine/wine64
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # Wine keeps its server's socket folder in TMPDIR for as long as the prefix lives: put it
 # beside the prefix, so that it goes with it, where the socket's path stays short enough.
-if [ "${#run_dir}" -le 56 ]; then
+if [ "${#run_dir}" -le 60 ]; then
   mkdir -p "$run_dir/tmp"
   export TMPDIR="$run_dir/tmp"
 fi

@@ -72,7 +72,7 @@ step() {  # what it does, then the command
   fi
 }
 step "apt-get update" apt-get update
-step "installing ${#need_packages[@]} packages (${need_packages[*]})" \
+step "apt-get install ${need_packages[*]}" \
   env DEBIAN_FRONTEND=noninteractive apt-get install -y "${need_packages[@]}"
 rm -f "$log"
 echo "ensure-deps: installed ${need_packages[*]}" >&2

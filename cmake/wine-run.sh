@@ -11,6 +11,12 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 export WINELOADER=/usr/lib/wine/wine64
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# Wine keeps its server's socket folder in TMPDIR for as long as the prefix lives: put it
+# beside the prefix, so that it goes with it, where the socket's path stays short enough.
+if [ "${#run_dir}" -le 60 ]; then
+  mkdir -p "$run_dir/tmp"
+  export TMPDIR="$run_dir/tmp"
+fi
 # Two first starts at once would both make the prefix: one at a time, and a run only uses a
 # prefix once it is whole (the mark is made after Wine has finished making it).
 if [ ! -f "$run_dir/prefix.ready" ]; then

@@ -10,6 +10,10 @@ cd "$source_dir"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 chmod 755 "$tmp"
+# What the tools write to the temporary directory and leave there (lintian's cache of the
+# programs' ELF data) goes with the check's own folder.
+mkdir -m 1777 "$tmp/scratch"
+export TMPDIR="$tmp/scratch"
 
 passed=0
 failed=0
@@ -54,11 +58,14 @@ check_fields() {
   done
   dpkg-deb -f "$deb" Depends | grep -qE '^libc6 \(>= [0-9.]+\)(, |$)' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
   dpkg-deb -f "$deb" Depends | grep -q 'libstdc++6' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
-  dpkg-deb -f "$deb" Suggests | tr -d ' ' | tr ',' '\n' | grep -qx ansible-core ||
-    fail "Suggests: $(dpkg-deb -f "$deb" Suggests), without ansible-core"
   dpkg-deb -f "$deb" Maintainer | grep -qE '^.+ <[^@ ]+@[^@ ]+>$' || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
+  local suggested
+  for suggested in bash-completion man-db ansible-core; do
+    dpkg-deb -f "$deb" Suggests | tr -d ' ' | tr ',' '\n' | grep -qx "$suggested" ||
+      fail "Suggests: $(dpkg-deb -f "$deb" Suggests), without $suggested"
+  done
 }
-check "the package's fields name the version, the libraries it needs and Suggests ansible-core" check_fields
+check "the package's fields name the version, the libraries it needs and what it suggests" check_fields
 
 # The package holds what the build installs (manual pages compressed) and the documents of a
 # Debian package, each owned by root with the usual modes.
@@ -202,6 +209,26 @@ check_reproducible() {
   return $differ
 }
 check "a second run of tools/release.sh in other folders gives the same bytes for every artifact" check_reproducible
+
+# The source tarball unpacked where no clone is (under a path with a blank) makes the same
+# package and zip, and no tarball.
+check_from_tarball() {
+  local unpacked="$tmp/from tarball" artifact
+  mkdir -p "$unpacked"
+  tar -xzf "$tarball" -C "$unpacked" || fail "cannot unpack $tarball"
+  local tree="$unpacked/tlvconfig-$version"
+  [ "$(cat "$tree/packaging/source-date")" = "$(git log -1 --format=%ct HEAD)" ] ||
+    fail "the tarball's packaging/source-date holds $(cat "$tree/packaging/source-date"), not the commit's time"
+  "$tree/tools/release.sh" --out "$unpacked/dist" >"$tmp/tarball-release.log" 2>&1 ||
+    { tail -20 "$tmp/tarball-release.log"; fail "tools/release.sh failed in the unpacked tarball"; }
+  [ "$(ls "$unpacked/dist" | sort)" = "$(printf '%s\n' "${deb#dist/}" "$zip_name.zip" SHA256SUMS | sort)" ] ||
+    fail "from the tarball it made: $(ls "$unpacked/dist")"
+  for artifact in "$deb" "$zip"; do
+    cmp -s "$artifact" "$unpacked/dist/${artifact#dist/}" || fail "${artifact#dist/} from the tarball differs from the clone's"
+  done
+  (cd "$unpacked/dist" && sha256sum --strict -c SHA256SUMS) || fail "its SHA256SUMS does not match"
+}
+check "tools/release.sh in the unpacked source tarball makes the same package and zip, and no tarball" check_from_tarball
 
 (cd dist && ls -l "${artifacts[@]#dist/}" && cat SHA256SUMS)
 echo "release: $passed passed, $failed failed"

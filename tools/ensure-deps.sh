@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian machine lacks to build and test tlvconfig, or names it.
+# Installs what a fresh Debian machine lacks to build and test tlvconfig (as root), or names
+# it and ends with status 2.
 set -euo pipefail
 
 need_packages=()
@@ -20,6 +21,8 @@ if [ "${1:-}" = "--release" ] || [ "${1:-}" = "--tests" ]; then
 fi
 if [ "${1:-}" = "--tests" ]; then
   command -v tmux >/dev/null 2>&1 || need_packages+=(tmux)
+  # The README's and the manuals' examples, run as typed, pipe into jq.
+  command -v jq >/dev/null 2>&1 || need_packages+=(jq)
   command -v pgrep >/dev/null 2>&1 || need_packages+=(procps)
   command -v script >/dev/null 2>&1 || need_packages+=(bsdutils)
   command -v clang++ >/dev/null 2>&1 || need_packages+=(clang)
@@ -52,11 +55,26 @@ fi
 [ ${#need_packages[@]} -eq 0 ] && exit 0
 
 echo "tlvconfig needs these Debian packages: ${need_packages[*]}" >&2
-if [ "$(id -u)" -eq 0 ]; then
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need_packages[@]}"
-elif command -v sudo >/dev/null 2>&1; then
-  sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need_packages[@]}"
-else
-  echo "install them (apt-get install ${need_packages[*]}) and run this again" >&2
-  exit 1
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install them as root, after apt-get update:" >&2
+  echo "    apt-get update && apt-get install ${need_packages[*]}" >&2
+  echo "(with sudo: sudo apt-get update && sudo apt-get install ${need_packages[*]}), then run this again" >&2
+  exit 2
 fi
+# One line per step; apt's own output goes to a log, kept when a step fails.
+log="$(mktemp "${TMPDIR:-/tmp}/tlvconfig-ensure-deps.XXXXXX.log")"
+step() {  # what it does, then the command
+  local what="$1"
+  shift
+  echo "ensure-deps: $what ..." >&2
+  if ! "$@" >>"$log" 2>&1; then
+    echo "ensure-deps: $what failed; apt's full log is in $log:" >&2
+    tail -15 "$log" >&2
+    exit 1
+  fi
+}
+step "apt-get update" apt-get update
+step "apt-get install ${need_packages[*]}" \
+  env DEBIAN_FRONTEND=noninteractive apt-get install -y "${need_packages[@]}"
+rm -f "$log"
+echo "ensure-deps: installed ${need_packages[*]}" >&2

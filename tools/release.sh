@@ -6,7 +6,9 @@
 # the same bytes.
 #   tools/release.sh [--out DIR] [--work DIR]
 # --out: where the artifacts go (dist/ in the clone); --work: where the builds are made
-# (build-release/ in the clone).
+# (build-release/ in the clone). Run in an unpacked source tarball, it makes the same package
+# and zip as the clone of its commit (the tarball carries the commit's time in
+# packaging/source-date) and no tarball.
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$source_dir/dist"
@@ -26,10 +28,22 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 [ "$jobs" -le 6 ] || jobs=6
 
 cd "$source_dir"
-git rev-parse --verify -q HEAD >/dev/null || { echo "release.sh: $source_dir is no git clone with a commit" >&2; exit 1; }
-[ -z "$(git status --porcelain --untracked-files=no)" ] ||
-  echo "release.sh: the tree has changes not committed; the programs are built from them, the source tarball from HEAD" >&2
-export SOURCE_DATE_EPOCH="$(git log -1 --format=%ct HEAD)"
+# The commit's time: git's in a clone, the one git archive wrote into the tarball otherwise.
+from_clone=false
+if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source_dir" && pwd -P)" ] &&
+   git rev-parse --verify -q HEAD >/dev/null; then
+  from_clone=true
+  [ -z "$(git status --porcelain --untracked-files=no)" ] ||
+    echo "release.sh: the tree has changes not committed; the programs are built from them, the source tarball from HEAD" >&2
+  SOURCE_DATE_EPOCH="$(git log -1 --format=%ct HEAD)"
+else
+  SOURCE_DATE_EPOCH="$(cat packaging/source-date 2>/dev/null)" || SOURCE_DATE_EPOCH=""
+  [[ "$SOURCE_DATE_EPOCH" =~ ^[0-9]+$ ]] || {
+    echo "release.sh: $source_dir is neither a git clone with a commit nor an unpacked source tarball (packaging/source-date)" >&2
+    exit 1
+  }
+fi
+export SOURCE_DATE_EPOCH
 export TZ=UTC LC_ALL=C.UTF-8
 # Debian's compiler and linker flags with every hardening (PIE, full RELRO, bind now); the
 # prefix maps are ours, quoted.
@@ -67,7 +81,11 @@ doc="$root/usr/share/doc/tlvconfig"
 mkdir -p "$doc"
 # The licence as Debian reads it: the program's name over the text of LICENSE.
 { printf 'tlvconfig, by the tlvconfig authors: the licence of every file of its source.\n\n'; cat LICENSE; } > "$doc/copyright"
-maintainer="the tlvconfig authors <tlvconfig@example.org>"
+# The package's fixed fields are packaging/debian/control's; the build adds those it
+# computes (version, architecture, size, the libraries it links).
+fixed_fields="$source_dir/packaging/debian/control"
+maintainer="$(sed -n 's/^Maintainer: //p' "$fixed_fields")"
+[ -n "$maintainer" ] || { echo "release.sh: no Maintainer in $fixed_fields" >&2; exit 1; }
 cat > "$work/deb/changelog.Debian" <<EOF
 tlvconfig ($package_version) unstable; urgency=medium
 
@@ -94,28 +112,19 @@ find "$root" -type f -exec chmod 644 {} +
 chmod 755 "$root"/usr/bin/*
 installed_size="$(find "$root" -mindepth 1 -path "$root/DEBIAN" -prune -o \( -type f -printf '%s\n' -o -printf '1024\n' \) |
   awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')"
-cat > "$root/DEBIAN/control" <<EOF
-Package: tlvconfig
-Version: $package_version
-Architecture: $architecture
-Maintainer: $maintainer
-Installed-Size: $installed_size
-Depends: $depends
-Suggests: ansible-core
-Section: utils
-Priority: optional
-Description: configuration program for MPT1327 radio programming software
- tlvconfig edits the sixteen system parameters that the programming software
- of MPT1327 trunked mobile and portable radios reads from config.tlv: a
- full-screen 80 x 25 colour text screen with help lines, range checks and a
- running clock. tlvfile prints, checks and writes the same file from the
- command line, for scripts and fleets of files.
-EOF
+# The computed fields after the package's name, the description last, as is usual.
+{
+  sed -n '1p' "$fixed_fields"
+  printf 'Version: %s\nArchitecture: %s\nInstalled-Size: %s\nDepends: %s\n' \
+    "$package_version" "$architecture" "$installed_size" "$depends"
+  sed -n '2,$p' "$fixed_fields"
+} > "$root/DEBIAN/control"
 (cd "$root" && find usr -type f -print0 | sort -z | xargs -0 md5sum) > "$root/DEBIAN/md5sums"
 chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
 fix_times "$root"
 deb="$out/tlvconfig_${package_version}_$architecture.deb"
 rm -f "$out"/tlvconfig[_-]* "$out/SHA256SUMS"
+artifacts=("$(basename "$deb")")
 dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" "$deb" >/dev/null
 
 # ---- the Windows zip
@@ -139,11 +148,15 @@ sed 's/$/\r/' LICENSE > "$folder/LICENSE.txt"
 chmod 644 "$folder"/*
 fix_times "$work/zip"
 (cd "$work/zip" && find "$zip_name" -type f | sort | zip -X -D -9 -q "$out/$zip_name.zip" -@)
+artifacts+=("$zip_name.zip")
 
 # ---- the source tarball, from the commit
-echo "== release: tlvconfig-$version.tar.gz" >&2
-git -c tar.umask=022 archive --format=tar --prefix="tlvconfig-$version/" HEAD | gzip -9n > "$out/tlvconfig-$version.tar.gz"
+if $from_clone; then
+  echo "== release: tlvconfig-$version.tar.gz" >&2
+  git -c tar.umask=022 archive --format=tar --prefix="tlvconfig-$version/" HEAD | gzip -9n > "$out/tlvconfig-$version.tar.gz"
+  artifacts+=("tlvconfig-$version.tar.gz")
+fi
 
-(cd "$out" && sha256sum "tlvconfig_${package_version}_$architecture.deb" "$zip_name.zip" "tlvconfig-$version.tar.gz" > SHA256SUMS)
+(cd "$out" && sha256sum "${artifacts[@]}" > SHA256SUMS)
 echo "== release: $out" >&2
 (cd "$out" && ls -l tlvconfig[_-]* SHA256SUMS >&2)

@@ -3,7 +3,8 @@
 # tlvconfig in an 80 x 25 xterm, and docs/screen-windows.png, tlvconfig.exe in Wine's windowed
 # console, both under one Xvfb display, on a new file with /E, waiting at the second
 # parameter. The keys go in through the X server (xdotool); each window is captured with xwd
-# and converted to PNG with ImageMagick. Installs what it lacks and says which commit it shot.
+# and converted to PNG with ImageMagick. Installs what it lacks, rewrites the two tracked
+# pictures and says which commit it shot.
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$source_dir"
@@ -90,4 +91,4 @@ shoot "$window" docs/screen-windows.png
 type_keys "$window" ctrl+c
 WINEPREFIX="$WINE_RUN_DIR/prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
 
-echo "docs/screen.png and docs/screen-windows.png shot from commit $commit" >&2
+echo "docs/screen.png and docs/screen-windows.png (tracked files, now changed in the clone) shot from commit $commit" >&2

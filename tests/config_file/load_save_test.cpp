@@ -11,7 +11,8 @@
 #include "console/fault.hpp"
 #include "console/memory_platform.hpp"
 #include "console/text.hpp"
-#include "support/child_process.hpp"
+#include "support/child_checks.hpp"
+#include "support/fault_of.hpp"
 #include "support/defaults.hpp"
 #include "support/full_device.hpp"
 #include "support/memory_session.hpp"
@@ -240,25 +241,25 @@ TEST_F(LoadSaveTest, ReadOnlyFileLoadsButItsSaveIsFault75) {
     record.replace(6, 2, int16_bytes(4));
     dir.write("config.tlv", record);
     ::chmod((dir / "config.tlv").c_str(), 0444);
-    EXPECT_TRUE(testing::as_unprivileged_user([&] {
+    testing::check_as_unprivileged_user([&] {
         MemorySession run(dir.path());
         load(run);
-        if (run.state.value_text[2] != "4") return false;
+        EXPECT_EQ(run.state.value_text[2], "4");
         take_answer(run.state, 1, "ABCDEF");
-        return fault_of([&] { save(run); }) == 75;
-    }));
+        EXPECT_EQ(fault_of([&] { save(run); }), 75);
+    });
     EXPECT_EQ(saved(), record);
 }
 
 TEST_F(LoadSaveTest, FileThatCannotBeOpenedLeavesEmptyValueTexts) {
     dir.write("config.tlv", std::string(36, 'x'));
     ::chmod((dir / "config.tlv").c_str(), 0000);
-    EXPECT_TRUE(testing::as_unprivileged_user([&] {
+    testing::check_as_unprivileged_user([&] {
         MemorySession run(dir.path());
-        if (fault_of([&] { open_configuration(run.configuration); }) != 75) return false;
+        EXPECT_EQ(fault_of([&] { open_configuration(run.configuration); }), 75);
         fill_value_texts(run.state, run.configuration);
-        return run.state.value_text == ParameterTexts{};
-    }));
+        EXPECT_EQ(run.state.value_text, ParameterTexts{});
+    });
 }
 
 TEST_F(LoadSaveTest, NewFileThatCannotBeCreatedTakesTheDefaultsAndCannotBeSaved) {

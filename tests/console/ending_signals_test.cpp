@@ -13,7 +13,7 @@
 #include <string>
 
 #include "console/posix/ending_signals.hpp"
-#include "support/child_process.hpp"
+#include "support/child_checks.hpp"
 
 namespace tlv {
 namespace {
@@ -105,17 +105,17 @@ TEST(EndingSignals, AnUnregisteredCleanupDoesNotRun) {
 }
 
 TEST(EndingSignals, LettingGoPutsBackOnlyWhereOursIsStillInstalled) {
-    EXPECT_TRUE(testing::in_child_process([] {
+    testing::check_in_child([] {
         ::signal(SIGHUP, SIG_IGN);  // as under nohup: stays ignored throughout
         struct sigaction before_term {}, before_int {};
         ::sigaction(SIGTERM, nullptr, &before_term);
         ::sigaction(SIGINT, nullptr, &before_int);
-        if (!catch_them(nullptr)) return false;
+        ASSERT_TRUE(catch_them(nullptr));
         struct sigaction held {};
         ::sigaction(SIGHUP, nullptr, &held);
-        if (held.sa_handler != SIG_IGN) return false;
+        EXPECT_EQ(held.sa_handler, SIG_IGN) << "SIGHUP, ignored, is left ignored";
         ::sigaction(SIGTERM, nullptr, &held);
-        if (held.sa_handler == before_term.sa_handler) return false;
+        EXPECT_NE(held.sa_handler, before_term.sa_handler) << "SIGTERM is caught";
         // Someone installs a handler of their own meanwhile: it stays after ours goes.
         ::signal(SIGINT, someone_elses);
         let_go();
@@ -123,9 +123,10 @@ TEST(EndingSignals, LettingGoPutsBackOnlyWhereOursIsStillInstalled) {
         ::sigaction(SIGTERM, nullptr, &after_term);
         ::sigaction(SIGINT, nullptr, &after_int);
         ::sigaction(SIGHUP, nullptr, &after_hup);
-        return after_term.sa_handler == before_term.sa_handler && after_int.sa_handler == someone_elses &&
-               after_hup.sa_handler == SIG_IGN;
-    }));
+        EXPECT_EQ(after_term.sa_handler, before_term.sa_handler) << "SIGTERM put back";
+        EXPECT_EQ(after_int.sa_handler, someone_elses) << "another's SIGINT handler kept";
+        EXPECT_EQ(after_hup.sa_handler, SIG_IGN) << "SIGHUP still ignored";
+    });
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "console/record_file.hpp"
 #include "console/unique_fd.hpp"
 #include "support/child_checks.hpp"
+#include "support/fault_of.hpp"
 #include "support/deep_folder.hpp"
 #include "support/looked_before.hpp"
 #include "support/temp_dir.hpp"

@@ -18,7 +18,7 @@
 #include "support/temp_dir.hpp"
 
 #if !defined(_WIN32)
-#include "support/child_process.hpp"
+#include "support/child_checks.hpp"
 #endif
 
 namespace tlv {
@@ -133,11 +133,11 @@ TEST(FolderListing, AFolderThatCannotBeReadRaisesItsFault) {
     EXPECT_EQ(fault_of_reading(dir / "missing"), fault::path_not_found);
     EXPECT_EQ(fault_of_reading(dir / "file"), fault::path_not_found);
 #if !defined(_WIN32)
-    // Root reads every folder: the refusal is made real as another user.
+    // No permission at all binds its owner; root, who reads every folder, checks it as nobody.
     std::filesystem::create_directory(dir / "locked");
-    ::chmod((dir / "locked").c_str(), 0700);
+    ::chmod((dir / "locked").c_str(), 0000);
     const std::filesystem::path locked = dir / "locked";
-    EXPECT_TRUE(testing::as_unprivileged_user([&] { return fault_of_reading(locked) == fault::path_file_access_error; }));
+    testing::check_as_unprivileged_user([&] { EXPECT_EQ(fault_of_reading(locked), fault::path_file_access_error); });
 #endif
 }
 

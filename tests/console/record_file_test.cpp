@@ -19,6 +19,7 @@
 #include "console/unique_fd.hpp"
 #include "support/record_bytes.hpp"
 #include "support/child_checks.hpp"
+#include "support/fault_of.hpp"
 #include "support/full_device.hpp"
 #include "support/locked_by_child.hpp"
 #include "support/temp_dir.hpp"

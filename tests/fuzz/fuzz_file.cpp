@@ -24,7 +24,8 @@ std::string read_all(const std::filesystem::path& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 100) return -1;
-    static const std::filesystem::path dir = fuzzing::scratch_directory("file");
+    static const fuzzing::ScratchDirectory scratch("file");
+    const std::filesystem::path& dir = scratch.path();
     const auto file = dir / "config.tlv";
     const std::string original(reinterpret_cast<const char*>(data), size);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << original;

@@ -13,7 +13,8 @@
 using namespace tlv;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path dir = fuzzing::scratch_directory("keys");
+    static const fuzzing::ScratchDirectory scratch("keys");
+    const std::filesystem::path& dir = scratch.path();
     std::filesystem::remove(dir / "config.tlv");
 
     MemoryPlatform platform;

@@ -22,6 +22,7 @@
 #include "console/memory_platform.hpp"
 #include "console/unique_fd.hpp"
 #include "program/memory_runs.hpp"
+#include "support/child_checks.hpp"
 #include "support/child_process.hpp"
 #include "support/locked_by_child.hpp"
 #include "support/temp_dir.hpp"
@@ -30,18 +31,13 @@ namespace tlv {
 namespace {
 
 using testing::TempDir;
-using testing::in_child_process;
+using testing::check_in_child;
 using testing::MemorySession;
 using testing::run_as_scripted;
 
 // The first Enter of a walk comes this long after the key before it, so that a frame without
 // the message line lies between two messages.
 constexpr std::int64_t a_moment_ms = 10;
-
-bool report(bool ok, const char* what) {
-    if (!ok) std::fprintf(stderr, "check failed: %s\n", what);
-    return ok;
-}
 
 struct FaultInjection : ::testing::Test {
     TempDir dir;
@@ -84,24 +80,29 @@ TEST_F(FaultInjection, UnreadableRecordSaveWritesOnlyTheTypedFields) {
         const std::string stored = std::string(36, '\x01') + "tail";
         here.write("config.tlv", stored);
         if (!c.eio) {
-            // Root reads whatever the mode says: the file is nobody's, and nobody runs the editor.
-            ASSERT_EQ(::chown((here / "config.tlv").c_str(), testing::nobody, testing::nobody), 0);
+            // The mode binds its owner; root reads whatever it says, so as root the file is
+            // nobody's, and nobody runs the editor.
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown((here / "config.tlv").c_str(), testing::nobody, testing::nobody), 0);
+            }
             ASSERT_EQ(::chmod((here / "config.tlv").c_str(), 0200), 0);
         }
-        const bool ok = in_child_process([&] {
-            if (c.eio && !report(fail_reads_with_eio(), "reads made to fail")) return false;
+        SCOPED_TRACE(c.what);
+        check_in_child([&] {
+            if (c.eio) {
+                ASSERT_TRUE(fail_reads_with_eio()) << "reads made to fail";
+            }
             MemorySession run(here.path());
             run.acknowledge();
             run.platform.type("ABCDEF\r3");  // the password, which its rule needs, and the language
             for (int p = 3; p <= listed_without_switch; ++p) run.platform.press(key::enter);
             run.platform.type("Y");
             const auto outcome = run_as_scripted(run);
-            return report(run.times_shown(c.fault) == 1, "the read's fault shown once") &&
-                   report(run.state.value_text[4].empty() && run.state.value_text[16].empty(),
-                          "values not known are blank") &&
-                   report(outcome && outcome->exit_status == 0, "the save ended the run with status 0");
+            EXPECT_EQ(run.times_shown(c.fault), 1) << "the read's fault shown once";
+            EXPECT_TRUE(run.state.value_text[4].empty() && run.state.value_text[16].empty()) << "values not known are blank";
+            ASSERT_TRUE(outcome.has_value());
+            EXPECT_EQ(outcome->exit_status, 0) << "the save ended the run";
         }, !c.eio);
-        EXPECT_TRUE(ok) << c.what;
         std::string expected = stored;
         expected.replace(0, 8, std::string("\xF4\xDC\x84\xE7\x9C\xCA\x03\x00", 8));  // ABCDEF scrambled, 3
         ::chmod((here / "config.tlv").c_str(), 0600);
@@ -113,7 +114,7 @@ TEST_F(FaultInjection, ReadOnlyFileLoadsSaveRefused75TwiceEndsTheRun) {
     const std::string stored = std::string(36, '\x01') + "tail";
     dir.write("config.tlv", stored);
     ::chmod((dir / "config.tlv").c_str(), 0444);
-    EXPECT_TRUE(in_child_process([&] {
+    check_in_child([&] {
         MemorySession run(dir.path());
         run.platform.type("ABCDEF\r");
         run.walk_and_answer("Y", a_moment_ms);
@@ -121,16 +122,17 @@ TEST_F(FaultInjection, ReadOnlyFileLoadsSaveRefused75TwiceEndsTheRun) {
         run.walk_and_answer("Y", a_moment_ms);
         run.acknowledge();
         const auto outcome = run_as_scripted(run);
-        return report(outcome && outcome->exit_status == 1, "the run ended with status 1") &&
-               report(run.times_shown(75) == 2, "fault 75 shown twice") &&
-               report(outcome->report.find("fault 75") != std::string::npos, "the report names 75");
-    }, true));
+        EXPECT_EQ(run.times_shown(75), 2) << "fault 75 shown twice";
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->exit_status, 1);
+        EXPECT_NE(outcome->report.find("fault 75"), std::string::npos) << outcome->report;
+    }, true);
     EXPECT_EQ(dir.read("config.tlv"), stored);
 }
 
 TEST_F(FaultInjection, ReadOnlyDirectoryCannotCreateTheFile) {
     ::chmod(dir.path().c_str(), 0555);
-    const bool ok = in_child_process([&] {
+    check_in_child([&] {
         MemorySession run(dir.path());
         run.acknowledge();  // the opening's fault
         run.walk_and_answer("Y", a_moment_ms);
@@ -138,12 +140,12 @@ TEST_F(FaultInjection, ReadOnlyDirectoryCannotCreateTheFile) {
         run.walk_and_answer("Y", a_moment_ms);
         run.acknowledge();
         const auto outcome = run_as_scripted(run);
-        return report(run.times_shown(75) == 3, "fault 75 at the opening and at both saves") &&
-               report(outcome && outcome->exit_status == 1, "the second failed save ends the run") &&
-               report(outcome->report.find("fault 75") != std::string::npos, "the report names 75");
+        EXPECT_EQ(run.times_shown(75), 3) << "fault 75 at the opening and at both saves";
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->exit_status, 1) << "the second failed save ends the run";
+        EXPECT_NE(outcome->report.find("fault 75"), std::string::npos) << outcome->report;
     }, true);
     ::chmod(dir.path().c_str(), 0777);
-    EXPECT_TRUE(ok);
     EXPECT_FALSE(dir.exists("config.tlv"));
 }
 
@@ -151,7 +153,7 @@ TEST_F(FaultInjection, ReadOnlyDirectoryCannotCreateTheFile) {
 // fault is shown once and the run ends, without asking the user to refuse again.
 TEST_F(FaultInjection, RefusalWhereNoFileCouldBeMadeGivesItsFaultOnce) {
     ::chmod(dir.path().c_str(), 0555);
-    const bool ok = in_child_process([&] {
+    check_in_child([&] {
         MemorySession run(dir.path());
         run.acknowledge();  // the opening's fault
         run.walk_and_answer("N", a_moment_ms);
@@ -159,19 +161,19 @@ TEST_F(FaultInjection, RefusalWhereNoFileCouldBeMadeGivesItsFaultOnce) {
         run.walk_and_answer("N", a_moment_ms);
         run.acknowledge();
         const auto outcome = run_as_scripted(run);
-        return report(run.times_shown(75) == 1, "fault 75 at the opening") &&
-               report(run.times_shown(53) == 1, "fault 53 shown once") &&
-               report(outcome && outcome->exit_status == 1, "the run ended with status 1") &&
-               report(outcome->report.find("fault 53") != std::string::npos, "the report names 53") &&
-               report(outcome->report.find("nothing was saved") != std::string::npos, "nothing was saved");
+        EXPECT_EQ(run.times_shown(75), 1) << "fault 75 at the opening";
+        EXPECT_EQ(run.times_shown(53), 1) << "fault 53 shown once";
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->exit_status, 1);
+        EXPECT_NE(outcome->report.find("fault 53"), std::string::npos) << outcome->report;
+        EXPECT_NE(outcome->report.find("nothing was saved"), std::string::npos) << outcome->report;
     }, true);
     ::chmod(dir.path().c_str(), 0777);
-    EXPECT_TRUE(ok);
     EXPECT_FALSE(dir.exists("config.tlv"));
 }
 
 TEST_F(FaultInjection, FileSizeLimitIs61AndNoEmptyFileIsLeft) {
-    EXPECT_TRUE(in_child_process([&] {
+    check_in_child([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{10, 10};
         ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -181,16 +183,17 @@ TEST_F(FaultInjection, FileSizeLimitIs61AndNoEmptyFileIsLeft) {
         run.walk_and_answer("Y", a_moment_ms);
         run.acknowledge();
         const auto outcome = run_as_scripted(run);
-        return report(run.times_shown(61) == 2, "fault 61 shown twice") &&
-               report(outcome && outcome->exit_status == 1, "the run ended with status 1") &&
-               report(outcome->report.find("nothing was saved") != std::string::npos, "the report says so");
-    }));
+        EXPECT_EQ(run.times_shown(61), 2) << "fault 61 shown twice";
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->exit_status, 1);
+        EXPECT_NE(outcome->report.find("nothing was saved"), std::string::npos) << outcome->report;
+    });
     EXPECT_FALSE(dir.exists("config.tlv"));
 }
 
 TEST_F(FaultInjection, TooManyOpenFilesIs67AtTheOpening) {
     dir.write("config.tlv", std::string(36, '\0'));
-    EXPECT_TRUE(in_child_process([&] {
+    check_in_child([&] {
         const rlimit limit{32, 32};
         ::setrlimit(RLIMIT_NOFILE, &limit);
         std::vector<UniqueFd> hog;
@@ -201,10 +204,10 @@ TEST_F(FaultInjection, TooManyOpenFilesIs67AtTheOpening) {
         run.acknowledge();
         run_as_scripted(run);
         const ScreenBuffer& screen = run.console.screen();
-        return report(run.times_shown(67) == 1, "fault 67 shown") &&
-               report(screen.row_text(1) == std::string(80, ' '), "row 1 blank after the resume") &&
-               report(screen.row_text(4).substr(34, 1) == "[", "the list drawn again");
-    }));
+        EXPECT_EQ(run.times_shown(67), 1) << "fault 67 shown";
+        EXPECT_EQ(screen.row_text(1), std::string(80, ' ')) << "row 1 blank after the resume";
+        EXPECT_EQ(screen.row_text(4).substr(34, 1), "[") << "the list drawn again";
+    });
     EXPECT_EQ(dir.read("config.tlv"), std::string(36, '\0'));
 }
 

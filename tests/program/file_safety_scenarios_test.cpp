@@ -12,7 +12,7 @@
 
 #include "console/unique_fd.hpp"
 #include "program/memory_runs.hpp"
-#include "support/child_process.hpp"
+#include "support/child_checks.hpp"
 #include "support/looked_before.hpp"
 #include "support/temp_dir.hpp"
 
@@ -134,10 +134,11 @@ TEST_F(FileSafetyScenario, TheSecondOfTwoRacingRunsRefusesWithoutDeletingTheFirs
 TEST_F(FileSafetyScenario, TheRefusalLeavesCaseVariantsOfAnotherUser) {
     MemorySession run(dir.path());
     once_waiting(run, [&] {
-        testing::as_unprivileged_user([&] {
+        testing::check_as_unprivileged_user([&] {
             UniqueFd upper(::open((dir / "CONFIG.TLV").c_str(), O_WRONLY | O_CREAT, 0644));
             UniqueFd mixed(::open((dir / "Config.Tlv").c_str(), O_WRONLY | O_CREAT, 0644));
-            return ::write(upper.get(), "upper", 5) == 5 && ::write(mixed.get(), "mixed", 5) == 5;
+            EXPECT_EQ(::write(upper.get(), "upper", 5), 5);
+            EXPECT_EQ(::write(mixed.get(), "mixed", 5), 5);
         });
     });
     run.walk_and_answer("N", a_moment_ms);
@@ -151,7 +152,7 @@ TEST_F(FileSafetyScenario, TheRefusalLeavesCaseVariantsOfAnotherUser) {
 
 TEST_F(FileSafetyScenario, ASaveCutShortLeavesTheExistingFileAsItWasAndSaysSo) {
     dir.write("config.tlv", old_bytes);
-    EXPECT_TRUE(testing::in_child_process([&] {
+    testing::check_in_child([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{20, 20};  // the first 20 bytes of the record go out, the rest cannot
         ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -162,9 +163,11 @@ TEST_F(FileSafetyScenario, ASaveCutShortLeavesTheExistingFileAsItWasAndSaysSo) {
         run.walk_and_answer("Y", a_moment_ms);
         run.acknowledge();
         const auto outcome = run_as_scripted(run);
-        return run.times_shown(61) == 2 && outcome && outcome->exit_status == 1 &&
-               outcome->report.find("nothing was saved") != std::string::npos;
-    }));
+        EXPECT_EQ(run.times_shown(61), 2);
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->exit_status, 1);
+        EXPECT_NE(outcome->report.find("nothing was saved"), std::string::npos) << outcome->report;
+    });
     EXPECT_EQ(dir.read("config.tlv"), old_bytes);
 }
 

@@ -13,6 +13,8 @@ numbers="$(sed -n 's/^inline constexpr int [a-z_]* = \([0-9]*\);$/\1/p' "$faults
 for n in $numbers; do
   grep -qx "\.B $n" <<<"$diagnostics" || fail "DIAGNOSTICS does not explain fault $n"
 done
+listed="$(sed -n 's/^\.B \([0-9][0-9]*\)$/\1/p' <<<"$diagnostics")"
+[ "$listed" = "$(sort -n <<<"$listed")" ] || fail "DIAGNOSTICS lists the faults out of order: $(echo $listed)"
 statuses="$(sed -n '/^\.SH EXIT STATUS/,/^\.SH /p' "$manual")"
 for status in 0 1 2 128+n 0xC000013A; do
   grep -qx "\.B $status" <<<"$statuses" || fail "EXIT STATUS does not list $status"

@@ -1,6 +1,6 @@
 // gtest checks run in a child process (as another user, or under limits that must not outlive
-// them): each failure is reported by gtest in the child, with its own detail, and the child's
-// verdict fails the test here.
+// them): every failure is reported by gtest in the child, each with its own detail (the checks
+// go on after a failed EXPECT), and the child's verdict fails the test here.
 #pragma once
 
 #include <gtest/gtest.h>

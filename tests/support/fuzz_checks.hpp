@@ -13,12 +13,25 @@
 
 namespace tlv::fuzzing {
 
-inline std::filesystem::path scratch_directory(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tlvfuzz-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+// A folder of the run's own in the temporary directory, removed when the run ends normally
+// (libFuzzer's time is up); a crash leaves it, with the file of the input that crashed.
+class ScratchDirectory {
+public:
+    explicit ScratchDirectory(const std::string& name)
+        : path_(std::filesystem::temp_directory_path() / ("tlvfuzz-" + name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 // Every value text has its parameter's form: decimal texts blanks, an optional minus and
 // digits; hexadecimal four digits; never more than `width` characters (a loaded value far out

@@ -37,7 +37,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     ~TempDir() {
         std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::all, ignored);
+        open_up(path_);
         std::filesystem::remove_all(path_, ignored);
     }
     const std::filesystem::path& path() const { return path_; }
@@ -54,6 +54,18 @@ public:
     bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
 private:
+    // Gives the owner back every folder below that a test shut (mode 000, no search), so that
+    // an ordinary user, whom the bits bind, can remove them.
+    static void open_up(const std::filesystem::path& folder) {
+        std::error_code ignored;
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
+        for (std::filesystem::directory_iterator entry(folder, ignored), end; !ignored && entry != end;
+             entry.increment(ignored)) {
+            if (entry->is_directory(ignored) && !entry->is_symlink(ignored)) open_up(entry->path());
+        }
+    }
+
     std::filesystem::path path_;
 };
 

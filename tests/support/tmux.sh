@@ -13,11 +13,25 @@ WORK="$(mktemp -d)"
 SOCKET="$WORK/tmux.socket"
 tmx() { tmux -S "$SOCKET" -f /dev/null "$@"; }
 
+# Ends every process the panes started: each pane's shell leads a session of its own, and a
+# process there that ignores SIGHUP (under `trap '' HUP`) would outlive the server.
+end_pane_sessions() {
+  local pane
+  for pane in $(tmx list-panes -a -F '#{pane_pid}' 2>/dev/null); do
+    pkill -KILL -s "$pane" 2>/dev/null || true
+  done
+}
+
 cleanup() {
+  end_pane_sessions
   tmx kill-server >/dev/null 2>&1 || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+# A test stopped by a signal (ctest's timeout, Ctrl+C) cleans up as well.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # Starts a command in an 80 x 25 window (E2E_COLUMNS x E2E_ROWS when set); no status line, Esc
 # passed on at once; with E2E_ALTERNATE_SCREEN=off, a terminal without an alternate screen.
@@ -33,6 +47,7 @@ start_terminal() {
 stop_terminal() {
   local pid
   pid="$(tmx display-message -p '#{pid}' 2>/dev/null)" || pid=""
+  end_pane_sessions
   tmx kill-server >/dev/null 2>&1 || true
   [ -n "$pid" ] || return 0
   local deadline=$((SECONDS + 10))

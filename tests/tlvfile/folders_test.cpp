@@ -144,7 +144,7 @@ TEST(TlvfileFolders, TheTreeHereAndATreeInJson) {
               "south/config.tlv: tgi: stored 100, outside its bounds 1 to 15\n");
 
     std::filesystem::create_directory(dir / "north" / "locked");
-    ::chmod((dir / "north" / "locked").c_str(), 0700);
+    ::chmod((dir / "north" / "locked").c_str(), 0000);
     testing::RunOptions unprivileged;
     unprivileged.unprivileged = true;
     run = tlvfile(dir, {"check", "--json", "-r", "north"}, unprivileged);
@@ -171,10 +171,10 @@ TEST(TlvfileFolders, ATreeIsCheckedInOrderFollowingNoLinkAndSkippingWhatItMayNot
     dir.write("fleet/shut/inner/config.tlv", default_record());
     dir.write("elsewhere/config.tlv", out_of_bounds());
     std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "fleet" / "link");
-    // As another user: one folder that may not be read at all, one whose names may be read
-    // but nothing in it reached.
-    ::chmod((dir / "fleet" / "locked").c_str(), 0700);
-    ::chmod((dir / "fleet" / "shut").c_str(), 0744);
+    // One folder that may not be read at all, one whose names may be read but nothing in it
+    // reached: the bits bind the owner, and nobody when root runs the tests.
+    ::chmod((dir / "fleet" / "locked").c_str(), 0000);
+    ::chmod((dir / "fleet" / "shut").c_str(), 0444);
 
     testing::RunOptions unprivileged;
     unprivileged.unprivileged = true;

@@ -14,12 +14,12 @@
 #include <map>
 
 #include "console/terminal/tty.hpp"
-#include "support/child_process.hpp"
+#include "support/child_checks.hpp"
 
 namespace tlv {
 namespace {
 
-using testing::in_child_process;
+using testing::check_in_child;
 
 constexpr int handled[] = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGTSTP, SIGWINCH, SIGCONT,
                            SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGXFSZ};
@@ -51,7 +51,7 @@ bool nothing_written(int master) {
 }
 
 TEST(Tty, IgnoredSignalsStayIgnoredAndEveryActionComesBack) {
-    EXPECT_TRUE(in_child_process([] {
+    check_in_child([] {
         give_the_child_a_terminal();
         // As under nohup, and for a background job of a shell without job control.
         ::signal(SIGHUP, SIG_IGN);
@@ -61,22 +61,20 @@ TEST(Tty, IgnoredSignalsStayIgnoredAndEveryActionComesBack) {
         {
             Tty tty;
             const auto held = actions();
-            for (int s : {SIGHUP, SIGINT, SIGQUIT}) {
-                if (held.at(s) != SIG_IGN) return false;
-            }
+            for (int s : {SIGHUP, SIGINT, SIGQUIT}) EXPECT_EQ(held.at(s), SIG_IGN) << "signal " << s << " stays ignored";
             for (int s : {SIGTERM, SIGTSTP, SIGWINCH, SIGCONT, SIGSEGV}) {
-                if (held.at(s) == SIG_DFL || held.at(s) == SIG_IGN) return false;
+                EXPECT_TRUE(held.at(s) != SIG_DFL && held.at(s) != SIG_IGN) << "signal " << s << " is caught";
             }
-            if (held.at(SIGXFSZ) != SIG_IGN) return false;
+            EXPECT_EQ(held.at(SIGXFSZ), SIG_IGN);
         }
-        return actions() == before;
-    }));
+        EXPECT_TRUE(actions() == before) << "every action comes back";
+    });
 }
 
 void someone_elses(int) {}
 
 TEST(Tty, AHandlerInstalledWhileHeldStaysWhenTheTerminalGoes) {
-    EXPECT_TRUE(in_child_process([] {
+    check_in_child([] {
         give_the_child_a_terminal();
         auto expected = actions();
         {
@@ -87,8 +85,8 @@ TEST(Tty, AHandlerInstalledWhileHeldStaysWhenTheTerminalGoes) {
         }
         expected[SIGWINCH] = someone_elses;
         expected[SIGTERM] = someone_elses;
-        return actions() == expected;
-    }));
+        EXPECT_TRUE(actions() == expected);
+    });
 }
 
 TEST(Tty, FailedSetUpThrowsAndChangesNothing) {
@@ -111,18 +109,20 @@ TEST(Tty, FailedSetUpThrowsAndChangesNothing) {
          "terminal settings"},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(in_child_process([&c] {
+        SCOPED_TRACE(c.what);
+        check_in_child([&c] {
             const int master = give_the_child_a_terminal();
             const auto before = actions();
             c.break_it();
             try {
                 Tty tty;
-                return false;
+                ADD_FAILURE() << "the set-up did not fail";
             } catch (const TerminalSetupFailure& failure) {
-                if (std::strstr(failure.what(), c.message) == nullptr) return false;
+                EXPECT_NE(std::strstr(failure.what(), c.message), nullptr) << failure.what();
             }
-            return actions() == before && nothing_written(master);
-        })) << c.what;
+            EXPECT_TRUE(actions() == before) << "an action was changed";
+            EXPECT_TRUE(nothing_written(master)) << "the terminal was written";
+        });
     }
 }
 

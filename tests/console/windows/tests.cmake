@@ -1,36 +1,5 @@
-# The tests of the Windows build, run under Wine. Tests of POSIX-only conditions (another
-# user, mounts, resource limits, descriptors) stay in the Linux build.
-tlv_test(console_tests
-  console/text_test.cpp
-  console/utf8_test.cpp
-  console/screen_buffer_test.cpp
-  console/screen_placement_test.cpp
-  console/timing_test.cpp
-  console/file_names_test.cpp
-  console/record_file_contract_test.cpp
-  console/folder_listing_test.cpp
-)
-target_link_libraries(console_tests PRIVATE tlv_console)
-
-tlv_test(model_tests model/catalogue_test.cpp model/default_password_test.cpp)
-target_link_libraries(model_tests PRIVATE tlv_model)
-
-tlv_test(config_file_tests config_file/scrambling_test.cpp config_file/record_codec_test.cpp)
-target_link_libraries(config_file_tests PRIVATE tlv_config_file)
-
-tlv_test(screen_tests
-  screen/clock_test.cpp
-  screen/editing_loop_test.cpp
-  screen/field_editor_test.cpp
-  screen/frames_test.cpp
-  screen/layout_test.cpp
-  screen/message_line_test.cpp
-)
-target_link_libraries(screen_tests PRIVATE tlv_screen)
-
-tlv_test(program_tests program/scenarios_test.cpp)
-target_link_libraries(program_tests PRIVATE tlv_program)
-
+# The tests of the Windows build alone, run under Wine: the Win32 pieces, and the program
+# itself under Wine in tmux. The rooms' portable tests are listed once, in tests/CMakeLists.txt.
 tlv_test(windows_tests
   console/windows/ending_events_test.cpp
   console/windows/key_events_test.cpp

@@ -332,7 +332,13 @@ stop_terminal
 full="$WORK/full"
 mkdir -p "$full"
 if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full"; then
-  trap 'tmx kill-server >/dev/null 2>&1 || true; umount -l "$full" 2>/dev/null || true; cleanup' EXIT
+  # Unmounted on every way out, before the work folder that holds it is removed; detached, so
+  # that a Wine process still in it cannot keep it.
+  unmount_full() {
+    end_pane_sessions
+    if mountpoint -q "$full"; then umount -l "$full" || echo "FAIL: cannot unmount $full" >&2; fi
+  }
+  trap 'unmount_full; cleanup' EXIT
   rm -f "$dir/exit.txt"
   start_terminal "$(window_command "(cd $(printf %q "$full") && $wine_run_q $(printf %q "$dir/tlvconfig.exe"))")"
   wait_for "Enter SYSTEM password" 30
@@ -348,7 +354,7 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full"; then
   [ "$(exit_status)" = 58 ] || fail "exit status $(exit_status) after Ctrl+C"
   [ ! -e "$full/config.tlv" ] || fail "the empty new file was left on the full device"
   stop_terminal
-  umount "$full"
+  umount -l "$full" || fail "cannot unmount $full"
 else
   echo "the full device is not checked: mounting a small file system needs root"
 fi

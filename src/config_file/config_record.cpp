@@ -1,10 +1,10 @@
 // The typed fields of one record over its bytes.
 #include "config_file/config_record.hpp"
 
+#include "base/precondition.hpp"
+#include "base/text.hpp"
 #include "config_file/password_scrambling.hpp"
 #include "config_file/record_layout.hpp"
-#include "console/precondition.hpp"
-#include "console/text.hpp"
 
 namespace tlv {
 

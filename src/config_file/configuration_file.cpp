@@ -1,8 +1,8 @@
 // Opening, saving and giving up the configuration file.
 #include "config_file/configuration_file.hpp"
 
+#include "base/fault.hpp"
 #include "config_file/record_layout.hpp"
-#include "console/fault.hpp"
 
 namespace tlv {
 

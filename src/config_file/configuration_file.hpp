@@ -8,8 +8,8 @@
 
 #include "config_file/config_record.hpp"
 #include "config_file/record_openings.hpp"
-#include "console/record_file.hpp"
 #include "model/catalogue.hpp"
+#include "system/record_file.hpp"
 
 namespace tlv {
 

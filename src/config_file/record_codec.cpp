@@ -1,7 +1,7 @@
 // Value texts to record fields and back.
 #include "config_file/record_codec.hpp"
 
-#include "console/text.hpp"
+#include "base/text.hpp"
 
 namespace tlv {
 

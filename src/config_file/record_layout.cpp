@@ -2,7 +2,7 @@
 // place in it.
 #include "config_file/record_layout.hpp"
 
-#include "console/precondition.hpp"
+#include "base/precondition.hpp"
 #include "model/catalogue.hpp"
 
 namespace tlv {

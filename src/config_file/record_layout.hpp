@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/record_file.hpp"
+#include "system/record_file.hpp"
 
 namespace tlv {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "base/fault.hpp"
 #include "config_file/record_layout.hpp"
-#include "console/fault.hpp"
 
 namespace tlv {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "config_file/config_record.hpp"
-#include "console/record_file.hpp"
 #include "model/catalogue.hpp"
+#include "system/record_file.hpp"
 
 namespace tlv {
 

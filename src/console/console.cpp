@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "console/text.hpp"
+#include "base/text.hpp"
 
 namespace tlv {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "console/precondition.hpp"
+#include "base/precondition.hpp"
 
 namespace tlv {
 
@@ -65,16 +65,6 @@ const Cell& ScreenBuffer::cell(int row, int column) const {
     expects(on_screen(row, column), "a cell on the screen");
     return cells_[(row - 1) * columns + (column - 1)];
 }
-
-std::string ScreenBuffer::row_text(int row) const {
-    std::string text;
-    for (int column = 1; column <= columns; ++column) {
-        text += static_cast<char>(cell(row, column).character);
-    }
-    return text;
-}
-
-int ScreenBuffer::current_attribute() const { return attribute_of(foreground_, background_); }
 
 void ScreenBuffer::put(std::uint8_t character) {
     cells_[(row_ - 1) * columns + (column_ - 1)] =

@@ -32,9 +32,8 @@ public:
     void write_cell(int row, int column, int character, int attribute);
 
     const Cell& cell(int row, int column) const;
-    // The characters of one row, for tests and text captures.
-    std::string row_text(int row) const;
-    int current_attribute() const;
+    int foreground() const { return foreground_; }
+    int background() const { return background_; }
 
 private:
     void put(std::uint8_t character);

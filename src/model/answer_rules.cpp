@@ -1,7 +1,7 @@
 // Kinds and bounds of typed answers.
 #include "model/answer_rules.hpp"
 
-#include "console/text.hpp"
+#include "base/text.hpp"
 
 namespace tlv {
 

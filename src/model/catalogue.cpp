@@ -1,7 +1,7 @@
 // The built-in rows of the parameter catalogue, the save question's help and the months.
 #include "model/catalogue.hpp"
 
-#include "console/precondition.hpp"
+#include "base/precondition.hpp"
 
 namespace tlv {
 

@@ -1,7 +1,7 @@
 // Reading and checking the default-password setting.
 #include "model/default_password.hpp"
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 #include "model/catalogue.hpp"
 #include "model/password_rule.hpp"
 

@@ -1,7 +1,7 @@
 // Reporting a fault and deciding whether the run can go on.
 #include "program/error_trap.hpp"
 
-#include "console/text.hpp"
+#include "base/text.hpp"
 #include "screen/message_line.hpp"
 
 namespace tlv {

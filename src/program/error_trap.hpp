@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "base/fault.hpp"
 #include "config_file/configuration_file.hpp"
 #include "console/console.hpp"
-#include "console/fault.hpp"
 #include "model/program_state.hpp"
 
 namespace tlv {

@@ -1,9 +1,9 @@
 // The main sequence of one run and its error trap's resume point.
 #include "program/main_sequence.hpp"
 
+#include "base/fault.hpp"
 #include "config_file/load_save.hpp"
 #include "console/colours.hpp"
-#include "console/fault.hpp"
 #include "console/interruption.hpp"
 #include "model/password_rule.hpp"
 #include "model/version.hpp"

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "base/precondition.hpp"
 #include "console/colours.hpp"
-#include "console/precondition.hpp"
 #include "console/screen_buffer.hpp"
 #include "screen/frames.hpp"
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <system_error>
 
-#include "console/cp437.hpp"
-#include "console/text.hpp"
+#include "base/cp437.hpp"
+#include "base/text.hpp"
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
 #include "tlvfile/target_file.hpp"

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "console/fault.hpp"
+#include "base/fault.hpp"
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
 #include "tlvfile/exit_status.hpp"

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "console/fault.hpp"
+#include "base/fault.hpp"
 
 namespace tlv {
 

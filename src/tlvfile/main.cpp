@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "console/last_word.hpp"
-#include "console/process_guard.hpp"
-#include "console/process_inputs.hpp"
-#include "console/program_output.hpp"
 #include "model/default_password.hpp"
+#include "system/last_word.hpp"
+#include "system/process_guard.hpp"
+#include "system/process_inputs.hpp"
+#include "system/program_output.hpp"
 #include "tlvfile/command_line.hpp"
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/text_escaping.hpp"

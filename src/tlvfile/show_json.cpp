@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/fault.hpp"
+#include "base/fault.hpp"
 #include "tlvfile/json_file_name.hpp"
 #include "tlvfile/password_glyphs.hpp"
 

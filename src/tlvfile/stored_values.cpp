@@ -3,9 +3,9 @@
 
 #include <utility>
 
+#include "base/fault.hpp"
 #include "config_file/record_codec.hpp"
 #include "config_file/record_layout.hpp"
-#include "console/fault.hpp"
 #include "model/answer_rules.hpp"
 #include "tlvfile/fault_of.hpp"
 #include "tlvfile/password_glyphs.hpp"

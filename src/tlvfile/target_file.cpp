@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "config_file/record_layout.hpp"
-#include "console/process_inputs.hpp"
-#include "tlvfile/text_escaping.hpp"
+#include "system/process_inputs.hpp"
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/targets.hpp"
+#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 

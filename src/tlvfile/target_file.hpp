@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/record_file.hpp"
+#include "system/record_file.hpp"
 
 namespace tlv {
 

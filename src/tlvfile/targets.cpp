@@ -5,9 +5,9 @@
 #include <list>
 #include <utility>
 
+#include "base/fault.hpp"
 #include "config_file/record_layout.hpp"
-#include "console/fault.hpp"
-#include "console/folder_listing.hpp"
+#include "system/folder_listing.hpp"
 #include "tlvfile/stored_values.hpp"
 #include "tlvfile/text_escaping.hpp"
 

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include "base/fault.hpp"
 #include "config_file/record_codec.hpp"
 #include "config_file/record_layout.hpp"
 #include "config_file/record_openings.hpp"
-#include "console/fault.hpp"
 #include "model/default_password.hpp"
 #include "model/value_texts.hpp"
 #include "tlvfile/assignments.hpp"

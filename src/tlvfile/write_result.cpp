@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "base/fault.hpp"
 #include "config_file/record_layout.hpp"
-#include "console/fault.hpp"
 #include "tlvfile/exit_status.hpp"
-#include "tlvfile/password_glyphs.hpp"
 #include "tlvfile/json_file_name.hpp"
 #include "tlvfile/json_output.hpp"
 #include "tlvfile/parameter_listing.hpp"
+#include "tlvfile/password_glyphs.hpp"
 #include "tlvfile/stored_values.hpp"
 
 namespace tlv {

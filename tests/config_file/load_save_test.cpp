@@ -5,16 +5,16 @@
 #include <fcntl.h>
 #include <functional>
 
+#include "base/fault.hpp"
+#include "base/text.hpp"
 #include "config_file/load_save.hpp"
-#include "config_file/record_codec.hpp"
 #include "config_file/password_scrambling.hpp"
-#include "console/fault.hpp"
-#include "console/memory_platform.hpp"
-#include "console/text.hpp"
+#include "config_file/record_codec.hpp"
 #include "support/child_checks.hpp"
-#include "support/fault_of.hpp"
 #include "support/defaults.hpp"
+#include "support/fault_of.hpp"
 #include "support/full_device.hpp"
+#include "support/memory_platform.hpp"
 #include "support/memory_session.hpp"
 #include "support/temp_dir.hpp"
 

@@ -3,8 +3,9 @@
 
 #include <functional>
 
-#include "console/fault.hpp"
+#include "base/fault.hpp"
 #include "console/screen_buffer.hpp"
+#include "support/screen_readers.hpp"
 
 namespace tlv {
 namespace {
@@ -46,8 +47,8 @@ TEST(ScreenBuffer, NextRowRuleLeavesTheOldRowUntouched) {
     screen.clear_screen();
     screen.move_cursor(7, 78);
     screen.show_text("ABCDE");
-    EXPECT_EQ(screen.row_text(7), std::string(80, ' '));
-    EXPECT_EQ(screen.row_text(8).substr(0, 6), "ABCDE ");
+    EXPECT_EQ(row_text(screen, 7), std::string(80, ' '));
+    EXPECT_EQ(row_text(screen, 8).substr(0, 6), "ABCDE ");
 }
 
 TEST(ScreenBuffer, ColoursMakeTheAttribute) {
@@ -83,8 +84,8 @@ TEST(ScreenBuffer, LeavingRow25Scrolls) {
     screen.show_text("last");
     screen.set_colour(7, 1);
     screen.end_line();
-    EXPECT_EQ(screen.row_text(1).substr(0, 6), "second");
-    EXPECT_EQ(screen.row_text(24).substr(0, 4), "last");
+    EXPECT_EQ(row_text(screen, 1).substr(0, 6), "second");
+    EXPECT_EQ(row_text(screen, 24).substr(0, 4), "last");
     EXPECT_EQ(screen.cell(25, 1), (Cell{' ', 1 * 16 + 7}));
     EXPECT_EQ(screen.cursor_row(), 25);
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/memory_platform.hpp"
 #include "console/ticker.hpp"
+#include "support/memory_platform.hpp"
 
 namespace tlv {
 namespace {

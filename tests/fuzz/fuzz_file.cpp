@@ -9,9 +9,9 @@
 #include <string>
 
 #include "config_file/load_save.hpp"
-#include "console/memory_platform.hpp"
 #include "screen/layout.hpp"
 #include "support/fuzz_checks.hpp"
+#include "support/memory_platform.hpp"
 
 using namespace tlv;
 

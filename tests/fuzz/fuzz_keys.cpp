@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "console/memory_platform.hpp"
-#include "console/text.hpp"
+#include "base/text.hpp"
 #include "program/main_sequence.hpp"
 #include "support/fuzz_checks.hpp"
+#include "support/memory_platform.hpp"
 
 using namespace tlv;
 

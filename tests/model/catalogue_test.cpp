@@ -1,8 +1,8 @@
 // The catalogue's invariants: defaults fit their width and bounds, help lines their lengths.
 #include <gtest/gtest.h>
 
-#include "console/fault.hpp"
-#include "console/text.hpp"
+#include "base/fault.hpp"
+#include "base/text.hpp"
 #include "model/catalogue.hpp"
 
 namespace tlv {

@@ -19,13 +19,14 @@
 #include <optional>
 #include <vector>
 
-#include "console/memory_platform.hpp"
-#include "console/unique_fd.hpp"
 #include "program/memory_runs.hpp"
 #include "support/child_checks.hpp"
 #include "support/child_process.hpp"
 #include "support/locked_by_child.hpp"
+#include "support/memory_platform.hpp"
+#include "support/screen_readers.hpp"
 #include "support/temp_dir.hpp"
+#include "system/posix/unique_fd.hpp"
 
 namespace tlv {
 namespace {
@@ -205,8 +206,8 @@ TEST_F(FaultInjection, TooManyOpenFilesIs67AtTheOpening) {
         run_as_scripted(run);
         const ScreenBuffer& screen = run.console.screen();
         EXPECT_EQ(run.times_shown(67), 1) << "fault 67 shown";
-        EXPECT_EQ(screen.row_text(1), std::string(80, ' ')) << "row 1 blank after the resume";
-        EXPECT_EQ(screen.row_text(4).substr(34, 1), "[") << "the list drawn again";
+        EXPECT_EQ(row_text(screen, 1), std::string(80, ' ')) << "row 1 blank after the resume";
+        EXPECT_EQ(row_text(screen, 4).substr(34, 1), "[") << "the list drawn again";
     });
     EXPECT_EQ(dir.read("config.tlv"), std::string(36, '\0'));
 }

@@ -10,11 +10,11 @@
 #include <csignal>
 #include <optional>
 
-#include "console/unique_fd.hpp"
 #include "program/memory_runs.hpp"
 #include "support/child_checks.hpp"
 #include "support/looked_before.hpp"
 #include "support/temp_dir.hpp"
+#include "system/posix/unique_fd.hpp"
 
 namespace tlv {
 namespace {

@@ -10,14 +10,15 @@
 
 #include "config_file/password_scrambling.hpp"
 #include "console/interruption.hpp"
-#include "console/memory_platform.hpp"
 #include "program/memory_runs.hpp"
 #include "screen/save_question.hpp"
 #include "support/defaults.hpp"
+#include "support/memory_platform.hpp"
 #if !defined(_WIN32)  // a small device is a mount of its own
-#include "console/unique_fd.hpp"
 #include "support/full_device.hpp"
+#include "system/posix/unique_fd.hpp"
 #endif
+#include "support/screen_readers.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
@@ -57,7 +58,7 @@ TEST_F(ScenarioTest, SignalInTheClosingPauseKeepsACompletedSave) {
         bool in_the_pause = false;
         program.platform.on_present = [&](const ScreenBuffer& screen) {
             const bool answered = save ? own.exists("config.tlv") && own.read("config.tlv").size() == 36
-                                       : screen.row_text(22).substr(29, 12) == "I THOUGHT SO";
+                                       : row_text(screen, 22).substr(29, 12) == "I THOUGHT SO";
             if (answered && !in_the_pause) {
                 in_the_pause = true;
                 throw Interrupted(SIGTERM);
@@ -85,7 +86,7 @@ TEST_F(ScenarioTest, NewFileRefusedLeavesNoFile) {
     const auto during = program.frame_showing(22, 30, "I THOUGHT SO");
     ASSERT_TRUE(during.has_value());
     EXPECT_EQ(during->cell(22, 30).attribute, 14);
-    EXPECT_EQ(during->row_text(22).substr(28, 16), "\xC4I THOUGHT SO\xC4\xC4\xC4");
+    EXPECT_EQ(row_text(*during, 22).substr(28, 16), "\xC4I THOUGHT SO\xC4\xC4\xC4");
 }
 
 TEST_F(ScenarioTest, ExistingFileRefusedStaysByteForByte) {

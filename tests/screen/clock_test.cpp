@@ -5,6 +5,7 @@
 #include "screen/field_editor.hpp"
 #include "screen/message_line.hpp"
 #include "support/memory_session.hpp"
+#include "support/screen_readers.hpp"
 
 namespace tlv {
 namespace {
@@ -30,7 +31,7 @@ TEST(PutScreenText, WritesCellsAndWrapsWithoutMovingTheCursor) {
     EXPECT_EQ(s.attribute(4, 2), 7);
     EXPECT_EQ(s.cursor_row(), 10);
     EXPECT_EQ(s.cursor_column(), 10);
-    EXPECT_EQ(s.console.screen().current_attribute(), 1 * 16 + 14);
+    EXPECT_EQ(current_attribute(s.console.screen()), 1 * 16 + 14);
     put_screen_text(s.console, 5, 5, "", 7, 0);
     EXPECT_EQ(s.text(5, 5, 1), " ");
 }

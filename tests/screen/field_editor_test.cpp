@@ -5,6 +5,7 @@
 
 #include "screen/field_editor.hpp"
 #include "support/memory_session.hpp"
+#include "support/screen_readers.hpp"
 
 namespace tlv {
 namespace {
@@ -68,7 +69,7 @@ TEST(FieldEditor, PromptLineAndEcho) {
     s.console.set_colour(7, 0);
     s.platform.type("12");
     EXPECT_THROW(edit_field(s.console, "Enter NT", 4, Kind::decimal), ScriptExhausted);
-    EXPECT_EQ(s.console.screen().row_text(23), " Enter NT [12  ]" + std::string(64, ' '));
+    EXPECT_EQ(row_text(s.console.screen(), 23), " Enter NT [12  ]" + std::string(64, ' '));
     EXPECT_EQ(s.cursor_row(), 23);
     EXPECT_EQ(s.cursor_column(), 14);
     EXPECT_TRUE(s.console.screen().cursor_visible());

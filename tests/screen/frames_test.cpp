@@ -3,6 +3,7 @@
 
 #include "screen/frames.hpp"
 #include "support/memory_session.hpp"
+#include "support/screen_readers.hpp"
 
 namespace tlv {
 namespace {
@@ -15,7 +16,7 @@ TEST(Frame, HeightIsTheDistanceBetweenEdges) {
     EXPECT_EQ(s.text(3, 5, 4), "\xC9\xCD\xCD\xBB");
     EXPECT_EQ(s.text(4, 5, 4), "\xC8\xCD\xCD\xBC");
     EXPECT_EQ(s.text(5, 5, 4), "    ");
-    EXPECT_EQ(s.console.screen().current_attribute(), 2);
+    EXPECT_EQ(current_attribute(s.console.screen()), 2);
 }
 
 TEST(Frame, WidthTwoDrawsTheCornersOnly) {

@@ -4,6 +4,7 @@
 #include "screen/layout.hpp"
 #include "support/defaults.hpp"
 #include "support/memory_session.hpp"
+#include "support/screen_readers.hpp"
 
 namespace tlv {
 namespace {
@@ -46,7 +47,7 @@ TEST(Header, DateTitleAndColours) {
         EXPECT_EQ(s.attribute(25, 10), magenta);
         EXPECT_EQ(s.attribute(25, 69), magenta);
         EXPECT_EQ(s.text(2, 1, 80), std::string(80, ' ')) << "the screen did not scroll";
-        EXPECT_EQ(s.console.screen().current_attribute(), light_grey);
+        EXPECT_EQ(current_attribute(s.console.screen()), light_grey);
     }
 }
 

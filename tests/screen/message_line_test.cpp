@@ -3,6 +3,7 @@
 
 #include "screen/message_line.hpp"
 #include "support/memory_session.hpp"
+#include "support/screen_readers.hpp"
 
 namespace tlv {
 namespace {
@@ -32,7 +33,7 @@ TEST(MessageLine, ShowsUntilALoneEscThenBlanksToColumn79) {
     EXPECT_EQ(s.attribute(24, 79), 7);
     EXPECT_EQ(s.text(24, 80, 1), "Z");
     EXPECT_EQ(s.attribute(24, 80), 0x1F);
-    EXPECT_EQ(s.console.screen().current_attribute(), 7);
+    EXPECT_EQ(current_attribute(s.console.screen()), 7);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "console/fault.hpp"
+#include "base/fault.hpp"
 #include "support/child_process.hpp"
 
 namespace tlv::testing {

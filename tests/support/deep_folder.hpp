@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console/unique_fd.hpp"
+#include "system/posix/unique_fd.hpp"
 
 namespace tlv::testing {
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "console/fault.hpp"
+#include "base/fault.hpp"
 
 namespace tlv::testing {
 

@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <string>
 
-#include "console/unique_fd.hpp"
 #include "support/temp_dir.hpp"
+#include "system/posix/unique_fd.hpp"
 
 namespace tlv::testing {
 

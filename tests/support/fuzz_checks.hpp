@@ -6,10 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include "base/text.hpp"
 #include "console/screen_buffer.hpp"
-#include "console/text.hpp"
 #include "model/catalogue.hpp"
 #include "model/program_state.hpp"
+#include "support/screen_readers.hpp"
 
 namespace tlv::fuzzing {
 
@@ -70,12 +71,12 @@ inline void check_value_texts(const ProgramState& state, bool typed) {
 
 // Rows 1 and 25 hold what the program put there: the header and the title, or blanks.
 inline void check_not_scrolled(const ScreenBuffer& screen, const ProgramState& state) {
-    const std::string bottom = screen.row_text(25);
+    const std::string bottom = row_text(screen, 25);
     if (bottom.substr(9, state.title_text.size()) != state.title_text &&
         bottom != std::string(80, ' ')) {
         __builtin_trap();
     }
-    const std::string top = screen.row_text(1);
+    const std::string top = row_text(screen, 1);
     if (top.substr(0, 7) != "Date : " && top.substr(0, 7) != std::string(7, ' ')) __builtin_trap();
 }
 

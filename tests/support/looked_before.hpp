@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "console/record_file.hpp"
+#include "system/record_file.hpp"
 
 namespace tlv::testing {
 

@@ -12,9 +12,10 @@
 
 #include "config_file/configuration_file.hpp"
 #include "console/console.hpp"
-#include "console/memory_platform.hpp"
 #include "model/program_state.hpp"
 #include "support/key_printing.hpp"
+#include "support/memory_platform.hpp"
+#include "support/screen_readers.hpp"
 
 namespace tlv::testing {
 
@@ -36,7 +37,7 @@ struct MemorySession {
 
     // The characters of a row from a column on.
     std::string text(int row, int column, int length) const {
-        return console.screen().row_text(row).substr(static_cast<std::size_t>(column - 1),
+        return row_text(console.screen(), row).substr(static_cast<std::size_t>(column - 1),
                                                      static_cast<std::size_t>(length));
     }
     int attribute(int row, int column) const { return console.screen().cell(row, column).attribute; }
@@ -45,13 +46,13 @@ struct MemorySession {
     // The whole screen as text, one line per row.
     std::string capture() const {
         std::string all;
-        for (int row = 1; row <= ScreenBuffer::rows; ++row) all += console.screen().row_text(row) + "\n";
+        for (int row = 1; row <= ScreenBuffer::rows; ++row) all += row_text(console.screen(), row) + "\n";
         return all;
     }
     // The last frame presented that shows the text at the place.
     std::optional<ScreenBuffer> frame_showing(int row, int column, const std::string& wanted) const {
         for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
-            if (it->row_text(row).substr(static_cast<std::size_t>(column - 1), wanted.size()) == wanted) return *it;
+            if (row_text(*it, row).substr(static_cast<std::size_t>(column - 1), wanted.size()) == wanted) return *it;
         }
         return std::nullopt;
     }
@@ -61,7 +62,7 @@ struct MemorySession {
         int count = 0;
         bool showing = false;
         for (const auto& frame : frames) {
-            const bool now = frame.row_text(24).substr(0, line.size()) == line;
+            const bool now = row_text(frame, 24).substr(0, line.size()) == line;
             if (now && !showing) ++count;
             showing = now;
         }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "console/record_file.hpp"
+#include "system/record_file.hpp"
 
 namespace tlv::testing {
 

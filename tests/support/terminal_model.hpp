@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 #include "console/screen_buffer.hpp"
 
 namespace tlv::testing {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/fault.hpp"
+#include "base/fault.hpp"
 #include "support/defaults.hpp"
 #include "support/listing_readings.hpp"
 #include "support/temp_dir.hpp"

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "console/record_file.hpp"
 #include "support/defaults.hpp"
 #include "support/program_run.hpp"
 #include "support/record_offsets.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tlvfile_run.hpp"
+#include "system/record_file.hpp"
 
 namespace tlv {
 namespace {

@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
+#include "base/utf8.hpp"
 #include "console/keys.hpp"
-#include "console/utf8.hpp"
 
 namespace tlv {
 

@@ -1,6 +1,6 @@
 // The terminal's signal handlers and the crash cleanup that gives the terminal back.
-#include "console/cleanup_registry.hpp"
 #include "console/terminal/terminal_signals.hpp"
+#include "system/cleanup_registry.hpp"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

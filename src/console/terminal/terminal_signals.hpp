@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/posix/ending_signals.hpp"
 #include "console/terminal/window_size.hpp"
+#include "system/posix/ending_signals.hpp"
 
 namespace tlv {
 

@@ -10,7 +10,7 @@
 
 #include "console/terminal/terminal_signals.hpp"
 #include "console/terminal/window_size.hpp"
-#include "console/unique_fd.hpp"
+#include "system/posix/unique_fd.hpp"
 
 namespace tlv {
 

@@ -1,7 +1,7 @@
 // Cells to CHAR_INFO, and the rectangle that one WriteConsoleOutputW sends.
 #include "console/windows/console_cells.hpp"
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 
 namespace tlv {
 

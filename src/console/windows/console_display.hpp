@@ -8,7 +8,7 @@
 #include "console/screen_buffer.hpp"
 #include "console/windows/console_cells.hpp"
 #include "console/windows/screen_buffers.hpp"
-#include "console/windows/unique_handle.hpp"
+#include "system/windows/unique_handle.hpp"
 
 namespace tlv {
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "console/cp437.hpp"
+#include "base/cp437.hpp"
 #include "console/keys.hpp"
 
 namespace tlv {

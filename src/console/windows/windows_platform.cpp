@@ -9,8 +9,8 @@
 #include "console/interruption.hpp"
 #include "console/windows/console_display.hpp"
 #include "console/windows/console_input.hpp"
-#include "console/windows/unique_handle.hpp"
 #include "console/windows/windows_signals.hpp"
+#include "system/windows/unique_handle.hpp"
 
 namespace tlv {
 

@@ -1,12 +1,12 @@
 // What the full-screen program registers against the ways a run ends: the notice of a
 // console control event for its wait, and the console's cleanup for a crash.
-#include "console/cleanup_registry.hpp"
 #include "console/windows/windows_signals.hpp"
+#include "system/cleanup_registry.hpp"
 
 #include <atomic>
 
-#include "console/windows/ending_events.hpp"
 #include "console/windows/screen_buffers.hpp"
+#include "system/windows/ending_events.hpp"
 
 namespace tlv {
 

@@ -1,17 +1,17 @@
 # The tests of the Windows build alone, run under Wine: the Win32 pieces, and the program
 # itself under Wine in tmux. The rooms' portable tests are listed once, in tests/CMakeLists.txt.
 tlv_test(windows_tests
-  console/windows/ending_events_test.cpp
+  system/windows/ending_events_test.cpp
   console/windows/key_events_test.cpp
   console/windows/console_cells_test.cpp
-  console/windows/windows_faults_test.cpp
-  console/windows/windows_files_test.cpp
+  system/windows/windows_faults_test.cpp
+  system/windows/windows_files_test.cpp
   console/same_keys_test.cpp
   # The terminal's key decoder is pure: the table of keys checks both systems side by side.
   ${PROJECT_SOURCE_DIR}/src/console/terminal/key_decoder.cpp
 )
 target_link_libraries(windows_tests PRIVATE tlv_native)
-add_executable(crash_child console/windows/crash_child.cpp)
+add_executable(crash_child system/windows/crash_child.cpp)
 target_link_libraries(crash_child PRIVATE tlv_native)
 add_dependencies(windows_tests crash_child)
 # Tells the console of a running tlvconfig.exe that its window was resized, as Wine's does not.

@@ -1,0 +1,90 @@
+// An open file on POSIX: positioned reads and writes on its descriptor, its facts, flushing,
+// closing, and the removal of the file this run created, by identity, relative to the folder.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "system/posix/created_file_guard.hpp"
+#include "system/posix/file_faults.hpp"
+#include "system/posix/native_file.hpp"
+
+namespace tlv::native_io {
+
+void FileCloser::operator()(File* file) const noexcept { delete file; }
+
+Transfer read_at(File& file, char* data, std::size_t size, std::uint64_t offset) {
+    Transfer read;
+    while (read.done < size) {
+        const ssize_t n = ::pread(file.fd.get(), data + read.done, size - read.done,
+                                  static_cast<off_t>(offset + read.done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            read.error = static_cast<Error>(errno);
+            break;
+        }
+        if (n == 0) break;
+        read.done += static_cast<std::size_t>(n);
+    }
+    return read;
+}
+
+Transfer write_at(File& file, const char* data, std::size_t size, std::uint64_t offset) {
+    Transfer written;
+    while (written.done < size) {
+        const ssize_t n = ::pwrite(file.fd.get(), data + written.done, size - written.done,
+                                   static_cast<off_t>(offset + written.done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            written.error = static_cast<Error>(n < 0 ? errno : ENOSPC);
+            break;
+        }
+        written.done += static_cast<std::size_t>(n);
+    }
+    return written;
+}
+
+FileFacts facts_of(const File& file) {
+    FileFacts facts;
+    struct stat status {};
+    if (::fstat(file.fd.get(), &status) != 0) {
+        facts.error = static_cast<Error>(errno);
+        return facts;
+    }
+    facts.regular = S_ISREG(status.st_mode);
+    facts.identity = identity_of(status);
+    facts.size = static_cast<std::uint64_t>(status.st_size);
+    return facts;
+}
+
+Error set_size(File& file, std::uint64_t size) {
+    return ::ftruncate(file.fd.get(), static_cast<off_t>(size)) == 0 ? 0 : static_cast<Error>(errno);
+}
+
+Error flush(File& file) { return ::fsync(file.fd.get()) == 0 ? 0 : static_cast<Error>(errno); }
+
+Error close(FileHandle file) {
+    if (!file) return 0;
+    return ::close(file->fd.release()) != 0 && errno != EINTR ? static_cast<Error>(errno) : 0;
+}
+
+void created_written() noexcept { created_file_guard::disarm(); }
+
+bool remove_created(const Folder& folder, std::string_view name, File*, const FileIdentity& identity,
+                    bool only_when_empty) noexcept {
+    // Disarmed first, so that a crash signal meanwhile does not remove the name a second time;
+    // where this removal does not take, the guard's would not either (the same checks).
+    created_file_guard::disarm();
+    try {
+        const std::string text(name);
+        return created_file_guard::remove_if_same(folder.fd.get(), text.c_str(), identity, only_when_empty);
+    } catch (...) {
+        return false;  // no memory for the name: nothing removed
+    }
+}
+
+void raise_native_fault(Error error) { raise_errno_fault(static_cast<int>(error)); }
+
+}  // namespace tlv::native_io

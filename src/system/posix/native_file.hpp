@@ -1,0 +1,30 @@
+// The POSIX side of the folder held open and of an open file: their descriptors.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "system/file_identity.hpp"
+#include "system/native_file_io.hpp"
+#include "system/posix/unique_fd.hpp"
+
+namespace tlv::native_io {
+
+struct Folder {
+    UniqueFd fd;
+};
+
+struct File {
+    UniqueFd fd;
+    std::string temporary_name;  // a new file's private name until it takes its own
+};
+
+// The folder a descriptor opened, or nothing with the opening's error (errno) in `error`.
+FolderHandle held_folder(UniqueFd fd, Error& error);
+
+inline FileIdentity identity_of(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+}  // namespace tlv::native_io

@@ -105,6 +105,16 @@ void add_show_password(CLI::App& command, bool& show_password) {
     command.add_flag("--show-password", show_password, "show the password instead of ******");
 }
 
+// What makes the request of a reading command: its targets, unless they are a usage error.
+template <typename Reading>
+std::function<std::string(Request&)> reading_finish(const CLI::App& command, std::shared_ptr<Reading> reading) {
+    return [&command, reading](Request& request) {
+        const std::string trouble = targets_trouble(reading->targets, command);
+        if (trouble.empty()) request = *reading;
+        return trouble;
+    };
+}
+
 Command show_command(CLI::App& app, std::shared_ptr<ShowRequest> show) {
     CLI::App* command = app.add_subcommand("show", "print the sixteen values of files");
     add_targets(*command, show->targets, true);
@@ -113,11 +123,7 @@ Command show_command(CLI::App& app, std::shared_ptr<ShowRequest> show) {
     add_null_names(*command, show->null_names);
     add_show_password(*command, show->show_password);
     command->footer(statuses_help);
-    return {command, [command, show](Request& request) {
-                const std::string trouble = targets_trouble(show->targets, *command);
-                if (trouble.empty()) request = *show;
-                return trouble;
-            }};
+    return {command, reading_finish(*command, show)};
 }
 
 Command check_command(CLI::App& app, std::shared_ptr<CheckRequest> check) {
@@ -127,11 +133,7 @@ Command check_command(CLI::App& app, std::shared_ptr<CheckRequest> check) {
                     "print JSON: an object per file, an array for several files");
     add_null_names(*command, check->null_names);
     command->footer(statuses_help);
-    return {command, [command, check](Request& request) {
-                const std::string trouble = targets_trouble(check->targets, *command);
-                if (trouble.empty()) request = *check;
-                return trouble;
-            }};
+    return {command, reading_finish(*command, check)};
 }
 
 Command get_command(CLI::App& app, std::shared_ptr<GetRequest> get) {
@@ -143,11 +145,7 @@ Command get_command(CLI::App& app, std::shared_ptr<GetRequest> get) {
     add_show_password(*command, get->show_password);
     command->add_option("NAME", get->names, "parameters, in the order wanted; none: all sixteen as name=value");
     command->footer(names_help());
-    return {command, [command, get](Request& request) {
-                const std::string trouble = targets_trouble(get->targets, *command);
-                if (trouble.empty()) request = *get;
-                return trouble;
-            }};
+    return {command, reading_finish(*command, get)};
 }
 
 // The JSON document of values that set and new take.

@@ -55,30 +55,35 @@ bool remove_if_same(int folder_fd, const char* name, const FileIdentity& identit
     return ::unlinkat(folder_fd, name, 0) == 0;
 }
 
+namespace {
+
+void arm_record(Guard& record, cleanups::Cleanup slot, cleanups::CleanupFunction removal, int folder_fd, const char* name,
+                const FileIdentity& identity) noexcept {
+    if (keep(record, folder_fd, name, identity)) cleanups::register_cleanup(slot, removal);
+}
+
+void remove_record(Guard& record, bool only_when_empty) noexcept {
+    if (!record.armed) return;
+    record.armed = 0;
+    remove_if_same(record.folder_fd, record.name, record.identity, only_when_empty);
+}
+
+}  // namespace
+
 void arm(int folder_fd, const char* name, const FileIdentity& identity) noexcept {
-    if (!keep(guard, folder_fd, name, identity)) return;
-    cleanups::register_cleanup(cleanups::Cleanup::created_file, remove_if_untouched);
+    arm_record(guard, cleanups::Cleanup::created_file, remove_if_untouched, folder_fd, name, identity);
 }
 
 void disarm() noexcept { guard.armed = 0; }
 
-void remove_if_untouched() noexcept {
-    if (!guard.armed) return;
-    guard.armed = 0;
-    remove_if_same(guard.folder_fd, guard.name, guard.identity, true);
-}
+void remove_if_untouched() noexcept { remove_record(guard, true); }
 
 void arm_private_name(int folder_fd, const char* name, const FileIdentity& identity) noexcept {
-    if (!keep(private_guard, folder_fd, name, identity)) return;
-    cleanups::register_cleanup(cleanups::Cleanup::private_file, remove_private_name);
+    arm_record(private_guard, cleanups::Cleanup::private_file, remove_private_name, folder_fd, name, identity);
 }
 
 void disarm_private_name() noexcept { private_guard.armed = 0; }
 
-void remove_private_name() noexcept {
-    if (!private_guard.armed) return;
-    private_guard.armed = 0;
-    remove_if_same(private_guard.folder_fd, private_guard.name, private_guard.identity, false);
-}
+void remove_private_name() noexcept { remove_record(private_guard, false); }
 
 }  // namespace tlv::created_file_guard

@@ -94,8 +94,19 @@ TEST(TlvfileFindings, JsonAndJsonLinesCarryEveryFindingAndFault) {
     const std::vector<nlohmann::ordered_json> objects = json_lines(lines.out);
     ASSERT_EQ(array.size(), 5u) << whole.out;
     ASSERT_EQ(objects.size(), 5u) << lines.out;
+    // A leftover's age is read anew by each run, so it may have grown by a second between them.
+    const auto ageless = [](nlohmann::ordered_json object) {
+        if (object.contains("finding") && object["finding"]["kind"] == "leftover") {
+            const long long age = object["finding"]["age_seconds"].get<long long>();
+            EXPECT_GE(age, 600) << object;
+            EXPECT_LE(age, 660) << object;
+            object["finding"].erase("age_seconds");
+            object["finding"].erase("message");
+        }
+        return object;
+    };
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        EXPECT_EQ(objects[i], array[i]) << "line " << i;
+        EXPECT_EQ(ageless(objects[i]), ageless(array[i])) << "line " << i;
         EXPECT_EQ(objects[i].begin().key(), "file") << "line " << i;
     }
     EXPECT_EQ(objects[2]["file"], "fleet/b/CONFIG.TLV");

@@ -21,6 +21,8 @@ struct StoredRecord {
     bool known = true;          // false: the record could not be read (replacing it needs none)
     long long file_length = 0;  // as the file's size says
     long long read_length = 0;  // the bytes of the record that reading found
+
+    friend bool operator==(const StoredRecord&, const StoredRecord&) = default;
 };
 
 // Reads record 1 without a lock and without creating anything; raises the file's fault.

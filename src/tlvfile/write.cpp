@@ -1,11 +1,12 @@
 // Writing configuration files from NAME=VALUE arguments and JSON objects: every file read and
-// judged first, then written.
+// judged first, each closed again, then each to be written opened again and written.
 #include "tlvfile/write.hpp"
 
-#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/fault.hpp"
 #include "config_file/record_codec.hpp"
@@ -53,57 +54,80 @@ Assignments values_for(const Given& given, const ConfigRecord* stored, const std
     return merged(std::move(from_json), given.assignments);
 }
 
-// One file of set, opened and judged: what it holds, what it is to hold.
+// One file of set as its reading left it: its names and what it held, no file or folder kept
+// open, so that a run over any number of files holds a few descriptors and little memory a
+// file. What it is to hold is judged again from these whenever it is needed.
 struct Judged {
-    WriteResult result;
-    std::unique_ptr<ConfigurationEdit> file;  // held open from the reading to the writing
+    ResultNames names;
+    std::string trouble;  // the line of a target that gave no file
+    int fault_code = 0;   // the target gave no file, or the file could not be read
+    std::optional<StoredRecord> before;  // what it held, when it was read
 };
 
-Judged judge(const Target& target, const Given& given, const SetRequest& request) {
-    Judged judged;
-    WriteResult& result = judged.result;
-    result.target = target.file;
-    if (target.fault_code != 0) {
-        result.fault_code = target.fault_code;
-        result.trouble = target.trouble;
-        return judged;
+// What the file is to hold, from what it holds.
+void judge_values(WriteResult& result, const StoredRecord& before, const Given& given, const std::string& source) {
+    result.before = before;
+    result.file_length = before.file_length;
+    result.refused.clear();
+    const Assignments values = values_for(given, &before.record, source, result.refused);
+    result.after = before.record;
+    store_values(result.after, values);
+    result.changed = changed_parameters(before.record, result.after);
+    // A short file is made whole by a write: that is a change too.
+    result.to_write = !result.changed.empty() || before.file_length < record_length;
+}
+
+WriteResult judged_result(const Judged& judged, const Given& given, const std::string& source) {
+    WriteResult result;
+    result.target = judged.names;
+    result.trouble = judged.trouble;
+    result.fault_code = judged.fault_code;
+    if (result.fault_code == 0 && judged.before) {
+        result.fault_code = fault_of([&] { judge_values(result, *judged.before, given, source); });
     }
-    result.fault_code = fault_of([&] {
+    return result;
+}
+
+// Reads one file of set and closes it again.
+Judged read_for_judging(const Target& target, bool dry_run) {
+    Judged judged{names_of(target.file), target.trouble, target.fault_code, {}};
+    if (judged.fault_code != 0) return judged;
+    judged.fault_code = fault_of([&] {
         if (target.file.name.empty()) throw Fault(fault::path_not_found);
-        // set makes no file; a dry run only reads, as show does.
-        judged.file = std::make_unique<ConfigurationEdit>(
+        // set makes no file; a dry run only reads, as show does; else the file is opened as
+        // its write opens it, so that a file that cannot be written is trouble before any is.
+        const ConfigurationEdit file(
             target.file.files, target.file.name,
-            request.output.dry_run ? ConfigurationEdit::Purpose::looking : ConfigurationEdit::Purpose::changing);
-        const StoredRecord& before = judged.file->stored();
-        result.before = before;
-        result.file_length = before.file_length;
-        const Assignments values = values_for(given, &before.record, request.json, result.refused);
-        result.after = before.record;
-        store_values(result.after, values);
-        result.changed = changed_parameters(before.record, result.after);
-        // A short file is made whole by a write: that is a change too.
-        result.to_write = !result.changed.empty() || before.file_length < record_length;
+            dry_run ? ConfigurationEdit::Purpose::looking : ConfigurationEdit::Purpose::changing);
+        judged.before = file.stored();
     });
+    if (judged.fault_code != 0) judged.before.reset();
     return judged;
 }
 
-// Writes the record into the opened file and closes it.
-void write_judged(Judged& judged) {
-    WriteResult& result = judged.result;
+// Opens the judged file again by its name, under the lock, and writes it. When it no longer
+// holds what it was judged by (another program wrote it meanwhile), it is judged again by
+// what it holds now: a value now refused, or nothing left to change, writes nothing.
+void write_judged(const Judged& judged, const Given& given, const std::string& source, WriteResult& result) {
     result.fault_code = fault_of([&] {
+        const TargetFile target = named_file(judged.names.given);
+        ConfigurationEdit file(target.files, target.name, ConfigurationEdit::Purpose::changing);
+        if (!(file.stored() == *judged.before)) {
+            judge_values(result, file.stored(), given, source);
+            if (!result.refused.empty() || !result.to_write) return;
+        }
         try {
-            judged.file->write(result.after);
+            file.write(result.after);
         } catch (const Fault&) {
-            result.torn = judged.file->last_write() == RecordFile::WriteOutcome::torn;
+            result.torn = file.last_write() == RecordFile::WriteOutcome::torn;
             throw;
         }
         result.written = true;
     });
-    judged.file.reset();
 }
 
 // Values refused whatever the file: nothing is read. Each file is named as refused.
-int refuse_everywhere(const std::vector<Refusal>& problems, const std::vector<Target>& targets,
+int refuse_everywhere(const std::vector<Refusal>& problems, const std::vector<Judged>& files,
                       const WriteOutput& output, bool new_file_command, const Streams& streams) {
     for (const Refusal& problem : problems) streams.err << "tlvfile: " << problem.line << "\n";
     if (!output.json_lines) return exit_status::broken;
@@ -111,26 +135,13 @@ int refuse_everywhere(const std::vector<Refusal>& problems, const std::vector<Ta
     quiet.json_lines = true;
     std::ostringstream ignored;
     const Streams lines{streams.in, streams.out, ignored, streams.in_is_terminal};
-    for (const Target& target : targets) {
+    for (const Judged& file : files) {
         WriteResult result;
-        result.target = target.file;
+        result.target = file.names;
         result.refused = problems;
         say_result(result, quiet, new_file_command, false, lines);
     }
     return exit_status::broken;
-}
-
-// A file named twice (a folder and its file, say) is written once, and said once: a second
-// opening would meet the lock of the first.
-std::vector<Target> distinct(std::vector<Target> targets) {
-    std::set<std::string> seen;
-    std::vector<Target> kept;
-    for (Target& target : targets) {
-        const std::string path = utf8_text(utf8_path(target.file.given).lexically_normal());
-        if (target.fault_code == 0 && !seen.insert(path).second) continue;
-        kept.push_back(std::move(target));
-    }
-    return kept;
 }
 
 }  // namespace
@@ -141,37 +152,38 @@ int run_set(const SetRequest& request, const Streams& streams) {
         streams.err << "tlvfile: " << given.trouble << "\n";
         return exit_status::trouble;
     }
-    std::vector<Target> reached;
+    const bool dry_run = request.output.dry_run;
+    const bool refused_everywhere = !given.assignments.problems.empty();
+    // Every file read and judged before any is written, each closed again once read.
+    std::vector<Judged> judged;
+    std::set<std::string> seen;
+    bool any_refused = false;
     const int selection_status = for_each_target(request.targets, streams.in, streams.err, [&](const Target& target) {
         // Another spelling left unread, or a leftover of an interrupted new: nothing to write there.
-        if (target.finding.kind == Finding::Kind::none) reached.push_back(target);
+        if (target.finding.kind != Finding::Kind::none) return;
+        // A file named twice (a folder and its file, say) is written once, and said once.
+        const std::string path = utf8_text(utf8_path(target.file.given).lexically_normal());
+        if (target.fault_code == 0 && !seen.insert(path).second) return;
+        if (refused_everywhere) {
+            judged.push_back({names_of(target.file), "", 0, {}});
+            return;
+        }
+        judged.push_back(read_for_judging(target, dry_run));
+        any_refused = any_refused || !judged_result(judged.back(), given, request.json).refused.empty();
     });
     if (selection_status != 0) return selection_status;
-    const std::vector<Target> targets = distinct(std::move(reached));
-    if (!given.assignments.problems.empty()) {
-        return refuse_everywhere(given.assignments.problems, targets, request.output, false, streams);
-    }
-    // Every file read and judged before any is written.
-    std::vector<Judged> judged;
-    judged.reserve(targets.size());
-    bool any_refused = false;
-    for (const Target& target : targets) {
-        judged.push_back(judge(target, given, request));
-        any_refused = any_refused || !judged.back().result.refused.empty();
-    }
+    if (refused_everywhere) return refuse_everywhere(given.assignments.problems, judged, request.output, false, streams);
     // A value refused for one file writes none; a fault writing one leaves the others.
-    const bool prefixed = several_targets(request.targets) || targets.size() > 1;
+    const bool prefixed = several_targets(request.targets) || judged.size() > 1;
     int worst = exit_status::done;
     bool any_written = false;
-    for (Judged& each : judged) {
-        WriteResult& result = each.result;
-        if (result.fault_code == 0 && result.refused.empty() && result.to_write && !any_refused &&
-            !request.output.dry_run) {
-            write_judged(each);
+    for (const Judged& each : judged) {
+        WriteResult result = judged_result(each, given, request.json);
+        if (result.fault_code == 0 && result.refused.empty() && result.to_write && !any_refused && !dry_run) {
+            write_judged(each, given, request.json, result);
         }
-        each.file.reset();
-        any_written = any_written || result.written || (request.output.dry_run && result.fault_code == 0 &&
-                                                        result.refused.empty() && result.to_write);
+        any_written = any_written || result.written ||
+                      (dry_run && result.fault_code == 0 && result.refused.empty() && result.to_write);
         worst = exit_status::worst(worst, say_result(result, request.output, false, prefixed, streams));
     }
     return run_status(worst, any_written && !any_refused, request.output);
@@ -183,15 +195,14 @@ int run_new(const NewRequest& request, const std::optional<std::string>& passwor
         streams.err << "tlvfile: " << given.trouble << "\n";
         return exit_status::trouble;
     }
-    Target only;
-    only.file = target_file(request.file);
-    const std::vector<Target> targets{only};
+    const TargetFile target = target_file(request.file);
+    const std::vector<Judged> named{{names_of(target), "", 0, {}}};
     // A new record has no stored values: every value of the JSON is checked.
     std::vector<Refusal> json_refused;
     const Assignments values = values_for(given, nullptr, request.json, json_refused);
     std::vector<Refusal> problems = given.assignments.problems;
     problems.insert(problems.end(), json_refused.begin(), json_refused.end());
-    if (!problems.empty()) return refuse_everywhere(problems, targets, request.output, true, streams);
+    if (!problems.empty()) return refuse_everywhere(problems, named, request.output, true, streams);
 
     // What is not given takes the value texts a new file starts with on the screen; the
     // setting for the password is read only when no password is given.
@@ -206,11 +217,10 @@ int run_new(const NewRequest& request, const std::optional<std::string>& passwor
     }
     const ParameterTexts defaults = default_value_texts(default_password);
     WriteResult result;
-    result.target = targets.front().file;
+    result.target = names_of(target);
     for (int p = 1; p <= parameter_count; ++p) store_value_text(result.after, p, defaults[p]);
     store_values(result.after, values);
 
-    const TargetFile& target = result.target;
     const auto exists = [&] {
         streams.err << "tlvfile: " << target.shown << ": the file exists; --force replaces its values\n";
         if (request.output.json_lines) {
@@ -218,7 +228,7 @@ int run_new(const NewRequest& request, const std::optional<std::string>& passwor
             WriteOutput said = request.output;
             said.quiet = true;
             WriteResult left;
-            left.target = target;
+            left.target = names_of(target);
             say_result(left, said, true, false, streams);
         }
         return exit_status::trouble;

@@ -47,7 +47,9 @@ struct Streams {
 
 // The parameters given into existing files; the others keep their stored bytes, and a record
 // equal to the stored one is not written. Every file is read and judged before any is
-// written: a value refused for one file writes none.
+// written: a value refused for one file writes none. No file is held open in between: each
+// to be written is opened and read again, and judged again when another program wrote it
+// meanwhile.
 int run_set(const SetRequest& request, const Streams& streams);
 
 // A new file (or, with force, an existing one) with the parameters given and the defaults.

@@ -113,7 +113,7 @@ int say_result(const WriteResult& result, const WriteOutput& output, bool new_fi
                const Streams& streams) {
     if (output.json_lines) JsonOutput(streams.out, JsonForm::lines).put(result_object(result, output, new_file_command));
     if (result.fault_code != 0) {
-        const std::string line = result.trouble.empty() ? fault_line(result.target, result.fault_code) : result.trouble;
+        const std::string line = result.trouble.empty() ? fault_line(result.target.shown, result.fault_code) : result.trouble;
         streams.err << "tlvfile: " << line << "; "
                     << (result.written ? "the record was written"
                         : result.torn  ? "the file may hold part of the new record"

@@ -15,8 +15,17 @@
 
 namespace tlv {
 
+// How a file's result names it: only names, no folder held, so that results kept for many
+// files hold no open files.
+struct ResultNames {
+    std::string shown;  // in messages: as given (control characters escaped), or config.tlv
+    std::string given;  // the "file" of its JSON line
+};
+
+inline ResultNames names_of(const TargetFile& file) { return {file.shown, file.given}; }
+
 struct WriteResult {
-    TargetFile target;
+    ResultNames target;
     std::string trouble;          // the line of a fault, when it is not the fault's own line
     int fault_code = 0;           // the file could not be read, or written
     std::vector<Refusal> refused;  // values refused for this file: nothing is written anywhere

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A fleet of more folders than a process may hold descriptors: every folder is still read,
 # given one by one, named on standard input or walked as a tree; a tree deeper than the
-# descriptors allow is a finding and the walk goes on past it.
+# descriptors allow is a finding and the walk goes on past it. set over such a fleet writes
+# every file, or none when a value is refused for one.
 set -euo pipefail
 tlvfile="$(realpath "$1")"
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -44,6 +45,40 @@ status=0
 out="$(limited "$tlvfile" check fleet/r3/site* 2> err.txt)" || status=$?
 [ "$status" = 0 ] || fail "check of the folders of a region given one by one: status $status: $(head -3 err.txt)"
 [ "$(ok_lines <<<"$out")" = $((count / 10)) ] || fail "check did not check every folder given"
+
+# set over 3,000 sites under the same limit: every file read and judged, then written.
+sites=()
+for ((i = 1; i <= 3000; i++)); do printf -v name 'sites/s%d/site%04d' $((i % 3)) "$i"; sites+=("$name"); done
+mkdir -p "${sites[@]}"
+for site in "${sites[@]}"; do printf "$record" > "$site/config.tlv"; done
+tgi_held() { "$tlvfile" show --json-lines -r sites | grep -c "\"tgi\":$1," || true; }
+status=0
+out="$(limited "$tlvfile" set -r sites tgi=9 --json-lines 2> err.txt)" || status=$?
+[ "$status" = 0 ] || fail "set -r of ${#sites[@]} folders under ulimit -n 64: status $status: $(head -3 err.txt)"
+[ "$(grep -c '^{"file":"sites/s[0-2]/site[0-9]*/config.tlv","written":true,"dry_run":false,"changes":\[{"name":"tgi","old":5,"new":9}\]}$' <<<"$out")" = ${#sites[@]} ] ||
+  fail "set -r did not write every file: $(grep -v '"written":true' <<<"$out" | head -3)"
+[ "$(tgi_held 9)" = ${#sites[@]} ] || fail "not every file holds what set -r wrote"
+# Again, each folder given: nothing left to write.
+status=0
+limited "$tlvfile" set "${sites[@]}" tgi=9 --exit-code 2> err.txt || status=$?
+[ "$status" = 0 ] || fail "a second set of the same value: status $status: $(head -3 err.txt)"
+[ "$(grep -c ': unchanged$' err.txt)" = ${#sites[@]} ] || fail "a second set did not find every file unchanged"
+
+# A value refused for one file of them all writes none. With JSON a value a file holds already
+# is kept unchecked: every site but one holds TGI 16, out of bounds.
+out_of_bounds="${record:0:48}\\x10\\x00${record:56}"
+for site in "${sites[@]}"; do printf "$out_of_bounds" > "$site/config.tlv"; done
+printf "$record" > "${sites[1500]}/config.tlv"
+echo '{"tgi": 16, "nt": 200}' > values.json
+status=0
+out="$(limited "$tlvfile" set -r sites --json values.json --json-lines 2> err.txt)" || status=$?
+[ "$status" = 1 ] || fail "a value refused for one file of many: status $status: $(head -3 err.txt)"
+[ "$(grep -c '"refused":' <<<"$out")" = 1 ] && [ "$(grep -c '"written":false,"dry_run":false,"changes":\[{"name":"nt","old":103,"new":200}\]}$' <<<"$out")" = $((${#sites[@]} - 1)) ] ||
+  fail "the refusal is not one file's, the others not left as they would be written: $(head -3 <<<"$out")"
+[ "$(grep -c "^tlvfile: ${sites[1500]}/config.tlv: values.json: tgi 16: Entry must be in the range  1 and 15$" err.txt)" = 1 ] ||
+  fail "the refusal is not said of its file: $(head -3 err.txt)"
+[ "$("$tlvfile" show --json-lines -r sites | grep -c '"nt":200,' || true)" = 0 ] || fail "a file was written though a value was refused"
+[ "$(tgi_held 16)" = $((${#sites[@]} - 1)) ] || fail "the files are not left as they were"
 
 # A chain of 80 folders, deeper than 64 descriptors reach, between two sites.
 mkdir -p deep/a deep/z

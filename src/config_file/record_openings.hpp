@@ -45,6 +45,7 @@ public:
     // file. A write that stops part-way puts back what the file held where it can.
     void write(const ConfigRecord& record);
     RecordFile::WriteOutcome last_write() const { return file_.last_write(); }
+    const FileIdentity& identity() const { return file_.identity(); }
 
 private:
     RecordFile file_;

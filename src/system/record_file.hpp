@@ -48,6 +48,8 @@ public:
     // Whether this run created the file (it did not exist when the opening made it).
     bool created() const { return created_; }
     WriteOutcome last_write() const { return last_write_; }
+    // Which file is open, whatever its name now says.
+    const FileIdentity& identity() const { return place_.identity; }
     // The length of the open file, for telling a file of another length from a record.
     long long file_size() const;
     // How many of the record's bytes the last read found in the file (the rest read as zeros):

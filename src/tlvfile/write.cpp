@@ -62,6 +62,7 @@ struct Judged {
     std::string trouble;  // the line of a target that gave no file
     int fault_code = 0;   // the target gave no file, or the file could not be read
     std::optional<StoredRecord> before;  // what it held, when it was read
+    FileIdentity identity;               // which file that was
 };
 
 // What the file is to hold, from what it holds.
@@ -90,7 +91,7 @@ WriteResult judged_result(const Judged& judged, const Given& given, const std::s
 
 // Reads one file of set and closes it again.
 Judged read_for_judging(const Target& target, bool dry_run) {
-    Judged judged{names_of(target.file), target.trouble, target.fault_code, {}};
+    Judged judged{names_of(target.file), target.trouble, target.fault_code, {}, {}};
     if (judged.fault_code != 0) return judged;
     judged.fault_code = fault_of([&] {
         if (target.file.name.empty()) throw Fault(fault::path_not_found);
@@ -100,6 +101,7 @@ Judged read_for_judging(const Target& target, bool dry_run) {
             target.file.files, target.file.name,
             dry_run ? ConfigurationEdit::Purpose::looking : ConfigurationEdit::Purpose::changing);
         judged.before = file.stored();
+        judged.identity = file.identity();
     });
     if (judged.fault_code != 0) judged.before.reset();
     return judged;
@@ -112,6 +114,9 @@ void write_judged(const Judged& judged, const Given& given, const std::string& s
     result.fault_code = fault_of([&] {
         const TargetFile target = named_file(judged.names.given);
         ConfigurationEdit file(target.files, target.name, ConfigurationEdit::Purpose::changing);
+        // The name now refers to another file (its folder or the file replaced meanwhile):
+        // what was judged is not that file, and nothing is written to it.
+        if (!(file.identity() == judged.identity)) throw Fault(fault::path_file_access_error);
         if (!(file.stored() == *judged.before)) {
             judge_values(result, file.stored(), given, source);
             if (!result.refused.empty() || !result.to_write) return;
@@ -165,7 +170,7 @@ int run_set(const SetRequest& request, const Streams& streams) {
         const std::string path = utf8_text(utf8_path(target.file.given).lexically_normal());
         if (target.fault_code == 0 && !seen.insert(path).second) return;
         if (refused_everywhere) {
-            judged.push_back({names_of(target.file), "", 0, {}});
+            judged.push_back({names_of(target.file), "", 0, {}, {}});
             return;
         }
         judged.push_back(read_for_judging(target, dry_run));
@@ -196,7 +201,7 @@ int run_new(const NewRequest& request, const std::optional<std::string>& passwor
         return exit_status::trouble;
     }
     const TargetFile target = target_file(request.file);
-    const std::vector<Judged> named{{names_of(target), "", 0, {}}};
+    const std::vector<Judged> named{{names_of(target), "", 0, {}, {}}};
     // A new record has no stored values: every value of the JSON is checked.
     std::vector<Refusal> json_refused;
     const Assignments values = values_for(given, nullptr, request.json, json_refused);

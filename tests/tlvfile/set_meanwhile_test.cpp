@@ -137,5 +137,24 @@ TEST(TlvfileSetMeanwhile, EachFileIsJudgedAgainByWhatItHoldsWhenItIsWritten) {
     }
 }
 
+TEST(TlvfileSetMeanwhile, AFileReplacedMeanwhileIsNotWrittenAndTheOthersAre) {
+    TempDir dir;
+    for (const char* site : {"a", "b"}) std::filesystem::create_directory(dir / site);
+    const std::string tgi5 = record_with({{"tgi", 5}});
+    const std::string other = record_with({{"tgi", 3}});
+    dir.write("a/config.tlv", tgi5);
+    dir.write("b/config.tlv", tgi5);
+    // Another file put in its place under the same name: it was never read, so it is not
+    // the file the values were judged for.
+    const SetRun run = set_with(dir, {"tgi=9"}, "", [&] {
+        dir.write("a/other.tlv", other);
+        std::filesystem::rename(dir / "a" / "other.tlv", dir / "a" / "config.tlv");
+    });
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("fault 75"), std::string::npos) << run.err;
+    EXPECT_EQ(dir.read("a/config.tlv"), other);
+    EXPECT_EQ(dir.read("b/config.tlv"), record_with({{"tgi", 9}}));
+}
+
 }  // namespace
 }  // namespace tlv

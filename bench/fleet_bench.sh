@@ -5,6 +5,7 @@
 # same files in the same run. Prints a Markdown table; the times are medians of several runs
 # on a warm cache.
 set -euo pipefail
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/median.sh"
 tlvfile="$1"
 count="${FLEET_COUNT:-10000}"
 runs="${FLEET_RUNS:-5}"
@@ -47,17 +48,6 @@ verify "$tlvfile" check "${flat_arguments[@]}"
 verify "$tlvfile" check "${folder_arguments[@]}"
 verify "$tlvfile" check -r tree
 
-# The median wall time of a command, in milliseconds, its output thrown away.
-median_ms() {
-  local times=() start end
-  for ((r = 0; r < runs; r++)); do
-    start="$EPOCHREALTIME"
-    "$@" > /dev/null
-    end="$EPOCHREALTIME"
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", (b - a) * 1000 }')")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
 
 cat "${flat_files[@]}" "${tree_files[@]}" > /dev/null  # the cache warmed for both
 flat_cat="$(median_ms cat "${flat_files[@]}")"

@@ -6,6 +6,7 @@
 # FLEET_MILLION=1 also 1,000,000 folders whole under `ulimit -n 64` (about 4 GB of inodes and
 # some minutes to make). Prints a Markdown table.
 set -euo pipefail
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/median.sh"
 tlvfile="$(realpath "$1")"
 regions="${FLEET_REGIONS:-100}"
 sites="${FLEET_SITES:-1000}"
@@ -37,16 +38,6 @@ good="$("$tlvfile" check -r big | grep -c ': ok$')" || true
 objects="$("$tlvfile" show --json-lines -r big | grep -c '^{"file":')" || true
 [ "$objects" = "$total" ] || { echo "fleet_walk_bench: show --json-lines -r gave $objects objects of $total" >&2; exit 1; }
 
-median_ms() {
-  local times=() start end
-  for ((k = 0; k < runs; k++)); do
-    start="$EPOCHREALTIME"
-    "$@" > /dev/null
-    end="$EPOCHREALTIME"
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", (b - a) * 1000 }')")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
 peer() { find "$1" -type f -print0 | xargs -0 cat; }
 # The peak resident memory in KiB of a command and everything it waited for.
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }

@@ -89,6 +89,18 @@ WriteResult judged_result(const Judged& judged, const Given& given, const std::s
     return result;
 }
 
+// Writes the result's record into the open file; a write that fails says whether it left
+// the file torn, and raises its fault.
+void write_record_of(ConfigurationEdit& file, WriteResult& result) {
+    try {
+        file.write(result.after);
+    } catch (const Fault&) {
+        result.torn = file.last_write() == RecordFile::WriteOutcome::torn;
+        throw;
+    }
+    result.written = true;
+}
+
 // Reads one file of set and closes it again.
 Judged read_for_judging(const Target& target, bool dry_run) {
     Judged judged{names_of(target.file), target.trouble, target.fault_code, {}, {}};
@@ -121,13 +133,7 @@ void write_judged(const Judged& judged, const Given& given, const std::string& s
             judge_values(result, file.stored(), given, source);
             if (!result.refused.empty() || !result.to_write) return;
         }
-        try {
-            file.write(result.after);
-        } catch (const Fault&) {
-            result.torn = file.last_write() == RecordFile::WriteOutcome::torn;
-            throw;
-        }
-        result.written = true;
+        write_record_of(file, result);
     });
 }
 
@@ -276,13 +282,7 @@ int run_new(const NewRequest& request, const std::optional<std::string>& passwor
             // The values it holds already: nothing is rewritten, but a short file is made whole.
             result.to_write = !before.known || !result.changed.empty() || before.file_length < record_length;
             if (result.to_write && !request.output.dry_run) {
-                try {
-                    file.write(result.after);
-                } catch (const Fault&) {
-                    result.torn = file.last_write() == RecordFile::WriteOutcome::torn;
-                    throw;
-                }
-                result.written = true;
+                write_record_of(file, result);
             }
         }
     } catch (const Fault& failure) {

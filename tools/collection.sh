@@ -15,6 +15,8 @@ out="$2"
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH="$(git -C "$source_dir" log -1 --format=%ct HEAD 2>/dev/null || cat "$source_dir/packaging/source-date")"
 fi
+[[ "$SOURCE_DATE_EPOCH" =~ ^[0-9]+$ ]] ||
+  { echo "collection.sh: no time for the files: give SOURCE_DATE_EPOCH, or run in a clone or an unpacked source tarball" >&2; exit 1; }
 export TZ=UTC LC_ALL=C.UTF-8
 umask 022
 

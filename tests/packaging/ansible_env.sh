@@ -31,7 +31,8 @@ export HOME="$tmp/home" ANSIBLE_HOME="$tmp/home/.ansible" ANSIBLE_CONFIG="$tmp/a
   PATH="/usr/bin:/bin"
 unset XDG_CONFIG_HOME XDG_CACHE_HOME
 
-collection_tarball="$("$source_dir/tools/collection.sh" "$tmp/stage" "$tmp/dist")" ||
+# Any fixed time for its files: a copy of the tree may be no clone.
+collection_tarball="$(SOURCE_DATE_EPOCH=946684800 "$source_dir/tools/collection.sh" "$tmp/stage" "$tmp/dist")" ||
   { echo "FAIL: tools/collection.sh"; exit 1; }
 /usr/bin/ansible-galaxy collection install --offline -p "$tmp/collections" "$collection_tarball" > "$tmp/galaxy.out" 2>&1 ||
   { echo "FAIL: ansible-galaxy collection install $collection_tarball:"; cat "$tmp/galaxy.out"; exit 1; }

@@ -5,8 +5,9 @@
 # source's plugins/modules; Debian's interpreter, never one found first on the search path.
 #   source ansible_env.sh TLVFILE SOURCE_DIR
 # Ends the test with status 77 (skipped) when TLVFILE has no JSON Lines result for set.
-tlvfile="$1"
-source_dir="$2"
+# Absolute, since the modules run in folders of their own.
+tlvfile="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+source_dir="$(cd "$2" && pwd)"
 if ! "$tlvfile" set --help 2>/dev/null | grep -q -- '--json-lines'; then
   echo "skipped: $tlvfile set has no --json-lines, which the module reads"
   exit 77
@@ -15,7 +16,7 @@ for program in /usr/bin/ansible-playbook /usr/bin/ansible-doc /usr/bin/ansible-g
   [ -x "$program" ] || { echo "no $program: tools/ensure-deps.sh --tests installs ansible-core"; exit 1; }
 done
 python=/usr/bin/python3
-build_dir="$(cd "$(dirname "$tlvfile")" && pwd)"
+build_dir="$(dirname "$tlvfile")"
 
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/tlvconfig ansible.XXXXXX")"
 trap 'rm -rf "$tmp"' EXIT

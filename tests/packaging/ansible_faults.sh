@@ -209,8 +209,54 @@ play info_check --check --limit readers
 expect "info in check mode: the same data" info_check info_site \
   "(result['files'][0]['values']['tgi'], [f['kind'] for f in result['findings']])" '[5, ["left_unread"]]'
 
+# ---- force and lock_timeout, with a tlvfile whose set takes --force and --wait: a file longer
+# than the record is left as it is unless forced; a held file is waited for, up to the bound.
+if "$tlvfile" set --help | grep -q -- '--wait SECONDS'; then
+  mkdir -p "$sites/long_plain" "$sites/long_forced" "$sites/waited" "$sites/timed_out"
+  seq 1 60 > "$sites/long_plain/notes.txt"
+  seq 1 60 > "$sites/long_forced/notes.txt"
+  new waited/config.tlv
+  new timed_out/config.tlv
+  long_before="$(sha256sum < "$sites/long_plain/notes.txt")"
+  cat >> "$tmp/inventory.yml" <<EOF
+options:
+  vars: {ansible_connection: local, tlvfile_program: "$tmp/bin/tlvfile"}
+  hosts:
+    long_plain: {site: long_plain/notes.txt, tlv_values: {tgi: 9}}
+    long_forced: {site: long_forced/notes.txt, tlv_values: {tgi: 9}, tlv_force: true}
+    waited: {tlv_values: {tgi: 9}, tlv_lock_timeout: 120}
+    timed_out: {tlv_values: {tgi: 9}, tlv_lock_timeout: 1}
+EOF
+  sed -i 's/^  hosts: writers:locked$/  hosts: writers:locked:options/
+          s/^        tlvfile: "{{ tlvfile_program }}"$/        force: "{{ tlv_force | default(omit) }}"\n        lock_timeout: "{{ tlv_lock_timeout | default(omit) }}"\n&/' \
+    "$tmp/site.yml"
+  # waited's lock is let go once its tlvfile runs; timed_out's is held throughout.
+  mkfifo "$tmp/release"
+  (flock -x 9 && : > "$tmp/held" && read -r _ < "$tmp/release") 9<"$sites/waited/config.tlv" &
+  holder=$!
+  for _ in $(seq 600); do [ -e "$tmp/held" ] && break; sleep 0.1; done
+  (flock -x 8 && play options --limit options) 8<"$sites/timed_out/config.tlv" &
+  player=$!
+  for _ in $(seq 600); do grep -q "waited/config.tlv" "$tmp/command lines" && break; sleep 0.1; done
+  echo > "$tmp/release"
+  wait "$holder" "$player"
+  expect "a file longer than the record fails unless forced, left as it was" options long_plain \
+    "(result['failed'], result['changes'])" '[true, []]'
+  [ "$long_before" = "$(sha256sum < "$sites/long_plain/notes.txt")" ] || fail "long_plain: the text file was written"
+  expect "force: true writes a file longer than the record" options long_forced \
+    "(result['changed'], [c['name'] for c in result['changes']])" '[true, ["tgi"]]'
+  expect "lock_timeout: a held file is waited for and written once let go" options waited \
+    "(result.get('failed', False), result['changed'])" '[false, true]'
+  expect "lock_timeout: a file held past the bound fails with fault 70" options timed_out \
+    "(result['failed'], result['fault']['number'])" '[true, 70]'
+  grep -qx -- '--force' "$tmp/command lines" && grep -qx -- '--wait' "$tmp/command lines" ||
+    fail "no --force or --wait on tlvfile's command line"
+else
+  echo "note: $tlvfile set takes no --force and --wait: force and lock_timeout not tried"
+fi
+
 if [ "$failures" != 0 ]; then
-  for run in first second mode locked_check locked_real info_check; do
+  for run in first second mode locked_check locked_real info_check options; do
     [ -f "$tmp/$run.out" ] && { echo "---- $run"; cat "$tmp/$run.err"; }
   done
   exit 1

@@ -88,6 +88,8 @@ Opening give_name(const Folder& folder, File& file, std::string_view name);
 // Takes away what create_unnamed made, when it never got its name.
 void discard_unnamed(const Folder& folder, File& file) noexcept;
 Error flush_folder(const Folder& folder);
+// Which folder is held; zeros when the system will not say.
+FileIdentity folder_identity(const Folder& folder);
 
 // What an open file is.
 struct FileFacts {

@@ -93,6 +93,10 @@ FileServices FileServices::folder_below(std::string_view name) const {
     return FileServices(std::move(opened), error);
 }
 
+FileIdentity FileServices::folder_identity() const {
+    return folder_ ? native_io::folder_identity(*folder_) : FileIdentity{};
+}
+
 void FileServices::read_listing() {
     folder();  // a folder not held raises its fault
     listing_ = std::make_shared<const FolderListing>(FolderListing::read(folder_));

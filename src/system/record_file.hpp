@@ -120,6 +120,8 @@ public:
 
     // Whether the folder is held: the path named a folder that could be opened.
     bool holds_folder() const { return static_cast<bool>(folder_); }
+    // Which folder is held; zeros when none is, or the system will not say.
+    FileIdentity folder_identity() const;
     // The folder of that name in this one, opened relative to it however deep it lies, a link
     // not followed; its services fail with its fault when it cannot be opened.
     FileServices folder_below(std::string_view name) const;

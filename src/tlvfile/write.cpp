@@ -18,6 +18,7 @@
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/fault_of.hpp"
 #include "tlvfile/json_values.hpp"
+#include "tlvfile/file_paths.hpp"
 #include "tlvfile/stored_values.hpp"
 #include "tlvfile/targets.hpp"
 #include "tlvfile/write_result.hpp"
@@ -103,14 +104,15 @@ void write_record_of(ConfigurationEdit& file, WriteResult& result) {
 
 // Reads one file of set and closes it again.
 Judged read_for_judging(const Target& target, bool dry_run) {
-    Judged judged{names_of(target.file), target.trouble, target.fault_code, {}, {}};
-    if (judged.fault_code != 0) return judged;
+    if (const NoFile* none = std::get_if<NoFile>(&target)) return {names_of(none->file), none->line, none->fault_code, {}, {}};
+    const TargetFile& found = file_of(target);
+    Judged judged{names_of(found), "", 0, {}, {}};
     judged.fault_code = fault_of([&] {
-        if (target.file.name.empty()) throw Fault(fault::path_not_found);
+        if (found.name.empty()) throw Fault(fault::path_not_found);
         // set makes no file; a dry run only reads, as show does; else the file is opened as
         // its write opens it, so that a file that cannot be written is trouble before any is.
         const ConfigurationEdit file(
-            target.file.files, target.file.name,
+            found.files, found.name,
             dry_run ? ConfigurationEdit::Purpose::looking : ConfigurationEdit::Purpose::changing);
         judged.before = file.stored();
         judged.identity = file.identity();
@@ -169,20 +171,22 @@ int run_set(const SetRequest& request, const Streams& streams) {
     std::vector<Judged> judged;
     std::set<std::string> seen;
     bool any_refused = false;
-    const int selection_status = for_each_target(request.targets, streams.in, streams.err, [&](const Target& target) {
+    TargetWalk walk(request.targets, streams.in, streams.err);
+    while (const std::optional<Target> target = walk.next()) {
         // Another spelling left unread, or a leftover of an interrupted new: nothing to write there.
-        if (target.finding.kind != Finding::Kind::none) return;
+        if (std::holds_alternative<FoundFinding>(*target)) continue;
         // A file named twice (a folder and its file, say) is written once, and said once.
-        const std::string path = utf8_text(utf8_path(target.file.given).lexically_normal());
-        if (target.fault_code == 0 && !seen.insert(path).second) return;
+        const TargetFile& file = file_of(*target);
+        const std::string path = utf8_text(utf8_path(file.given).lexically_normal());
+        if (std::holds_alternative<FoundFile>(*target) && !seen.insert(path).second) continue;
         if (refused_everywhere) {
-            judged.push_back({names_of(target.file), "", 0, {}, {}});
-            return;
+            judged.push_back({names_of(file), "", 0, {}, {}});
+            continue;
         }
-        judged.push_back(read_for_judging(target, dry_run));
+        judged.push_back(read_for_judging(*target, dry_run));
         any_refused = any_refused || !judged_result(judged.back(), given, request.json).refused.empty();
-    });
-    if (selection_status != 0) return selection_status;
+    }
+    if (walk.status() != 0) return walk.status();
     if (refused_everywhere) return refuse_everywhere(given.assignments.problems, judged, request.output, false, streams);
     // A value refused for one file writes none; a fault writing one leaves the others.
     const bool prefixed = several_targets(request.targets) || judged.size() > 1;

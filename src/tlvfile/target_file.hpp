@@ -13,16 +13,18 @@ namespace tlv {
 
 // One folder the walk opened from the one before it on the way to a file.
 struct RouteStep {
-    std::string name;       // as stored in the folder above
-    FileIdentity identity;  // of the folder that was opened; zeros when the walk took none
+    std::string name;           // as stored in the folder above, or as given
+    ExactIdentity identity;     // of the folder that was opened; zeros when the walk took none
+    bool through_link = false;  // the name was a symbolic link, followed as a path given through it is
 };
 
 // How the walk reached a file's folder: the folder it opened by its path, then each folder
-// below it by name. Only names and identities, no open folder, so that routes kept for many
-// files hold no descriptors.
+// below it by name. A walk that takes identities opens every part of a path given from the
+// one above, so that its start is only where the path starts ("" here, "/"). Only names and
+// identities, no open folder, so that routes kept for many files hold no descriptors.
 struct Route {
-    std::filesystem::path start;   // as given, or made from what was given; "" for here
-    FileIdentity start_identity;   // of the folder opened there; zeros when the walk took none
+    std::filesystem::path start;   // as given, or the root of what was given; "" for here
+    ExactIdentity start_identity;  // of the folder opened there; zeros when the walk took none
     std::vector<RouteStep> below;  // from the start down to the file's folder
 };
 

@@ -11,6 +11,7 @@
 #include "system/folder_listing.hpp"
 #include "system/process_inputs.hpp"
 #include "tlvfile/file_paths.hpp"
+#include "tlvfile/folder_route.hpp"
 #include "tlvfile/stored_values.hpp"
 #include "tlvfile/target_arguments.hpp"
 #include "tlvfile/text_escaping.hpp"
@@ -28,6 +29,7 @@ constexpr std::size_t kept_folders = 8;
 // A folder, opened, and its listing once it was asked for.
 struct Place {
     FileServices files;   // the folder held; failing with its fault when it could not be opened
+    Route route;          // how it was reached
     bool listed = false;  // its listing was read, or tried
     int fault_code = 0;   // why the folder could not be opened or read
 };
@@ -120,16 +122,28 @@ private:
         } else if (recursive_) {
             begin_tree(path, folder, argument);
         } else {
-            add_folder(path, *folder, false, start_route(path, folder->files));
+            add_folder(path, *folder, false, folder->route);
         }
     }
 
-    FileIdentity identity_of(const FileServices& files) const {
-        return identities_ == RouteIdentities::taken ? files.folder_identity() : FileIdentity{};
+    // The folder at the path ("" is here): opened whole, or with identities a part at a time,
+    // from its parent's folder when that is kept.
+    Place place_at(const std::filesystem::path& folder) {
+        if (identities_ == RouteIdentities::left_out) return {FileServices{folder.empty() ? "." : folder}, {folder, {}, {}}};
+        const std::string name = utf8_text(folder.filename());
+        const bool below_parent = folder.has_relative_path() && !folder.parent_path().empty() &&
+                                  folder.parent_path() != folder.root_path() && name != "" && name != "." && name != "..";
+        if (!below_parent) {
+            RoutedFolder routed = open_by_parts(roots_, folder);
+            return {std::move(routed.files), std::move(routed.route)};
+        }
+        const std::shared_ptr<Place> parent = opened(folder.parent_path());
+        RoutedFolder routed = open_below(parent->files, parent->route, name);
+        return {std::move(routed.files), std::move(routed.route)};
     }
 
-    Route start_route(const std::filesystem::path& folder, const FileServices& files) const {
-        return {folder, identity_of(files), {}};
+    RouteStep step_to_below(const FileServices& below, const std::string& name) const {
+        return identities_ == RouteIdentities::taken ? step_to(below, name, false) : RouteStep{name, {}, false};
     }
 
     // A folder named lately, if it is still kept.
@@ -142,8 +156,8 @@ private:
         return nullptr;
     }
 
-    std::shared_ptr<Place> keep(const std::string& key, FileServices files) {
-        kept_.emplace_front(key, std::make_shared<Place>(Place{std::move(files)}));
+    std::shared_ptr<Place> keep(const std::string& key, Place place) {
+        kept_.emplace_front(key, std::make_shared<Place>(std::move(place)));
         if (kept_.size() > kept_folders) kept_.pop_back();
         return kept_.front().second;
     }
@@ -152,7 +166,7 @@ private:
     std::shared_ptr<Place> opened(const std::filesystem::path& folder) {
         const std::string key = key_of(folder);
         if (std::shared_ptr<Place> known = kept(key)) return known;
-        return keep(key, FileServices{folder.empty() ? "." : folder});
+        return keep(key, place_at(folder));
     }
 
     // The place of an argument that names a folder, or none for a file: a folder that opens
@@ -164,9 +178,9 @@ private:
             if (!known->files.holds_folder() && !refused_folder(path)) return nullptr;  // the folder of a file named earlier, not there
             return known;
         }
-        FileServices files{path};
-        if (!files.holds_folder() && !refused_folder(path)) return nullptr;
-        return keep(key, std::move(files));
+        Place place = place_at(path);
+        if (!place.files.holds_folder() && !refused_folder(path)) return nullptr;
+        return keep(key, std::move(place));
     }
 
     // Whether the path that could not be opened as a folder is one all the same, as its
@@ -185,7 +199,7 @@ private:
         const std::filesystem::path folder = argument.empty() ? "" : utf8_path(argument).parent_path();
         const std::shared_ptr<Place> place = opened(folder);
         const FileServices& files = listed(*place).files;
-        pending_.push_back(FoundFile{named_file(argument, files, start_route(folder, files))});
+        pending_.push_back(FoundFile{named_file(argument, files, place->route)});
     }
 
     // The configuration file of one folder, then what else it holds of note; true when it has
@@ -239,7 +253,7 @@ private:
     }
 
     void begin_tree(const std::filesystem::path& root, const std::shared_ptr<Place>& place, const std::string& argument) {
-        tree_.emplace(Tree{place, argument, start_route(root, place->files), {}, false});
+        tree_.emplace(Tree{place, argument, place->route, {}, false});
         tree_->any = add_folder(root, *place, true, tree_->route);
         tree_->path.push_back({root, *place, folders_of(*place), 0, {}});
     }
@@ -264,8 +278,8 @@ private:
                 continue;
             }
             const std::string& name = top.folders[top.next++];
-            Level below{top.folder / utf8_path(name), Place{top.place.files.folder_below(name)}, {}, 0, {}};
-            below.step = {name, identity_of(below.place.files)};
+            Level below{top.folder / utf8_path(name), Place{top.place.files.folder_below(name), {}}, {}, 0, {}};
+            below.step = step_to_below(below.place.files, name);
             tree_->any = add_folder(below.folder, below.place, true, route_below(below.step)) || tree_->any;
             below.folders = folders_of(below.place);
             if (!below.folders.empty()) path.push_back(std::move(below));
@@ -283,6 +297,7 @@ private:
     TargetArguments arguments_;
     bool recursive_;
     RouteIdentities identities_;
+    HeldRoots roots_;  // where the paths given start, with identities
 
     std::deque<Target> pending_;  // the targets of the folder reached last, still to be given
     std::optional<Tree> tree_;    // the tree being walked

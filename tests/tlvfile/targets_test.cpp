@@ -128,42 +128,63 @@ TEST(Targets, ATreeInTheOrderOfItsPathsFollowingNoLinkToAFolder) {
                                   }));
 }
 
-// Each target carries the route the walk took to its folder: the folder opened by its path,
-// then each folder below by its name, with the identity of each folder opened.
+// Each target carries the route the walk took to its folder. A reader's walk opens a path
+// given whole; a walk taking identities opens each part from the one above, from where the
+// path starts, and records each folder's identity and each link it went through.
 TEST(Targets, EachTargetCarriesItsRoute) {
     TempDir dir;
     for (const char* folder : {"fleet", "fleet/b", "fleet/b/deep", "fleet/b/deep/er"}) std::filesystem::create_directory(dir / folder);
     for (const char* file : {"fleet/config.tlv", "fleet/b/deep/er/config.tlv"}) dir.write(file, testing::default_record());
     const std::filesystem::path fleet = dir / "fleet";
+    std::vector<std::string> file_arguments{utf8_text(fleet / "b" / "deep" / "er" / "config.tlv")};
+#if !defined(_WIN32)
+    std::filesystem::create_directory_symlink(dir / "fleet" / "b", dir / "via");
+    file_arguments.push_back(utf8_text(dir / "via" / "deep" / "er" / "config.tlv"));
+#endif
     const auto identity = [&](const char* folder) { return FileServices{dir / folder}.folder_identity(); };
+    // The last steps of a route: name, whether through a link, and whether the identity is the folder's.
+    const auto last_steps = [&](const Route& route, std::vector<const char*> folders) {
+        std::vector<std::string> steps;
+        for (std::size_t i = route.below.size() - std::min(route.below.size(), folders.size()); i < route.below.size(); ++i) {
+            const RouteStep& step = route.below[i];
+            const char* folder = folders[i + folders.size() - route.below.size()];
+            steps.push_back(step.name + (step.through_link ? " (link)" : "") +
+                            (step.identity == identity(folder) && step.identity != ExactIdentity{} ? "" : " (other)"));
+        }
+        return steps;
+    };
     std::ostringstream err;
     std::istringstream in;
-    TargetWalk walk({{utf8_text(fleet), utf8_text(fleet / "b" / "deep" / "er" / "config.tlv")}, true, ""}, in, err,
-                    RouteIdentities::taken);
+    std::vector<std::string> arguments{utf8_text(fleet)};
+    arguments.insert(arguments.end(), file_arguments.begin(), file_arguments.end());
+    TargetWalk walk({arguments, true, ""}, in, err, RouteIdentities::taken);
     std::vector<Route> routes;
     while (const std::optional<Target> target = walk.next()) routes.push_back(file_of(*target).route);
-    ASSERT_EQ(routes.size(), 3u);
-    EXPECT_EQ(routes[0].start, fleet);
-    EXPECT_EQ(routes[0].start_identity, identity("fleet"));
-    EXPECT_TRUE(routes[0].below.empty());
-    EXPECT_EQ(routes[1].start, fleet);
-    EXPECT_EQ(routes[1].start_identity, identity("fleet"));
-    ASSERT_EQ(routes[1].below.size(), 3u);
-    const char* const below[] = {"fleet/b", "fleet/b/deep", "fleet/b/deep/er"};
-    for (std::size_t step = 0; step < 3; ++step) {
-        EXPECT_EQ(routes[1].below[step].name, std::filesystem::path(below[step]).filename().string());
-        EXPECT_EQ(routes[1].below[step].identity, identity(below[step])) << below[step];
-        EXPECT_NE(routes[1].below[step].identity, FileIdentity{}) << below[step];
+    ASSERT_EQ(routes.size(), 1 + file_arguments.size() + 1);
+    for (const Route& route : routes) {
+        EXPECT_EQ(route.start, fleet.root_path());
+        EXPECT_EQ(route.start_identity, FileServices{fleet.root_path()}.folder_identity());
     }
+    EXPECT_EQ(last_steps(routes[0], {"fleet"}), (std::vector<std::string>{"fleet"}));
+    std::size_t parts = 0;
+    for (const std::filesystem::path& part : fleet.relative_path()) parts += part.empty() ? 0 : 1;
+    EXPECT_EQ(routes[0].below.size(), parts) << "every part of the path given";
+    EXPECT_EQ(last_steps(routes[1], {"fleet", "fleet/b", "fleet/b/deep", "fleet/b/deep/er"}),
+              (std::vector<std::string>{"fleet", "b", "deep", "er"}));
+    EXPECT_EQ(last_steps(routes[2], {"fleet", "fleet/b", "fleet/b/deep", "fleet/b/deep/er"}),
+              (std::vector<std::string>{"fleet", "b", "deep", "er"}));
+#if !defined(_WIN32)
+    EXPECT_EQ(last_steps(routes[3], {"fleet/b", "fleet/b/deep", "fleet/b/deep/er"}),
+              (std::vector<std::string>{"via (link)", "deep", "er"}));
+#endif
     EXPECT_NE(identity("fleet/b"), identity("fleet/b/deep"));
-    // A file named is reached by its folder's path.
-    EXPECT_EQ(routes[2].start, fleet / "b" / "deep" / "er");
-    EXPECT_EQ(routes[2].start_identity, identity("fleet/b/deep/er"));
-    EXPECT_TRUE(routes[2].below.empty());
     EXPECT_EQ(err.str(), "");
-    // A reader's walk takes no identities.
+    // A reader's walk opens the path given whole and takes no identities.
     TargetWalk reading({utf8_text(fleet)}, true);
-    EXPECT_EQ(file_of(*reading.next()).route.start_identity, FileIdentity{});
+    const Route read = file_of(*reading.next()).route;
+    EXPECT_EQ(read.start, fleet);
+    EXPECT_EQ(read.start_identity, ExactIdentity{});
+    EXPECT_TRUE(read.below.empty());
 }
 
 // A list of names that tells how much of it was read: one byte at a time.

@@ -72,10 +72,7 @@ NameLook look(const Folder& folder, std::string_view name) {
     return named;
 }
 
-FileIdentity folder_identity(const Folder& folder) {
-    struct stat status {};
-    return ::fstat(folder.fd.get(), &status) == 0 ? identity_of(status) : FileIdentity{};
-}
+ExactIdentity exact_identity(const Folder& folder) { return exact_identity_of(folder.fd.get()); }
 
 Error flush_folder(const Folder& folder) {
     return ::fsync(folder.fd.get()) == 0 ? 0 : static_cast<Error>(errno);

@@ -139,10 +139,7 @@ NameLook look(const Folder& folder, std::string_view name) {
 // The renaming that gives a new file its name writes through; a folder has nothing more to flush.
 Error flush_folder(const Folder&) { return 0; }
 
-FileIdentity folder_identity(const Folder& folder) {
-    const auto information = information_of(folder.handle.get());
-    return information ? identity_of(*information) : FileIdentity{};
-}
+ExactIdentity exact_identity(const Folder& folder) { return exact_identity_of(folder.handle.get()); }
 
 }  // namespace native_io
 

@@ -9,7 +9,7 @@
 #include "base/text.hpp"
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/file_paths.hpp"
 #include "tlvfile/text_escaping.hpp"
 
 namespace tlv {

@@ -323,7 +323,7 @@ TEST(TlvfileNew, WritesTheDefaultsAndTheValuesGiven) {
     };
     const Case cases[] = {
         {{}, "", default_record()},
-        {{}, "Secret", default_record_with(0, scrambled("Secret"))},
+        {{}, "Secret", default_record_with(0, scrambled("SECRET"))},  // as typed: capitals
         {{"tgg=30", "password=xyz123"}, "SECRET", default_record_with(0, scrambled("XYZ123")).replace(14, 1, "\x1e")},
     };
     for (const Case& c : cases) {

@@ -18,7 +18,8 @@ public:
     // A lone Esc is the Esc key once this long passes with no further byte: long enough for
     // the rest of a key sequence to arrive over a slow or jittery link.
     static constexpr int default_esc_delay_ms = 50;
-    // Keys decoded and not yet taken, at most; a longer burst (a huge paste) loses the rest.
+    // Keys decoded and not yet taken, at most; a longer burst (a huge paste) loses the rest,
+    // all but the keys that are never dropped (keys.hpp).
     static constexpr std::size_t most_waiting_keys = 4096;
     // A control string left without its terminator is given up after this much quiet, so
     // that a cut-off one cannot swallow the keyboard.
@@ -68,9 +69,11 @@ private:
     // Drops the body of a control string (OSC, DCS, APC, PM, SOS) up to its terminator,
     // however many reads it takes; false when the bytes so far end inside it.
     bool skip_string(bool timed_out);
-    bool decode_character(bool timed_out);
+    bool decode_character();
+    // Whether what is pending is the beginning of a UTF-8 character, waiting for its rest.
+    bool character_unfinished() const;
     void emit(Key key) {
-        if (!key.none() && keys_.size() < most_waiting_keys) keys_.push_back(key);
+        if (!key.none() && (keys_.size() < most_waiting_keys || never_dropped(key))) keys_.push_back(key);
     }
     void drop(std::size_t n) { pending_.erase(0, n); }
 

@@ -300,6 +300,10 @@ TEST(TlvfileNew, AKillAtAnyMomentLeavesNoFileOrTheWholeRecord) {
         ::usleep(static_cast<useconds_t>(moment(random)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
+        // Nothing but the file itself, whole or not at all: no name of the making left over.
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            ASSERT_EQ(entry.path().filename(), "config.tlv") << "run " << run << " left it behind";
+        }
         if (!dir.exists("config.tlv")) {
             ++none;
             continue;

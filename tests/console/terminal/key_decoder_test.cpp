@@ -235,6 +235,20 @@ TEST(KeyDecoder, CharacterSplitPastTheEscDelayIsTakenWhole) {
     EXPECT_EQ(decoder.next_key(2000), key::enter);
 }
 
+// A sequence arriving byte by byte is waited for up to 64 bytes before its final one: one of
+// 65 bytes in all is still its key, one of 66 is dropped to its final byte.
+TEST(KeyDecoder, SequencesAreWaitedForUpTo64Bytes) {
+    const auto ctrl_up = [](std::size_t length) { return "\x1b[" + std::string(length - 6, '0') + "1;5A"; };
+    ASSERT_EQ(ctrl_up(65).size(), 65u);
+    const std::pair<std::string, std::vector<Key>> cases[] = {
+        {ctrl_up(64) + "x", {key::extended(scan::up.ctrl), 'x'}},
+        {ctrl_up(65) + "x", {key::extended(scan::up.ctrl), 'x'}},
+        {ctrl_up(66) + "x", {'x'}},
+        {ctrl_up(67) + "x", {'x'}},
+    };
+    for (const auto& [bytes, keys] : cases) EXPECT_EQ(decode(bytes, true), keys) << bytes.size() - 1 << " bytes";
+}
+
 TEST(KeyDecoder, LongerDelayFromTheSetting) {
     KeyDecoder decoder(KeyDecoder::Options{300, true});
     decoder.feed("\x1b", 0);

@@ -22,6 +22,7 @@
 #include "program/memory_runs.hpp"
 #include "support/child_checks.hpp"
 #include "support/child_process.hpp"
+#include "support/defaults.hpp"
 #include "support/locked_by_child.hpp"
 #include "support/memory_platform.hpp"
 #include "support/screen_readers.hpp"
@@ -208,6 +209,36 @@ TEST_F(FaultInjection, RefusalWhereNoFileCouldBeMadeGivesItsFaultOnce) {
     }, true);
     ::chmod(dir.path().c_str(), 0777);
     EXPECT_FALSE(dir.exists("config.tlv"));
+}
+
+// After a save that failed, the password that was being saved is the one shown and kept: a
+// retry that leaves the field as it stands writes the new password, never the old one back.
+// The first save meets a file-size limit of 0, lifted once its fault shows.
+TEST_F(FaultInjection, RetryAfterAFailedSaveWritesTheNewPassword) {
+    dir.write("config.tlv", testing::default_record());  // PLOVER
+    check_in_child([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit none{0, limit.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        MemorySession run(dir.path());
+        const auto keep_frame = run.platform.on_present;
+        run.platform.on_present = [&](const ScreenBuffer& screen) {
+            keep_frame(screen);
+            if (row_text(screen, 24).find("An error No  61") != std::string::npos) ::setrlimit(RLIMIT_FSIZE, &limit);
+        };
+        run.platform.type("ABCDEF\r");
+        run.walk_and_answer("Y", a_moment_ms);
+        run.acknowledge();
+        run.walk_and_answer("Y", a_moment_ms);  // the password as it now stands
+        const auto outcome = run_as_scripted(run);
+        EXPECT_EQ(run.times_shown(61), 1) << "the first save failed";
+        ASSERT_TRUE(outcome.has_value()) << run.capture();
+        EXPECT_EQ(outcome->exit_status, 0) << "the retry saved";
+    });
+    EXPECT_EQ(dir.read("config.tlv"), testing::default_record().replace(0, 6, "\xF4\xDC\x84\xE7\x9C\xCA"))
+        << "ABCDEF scrambled";
 }
 
 TEST_F(FaultInjection, FileSizeLimitIs61AndNoEmptyFileIsLeft) {

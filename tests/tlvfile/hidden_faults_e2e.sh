@@ -3,8 +3,9 @@
 # would otherwise pass unseen: a refused password never printed in clear; whole numbers written
 # as decimals in JSON; a file named twice set and reported once; new --force over a short file;
 # the default-password setting taken as typed; a failing flush to the disk at each of its
-# places; and, where a folder has no unnamed files (a preloaded shim), a name made meanwhile
-# never replaced and a private name taken meanwhile passed over.
+# places; a file swapped for another under its name after it was looked at, or after it was
+# opened, never written; and, where a folder has no unnamed files (a preloaded shim), a name
+# made meanwhile never replaced and a private name taken meanwhile passed over.
 set -euo pipefail
 tlvfile="$(realpath "$1")"
 dir="$(mktemp -d)"
@@ -13,6 +14,7 @@ shims="$(mktemp -d /tmp/tlv-shims.XXXXXX)"
 trap 'rm -rf "$dir" "$shims"' EXIT
 cp "$2" "$shims/no_unnamed_files.so"
 cp "$3" "$shims/failing_fsync.so"
+cp "$4" "$shims/swapped_names.so"
 # A sanitized build refuses to run with a library loaded before its runtime.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
 cd "$dir"
@@ -162,7 +164,22 @@ for command in "set config.tlv tgi=9" "new --force tgi=9"; do
 done
 rm -f config.tlv
 
-# 7. Without unnamed files: a name another program makes between the private name's writing
+# 7. The file swapped for another under its name (shim) between its look and its opening, or
+#    between its opening and its lock: fault 75, neither file written.
+for moment in open lock; do
+  context="new --force, the file swapped at its $moment"
+  cp base.tlv config.tlv
+  status=0
+  LD_PRELOAD="$shims/swapped_names.so" TLV_SWAPPED_NAME=config.tlv TLV_SWAP_AT="$moment" \
+    "$tlvfile" new --force tgi=9 > out.txt 2> err.txt || status=$?
+  [ "$status" = 2 ] || fail "$context: status $status"
+  grep -qF "config.tlv: fault 75 (access to the file refused); nothing was written" err.txt || fail "$context said: $(cat err.txt)"
+  [ "$(cat config.tlv)" = "swapped in" ] || fail "$context: the file swapped in holds $(hex config.tlv)"
+  cmp -s base.tlv config.tlv.moved || fail "$context: the file swapped out holds $(hex config.tlv.moved)"
+  rm -f config.tlv config.tlv.moved
+done
+
+# 8. Without unnamed files: a name another program makes between the private name's writing
 #    and its naming is never replaced; a private name another run holds is passed over.
 without_unnamed() { LD_PRELOAD="$shims/no_unnamed_files.so" "$@"; }
 context="new, config.tlv made meanwhile"

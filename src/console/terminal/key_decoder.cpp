@@ -2,6 +2,7 @@
 #include "console/terminal/key_decoder.hpp"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "base/cp437.hpp"
@@ -91,10 +92,21 @@ bool KeyDecoder::character_unfinished() const {
 
 Key KeyDecoder::next_key(std::int64_t now_ms) {
     settle(now_ms);
-    if (keys_.empty()) return key::none;
-    const Key key = keys_.front();
-    keys_.pop_front();
+    if (!key_waiting()) return key::none;
+    const Key key = keys_[next_++];
+    if (next_ == keys_.size()) drop_waiting_keys();
     return key;
+}
+
+void KeyDecoder::emit(Key key) {
+    if (key.none()) return;
+    if (keys_.size() - next_ >= most_waiting_keys && !never_dropped(key)) return;
+    // The keys already taken make room before the block would grow.
+    if (next_ > 0 && keys_.size() == keys_.capacity()) {
+        keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(next_));
+        next_ = 0;
+    }
+    keys_.push_back(key);
 }
 
 std::optional<std::int64_t> KeyDecoder::deadline() const {

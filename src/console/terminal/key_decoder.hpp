@@ -4,10 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/keys.hpp"
 
@@ -42,9 +42,12 @@ public:
     // When a pending escape sequence stops waiting for more bytes.
     std::optional<std::int64_t> deadline() const;
     // Decoded keys not yet taken.
-    bool key_waiting() const { return !keys_.empty(); }
+    bool key_waiting() const { return next_ < keys_.size(); }
     // For keys typed while nothing they would act on can be seen.
-    void drop_waiting_keys() { keys_.clear(); }
+    void drop_waiting_keys() {
+        keys_.clear();
+        next_ = 0;
+    }
 
 private:
     struct CsiEnd;
@@ -72,9 +75,7 @@ private:
     bool decode_character();
     // Whether what is pending is the beginning of a UTF-8 character, waiting for its rest.
     bool character_unfinished() const;
-    void emit(Key key) {
-        if (!key.none() && (keys_.size() < most_waiting_keys || never_dropped(key))) keys_.push_back(key);
-    }
+    void emit(Key key);
     void drop(std::size_t n) { pending_.erase(0, n); }
 
     Options options_;
@@ -83,7 +84,10 @@ private:
     bool discarding_ = false;  // inside an over-long sequence, up to its final byte
     bool in_string_ = false;   // inside a control string, up to its terminator
     bool after_cr_ = false;    // a line feed right after a carriage return is the same Enter
-    std::deque<Key> keys_;
+    // The keys decoded, those from next_ on waiting: one block of memory reused however many
+    // keys pass through it, as a paste of megabytes does.
+    std::vector<Key> keys_;
+    std::size_t next_ = 0;
 };
 
 }  // namespace tlv

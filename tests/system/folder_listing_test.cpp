@@ -39,9 +39,12 @@ TEST(FolderListing, AnswersEachNameAsTheEditorsFindDoes) {
     TempDir dir;
     dir.write("site.tlv", "x");
     dir.write("SPARE.TLV", "x");
+    dir.write("Zulu-a.tlv", "x");  // the first and the last letters, each in either case
+    dir.write("zULU-A.TLZ", "x");
     std::filesystem::create_directory(dir / "folder.tlv");
     std::vector<std::pair<std::string, std::string>> cases = {
         {"site.tlv", "site.tlv"}, {"SITE.TLV", "site.tlv"}, {"spare.tlv", "SPARE.TLV"},
+        {"zULU-A.TLV", "Zulu-a.tlv"}, {"zulu-a.tlz", "zULU-A.TLZ"}, {"ZULU-A.TLZ", "zULU-A.TLZ"},
         {"folder.tlv", ""},       {"sit.tlv", ""},          {"site.tlvx", ""},
     };
 #if !defined(_WIN32)

@@ -305,6 +305,10 @@ TEST(TlvfileNew, AKillAtAnyMomentLeavesNoFileOrTheWholeRecord) {
         ::usleep(static_cast<useconds_t>(moment(random)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
+        // Nothing but the file itself, whole or not at all: no name of the making left over.
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            ASSERT_EQ(entry.path().filename(), "config.tlv") << "run " << run << " left it behind";
+        }
         if (!dir.exists("config.tlv")) {
             ++none;
             continue;
@@ -328,7 +332,7 @@ TEST(TlvfileNew, WritesTheDefaultsAndTheValuesGiven) {
     };
     const Case cases[] = {
         {{}, "", default_record()},
-        {{}, "Secret", default_record_with(0, scrambled("Secret"))},
+        {{}, "Secret", default_record_with(0, scrambled("SECRET"))},  // as typed: capitals
         {{"tgg=30", "password=xyz123"}, "SECRET", default_record_with(0, scrambled("XYZ123")).replace(14, 1, "\x1e")},
     };
     for (const Case& c : cases) {

@@ -116,6 +116,11 @@ private:
             return;
         }
         const std::filesystem::path path = utf8_path(argument);
+        // The exact name of a regular file in a folder that opens: that file, its folder not read.
+        if (const std::shared_ptr<Place> parent = parent_of_file(path)) {
+            pending_.push_back(FoundFile{named_file(argument, parent->files, parent->route)});
+            return;
+        }
         const std::shared_ptr<Place> folder = folder_at(path);
         if (!folder) {
             add_file(argument);
@@ -181,6 +186,16 @@ private:
         Place place = place_at(path);
         if (!place.files.holds_folder() && !refused_folder(path)) return nullptr;
         return keep(key, std::move(place));
+    }
+
+    // The folder of a path whose last part is exactly the name of a regular file in it; none
+    // otherwise (a folder, no such name, a folder named before, a parent that does not open).
+    std::shared_ptr<Place> parent_of_file(const std::filesystem::path& path) {
+        const std::string name = utf8_text(path.filename());
+        if (name.empty() || name == "." || name == ".." || kept(key_of(path))) return nullptr;
+        const std::shared_ptr<Place> parent = opened(path.parent_path());
+        if (!parent->files.holds_folder() || parent->files.holds(name) != FileServices::NameHolds::file) return nullptr;
+        return parent;
     }
 
     // Whether the path that could not be opened as a folder is one all the same, as its

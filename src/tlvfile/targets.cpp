@@ -13,7 +13,6 @@
 #include "tlvfile/file_paths.hpp"
 #include "tlvfile/folder_route.hpp"
 #include "tlvfile/folder_targets.hpp"
-#include "tlvfile/stored_values.hpp"
 #include "tlvfile/target_arguments.hpp"
 #include "tlvfile/text_escaping.hpp"
 

@@ -115,6 +115,14 @@ void FileServices::read_listing() {
 
 bool FileServices::names_a_folder(std::string_view name) const { return native_io::look(folder(), name).folder; }
 
+FileServices::NameHolds FileServices::holds(std::string_view name) const {
+    const native_io::NameLook named = native_io::look(folder(), name);
+    if (named.error != 0) return NameHolds::other;
+    if (!named.target_exists) return NameHolds::nothing;
+    if (named.regular) return NameHolds::file;
+    return named.folder ? NameHolds::folder : NameHolds::other;
+}
+
 const native_io::Folder& FileServices::folder() const {
     if (!folder_) native_io::raise_native_fault(folder_error_);
     return *folder_;

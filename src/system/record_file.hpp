@@ -142,6 +142,10 @@ public:
     const FolderListing* listing() const { return listing_.get(); }
     // Whether the name, a link to one followed, is a folder (whether or not it may be opened).
     bool names_a_folder(std::string_view name) const;
+    // What exactly that name holds, a link followed: nothing, a regular file, a folder, or
+    // something else (or a look that was refused).
+    enum class NameHolds { nothing, file, folder, other };
+    NameHolds holds(std::string_view name) const;
 
     // The stored name of the first regular file matching name without regard to case, or "":
     // from the listing when one was read, else from the folder read now.

@@ -10,6 +10,7 @@
 #include "system/process_guard.hpp"
 #include "system/process_inputs.hpp"
 #include "system/program_output.hpp"
+#include "system/standard_input.hpp"
 #include "tlvfile/command_line.hpp"
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/text_escaping.hpp"
@@ -39,8 +40,22 @@ struct Run {
 // Before any other static object is built, so that it covers their allocations too.
 [[gnu::constructor(101)]] void install_last_word() { std::set_terminate(last_word); }
 
+// Standard input read a block at a time while the command runs (see standard_input.hpp).
+class BlockInput {
+public:
+    BlockInput() : before_(std::cin.rdbuf(&buffer_)) {}
+    ~BlockInput() { std::cin.rdbuf(before_); }
+    BlockInput(const BlockInput&) = delete;
+    BlockInput& operator=(const BlockInput&) = delete;
+
+private:
+    tlv::StandardInputBuffer buffer_;
+    std::streambuf* before_;
+};
+
 int run(int argc, char** argv) {
     tlv::guard_command_line_process();
+    const BlockInput input;
     const std::vector<std::string> arguments = tlv::program_arguments(argc, argv);
     std::vector<const char*> pointers;
     for (const std::string& argument : arguments) pointers.push_back(argument.c_str());

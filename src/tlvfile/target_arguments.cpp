@@ -18,6 +18,10 @@ TargetArguments::TargetArguments(std::vector<std::string> arguments, bool wildca
 TargetArguments::TargetArguments(std::string from, std::istream& in, std::ostream& err)
     : list_from_(std::move(from)), list_in_(&in), err_(&err) {}
 
+TargetArguments::~TargetArguments() {
+    if (tied_ != nullptr) list_in_->tie(tied_);
+}
+
 std::optional<std::string> TargetArguments::next() {
     if (list_in_ != nullptr) return next_listed();
     if (next_match_ < matches_.size()) return std::move(matches_[next_match_++]);
@@ -43,13 +47,24 @@ std::optional<std::string> TargetArguments::next_listed() {
             return std::nullopt;
         }
         names_.emplace(in);
+        // What was said of the names before is flushed only before a wait for more, not at
+        // each name as a stream tied to the output would.
+        if (standard_input) tied_ = in.tie(nullptr);
     }
-    while (const std::optional<ListedName> listed = names_->next()) {
-        if (const std::string* name = std::get_if<std::string>(&*listed)) return *name;
+    while (true) {
+        if (tied_ != nullptr && list_in_->rdbuf()->in_avail() <= 0) tied_->flush();
+        const std::optional<ListedName> listed = names_->next();
+        if (!listed) break;
+        if (const std::string* name = std::get_if<std::string>(&*listed)) {
+            any_listed_ = true;
+            return *name;
+        }
         *err_ << "tlvfile: " << list_source_ << ": " << std::get<NameListProblem>(*listed).text << "\n";
         status_ = exit_status::trouble;
     }
     list_over_ = true;
+    // A list with no names is no fault (a find that selected nothing), but it is said.
+    if (!any_listed_ && status_ == exit_status::done) *err_ << "tlvfile: " << list_source_ << ": no file names in this list\n";
     return std::nullopt;
 }
 

@@ -24,6 +24,7 @@ public:
     TargetArguments(std::string from, std::istream& in, std::ostream& err);
     TargetArguments(const TargetArguments&) = delete;
     TargetArguments& operator=(const TargetArguments&) = delete;
+    ~TargetArguments();
 
     // The next argument; none once all are taken.
     std::optional<std::string> next();
@@ -45,6 +46,8 @@ private:
     std::ifstream list_file_;
     std::string list_source_;  // how messages name the list
     std::optional<NameList> names_;
+    std::ostream* tied_ = nullptr;  // flushed before the list is read further, only when nothing of it is read ahead
+    bool any_listed_ = false;
     bool list_over_ = false;
     int status_ = 0;
 };

@@ -9,14 +9,6 @@
 
 namespace tlv {
 
-namespace {
-
-std::filesystem::path folder_of(const std::string& argument) {
-    return argument.empty() ? std::filesystem::path() : utf8_path(argument).parent_path();
-}
-
-}  // namespace
-
 TargetFile named_file(const std::string& argument, FileServices files, Route route) {
     if (argument.empty()) {
         const std::string name(configuration_name);
@@ -25,11 +17,6 @@ TargetFile named_file(const std::string& argument, FileServices files, Route rou
     const std::string name = utf8_text(utf8_path(argument).filename());
     return {std::move(files), name == "." || name == ".." ? "" : name, escaped_text(argument), argument,
             std::move(route)};
-}
-
-TargetFile named_file(const std::string& argument) {
-    const std::filesystem::path folder = folder_of(argument);
-    return named_file(argument, FileServices{folder.empty() ? "." : folder}, Route{folder, {}, {}});
 }
 
 }  // namespace tlv

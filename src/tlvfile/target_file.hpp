@@ -39,7 +39,5 @@ struct TargetFile {
 // The argument as the name of a file in the folder held by `files`, whatever holds that name,
 // without a look at it: config.tlv for an empty argument, no name for one ending in "." or "..".
 TargetFile named_file(const std::string& argument, FileServices files, Route route);
-// The same over the argument's folder, opened now by its path.
-TargetFile named_file(const std::string& argument);
 
 }  // namespace tlv

@@ -12,16 +12,13 @@
 #include "system/process_inputs.hpp"
 #include "tlvfile/file_paths.hpp"
 #include "tlvfile/folder_route.hpp"
-#include "tlvfile/stored_values.hpp"
+#include "tlvfile/folder_targets.hpp"
 #include "tlvfile/target_arguments.hpp"
 #include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 
 namespace {
-
-// The private names a new file has before it takes its own (see the openings of new).
-constexpr std::string_view leftover_prefix = ".tlv-new.";
 
 // How many folders named last are kept open with their listings.
 constexpr std::size_t kept_folders = 8;
@@ -33,18 +30,6 @@ struct Place {
     bool listed = false;  // its listing was read, or tried
     int fault_code = 0;   // why the folder could not be opened or read
 };
-
-// A file made here from a folder and a name: named by its path in messages and in JSON.
-TargetFile made_file(const FileServices& files, const std::filesystem::path& folder, const std::string& name,
-                     const Route& route) {
-    const std::string path = shown_path(folder / utf8_path(name));
-    return {files, name, escaped_text(path), path, route};
-}
-
-NoFile no_file(TargetFile file, int fault_code) {
-    std::string line = fault_line(file, fault_code);
-    return {std::move(file), fault_code, std::move(line)};
-}
 
 // The place with its listing, read the first time any of its names is asked for.
 Place& listed(Place& place) {
@@ -116,6 +101,11 @@ private:
             return;
         }
         const std::filesystem::path path = utf8_path(argument);
+        // The exact name of a regular file in a folder that opens: that file, its folder not read.
+        if (const std::shared_ptr<Place> parent = parent_of_file(path)) {
+            pending_.push_back(FoundFile{named_file(argument, parent->files, parent->route)});
+            return;
+        }
         const std::shared_ptr<Place> folder = folder_at(path);
         if (!folder) {
             add_file(argument);
@@ -183,6 +173,16 @@ private:
         return keep(key, std::move(place));
     }
 
+    // The folder of a path whose last part is exactly the name of a regular file in it; none
+    // otherwise (a folder, no such name, a folder named before, a parent that does not open).
+    std::shared_ptr<Place> parent_of_file(const std::filesystem::path& path) {
+        const std::string name = utf8_text(path.filename());
+        if (name.empty() || name == "." || name == ".." || kept(key_of(path))) return nullptr;
+        const std::shared_ptr<Place> parent = opened(path.parent_path());
+        if (!parent->files.holds_folder() || parent->files.holds(name) != FileServices::NameHolds::file) return nullptr;
+        return parent;
+    }
+
     // Whether the path that could not be opened as a folder is one all the same, as its
     // parent sees it (one that may not be read).
     bool refused_folder(const std::filesystem::path& path) {
@@ -202,49 +202,10 @@ private:
         pending_.push_back(FoundFile{named_file(argument, files, place->route)});
     }
 
-    // The configuration file of one folder, then what else it holds of note; true when it has
-    // something under the configuration name. Only a folder named on the command line is
-    // reported without one.
+    // The targets of one folder, its listing read first; true when it has something under
+    // the configuration name.
     bool add_folder(const std::filesystem::path& folder, Place& place, bool in_tree, const Route& route) {
-        const std::string name(configuration_name);
-        const FileServices& files = listed(place).files;
-        const FolderListing* listing = files.listing();
-        if (listing == nullptr) {
-            const std::string where = shown_path(folder.empty() ? "." : folder);
-            const TargetFile whole{files, "", escaped_text(where), where, route};
-            // Named on the command line, the folder is still the place of its file: an opening
-            // there (set, new, get) says itself why it cannot be reached.
-            TargetFile file = in_tree ? whole : made_file(files, folder, name, route);
-            pending_.push_back(NoFile{std::move(file), place.fault_code, fault_line(whole, place.fault_code) + "; folder skipped"});
-            return false;
-        }
-        const std::string stored = listing->find_file(name);
-        const std::vector<std::string> spellings = listing->spellings(name);
-        bool any = true;
-        if (!stored.empty()) {
-            pending_.push_back(FoundFile{made_file(files, folder, stored, route)});
-        } else if (!spellings.empty()) {
-            // Held by something else than a file: named, and refused by the opening as a file
-            // of that kind is.
-            pending_.push_back(FoundFile{made_file(files, folder, spellings.front(), route)});
-        } else if (!in_tree) {
-            // The place where new makes the file, for the others a file not found.
-            pending_.push_back(no_file(made_file(files, folder, name, route), fault::file_not_found));
-            any = false;
-        } else {
-            any = false;
-        }
-        const std::string read = stored.empty() ? (spellings.empty() ? "" : spellings.front()) : stored;
-        for (const std::string& other : spellings) {
-            if (other == read) continue;
-            const Finding unread{Finding::Kind::left_unread, shown_path(folder / utf8_path(read)), -1};
-            pending_.push_back(FoundFinding{made_file(files, folder, other, route), unread});
-        }
-        for (const std::string& leftover : listing->names_beginning(leftover_prefix)) {
-            const Finding left{Finding::Kind::leftover, "", files.age_of(leftover)};
-            pending_.push_back(FoundFinding{made_file(files, folder, leftover, route), left});
-        }
-        return any;
+        return add_folder_targets({folder, listed(place).files, place.fault_code, route}, in_tree, pending_);
     }
 
     static std::vector<std::string> folders_of(const Place& place) {

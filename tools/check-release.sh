@@ -61,7 +61,8 @@ check_fields() {
     dpkg-deb -f "$deb" | grep -qx "$field" || fail "no field $field"
   done
   dpkg-deb -f "$deb" Depends | grep -qE '^libc6 \(>= [0-9.]+\)(, |$)' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
-  dpkg-deb -f "$deb" Depends | grep -q 'libstdc++6' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
+  # The C++ runtime is linked into both programs: the C library is all they need.
+  ! grep -qE 'libstdc\+\+|libgcc' <<<"$(dpkg-deb -f "$deb" Depends)" || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
   dpkg-deb -f "$deb" Maintainer | grep -qE '^.+ <[^@ ]+@[^@ ]+>$' || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
   local suggested
   for suggested in bash-completion man-db ansible-core; do

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,8 +39,9 @@ public:
     RecordFile();
     // A record buffer of its own, over no file: for making a record before it has a file.
     explicit RecordFile(int record_length);
-    RecordFile(native_io::FileHandle file, Place place, int record_length, Access access, int refused_write_fault,
-               bool created);
+    // `size` is the file's length as its opening found it.
+    RecordFile(native_io::FileHandle file, Place place, std::uint64_t size, int record_length, Access access,
+               int refused_write_fault, bool created);
     RecordFile(RecordFile&&) noexcept;
     RecordFile& operator=(RecordFile&&) noexcept;
     ~RecordFile();
@@ -52,7 +54,8 @@ public:
     const FileIdentity& identity() const { return place_.identity; }
     // The same with its birth, for telling it from a file that took a freed number.
     ExactIdentity exact_identity() const;
-    // The length of the open file, for telling a file of another length from a record.
+    // The length of the open file, for telling a file of another length from a record: as the
+    // opening found it, and taken anew once this program has written to it.
     long long file_size() const;
     // How many of the record's bytes the last read found in the file (the rest read as zeros):
     // where a file's size says less than it gives, what was read tells what it holds.
@@ -104,6 +107,7 @@ private:
 
     native_io::FileHandle file_;
     Place place_;
+    std::optional<std::uint64_t> size_;  // the length found at the opening, until a write
     std::string buffer_;
     std::vector<Field> fields_;
     Access access_ = Access::read_write;

@@ -62,7 +62,7 @@ int run(int argc, char** argv) {
     const tlv::ParsedCommandLine parsed =
         tlv::parse_command_line(static_cast<int>(pointers.size()), pointers.data(), std::cout, std::cerr);
     const int status = parsed.finished_status >= 0 ? parsed.finished_status : std::visit(Run{}, parsed.request);
-    return tlv::output_written("tlvfile") ? status : tlv::exit_status::trouble;
+    return tlv::output_written("tlvfile", std::cout) ? status : tlv::exit_status::trouble;
 }
 
 }  // namespace

@@ -98,6 +98,21 @@ TEST(FolderListing, NamesItsFoldersInOrderAndNoLinkToOne) {
     EXPECT_FALSE(FileServices{dir / "missing"}.holds_folder());
 }
 
+// A folder whose entries take many readings of the system's buffers is read whole, and read
+// whole again from the same held folder.
+TEST(FolderListing, AFolderOfManyLongNamesIsReadWholeEveryTime) {
+    TempDir dir;
+    std::vector<std::string> names;
+    for (int i = 0; i < 1500; ++i) names.push_back(std::to_string(10000 + i) + std::string(100, 'n'));
+    for (const std::string& name : names) std::filesystem::create_directory(dir / name);
+    FileServices files{dir.path()};
+    for (int reading = 1; reading <= 2; ++reading) {
+        files.read_listing();
+        ASSERT_NE(files.listing(), nullptr);
+        EXPECT_EQ(files.listing()->folders(), names) << "reading " << reading;
+    }
+}
+
 // What a walk tells besides the file: every spelling of the name whatever holds it, the
 // files a prefix begins, and how long ago a file was written.
 TEST(FolderListing, GivesEverySpellingOfANameAndTheFilesAPrefixBegins) {

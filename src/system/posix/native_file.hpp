@@ -13,6 +13,9 @@ namespace tlv::native_io {
 
 struct Folder {
     UniqueFd fd;
+    // Whether its entries were read before: the descriptor's position is then past the start.
+    // A folder is listed by one thread at a time, as its one position allows.
+    mutable bool listed = false;
 };
 
 struct File {

@@ -9,6 +9,7 @@
 #include "base/text.hpp"
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
+#include "tlvfile/password_glyphs.hpp"
 #include "tlvfile/target_file.hpp"
 #include "tlvfile/text_escaping.hpp"
 
@@ -94,7 +95,7 @@ Assignments read_assignments(const std::vector<std::string>& arguments) {
         const std::string shown = escaped_text(p == 1 ? name : argument);
         CheckedValue checked = check_value(p, std::string_view(argument).substr(equals + 1));
         if (!checked.problem.empty()) {
-            const std::string value = p == 1 ? "******" : argument.substr(equals + 1);
+            const std::string value = p == 1 ? std::string(password_mask) : argument.substr(equals + 1);
             result.problems.push_back(
                 {shown + ": " + checked.problem, std::string(parameter(p).short_name), value, checked.problem});
             continue;

@@ -8,6 +8,7 @@
 #include "model/password_rule.hpp"
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/json_file_name.hpp"
+#include "tlvfile/json_forms.hpp"
 #include "tlvfile/json_output.hpp"
 #include "tlvfile/show_json.hpp"
 #include "tlvfile/target_reading.hpp"
@@ -27,12 +28,6 @@ std::vector<std::string> problems_of(const StoredRecord& stored) {
                            stored_number_text(p, stored.record.number(p)) + ", outside its bounds " + bounds_text(p));
     }
     return problems;
-}
-
-// A number as the JSON forms hold it: the hexadecimal one as its 16-bit pattern.
-nlohmann::ordered_json json_number(int p, std::int16_t value) {
-    if (parameter(p).kind == Kind::hexadecimal) return static_cast<std::uint16_t>(value);
-    return value;
 }
 
 nlohmann::ordered_json checked_object(const TargetFile& target, const StoredRecord& stored) {

@@ -173,7 +173,7 @@ Command set_command(CLI::App& app, std::shared_ptr<SetRequest> set) {
     // Files and folders with -f, -r and --files0-from as the reading commands take them; the
     // arguments are NAME=VALUE or, without =, files and folders too, all in the order given.
     add_targets(*command, set->targets, false);
-    add_json_input(*command, set->json);
+    add_json_input(*command, set->values.json);
     add_write_output(*command, set->output);
     command->add_flag("-q,--quiet", set->output.quiet, "say nothing of a file's length or of an unchanged file");
     auto arguments = std::make_shared<std::vector<std::string>>();
@@ -190,12 +190,12 @@ Command set_command(CLI::App& app, std::shared_ptr<SetRequest> set) {
                     if (option == file_option) files.push_back(file_option->results().at(next_file++));
                     if (option != argument) continue;
                     const std::string& given = arguments->at(next_argument++);
-                    (given.find('=') == std::string::npos ? files : set->assignments).push_back(given);
+                    (given.find('=') == std::string::npos ? files : set->values.assignments).push_back(given);
                 }
                 set->targets.files = files;
                 std::string trouble = targets_trouble(set->targets, *command);
-                if (trouble.empty()) trouble = json_input_trouble(*command, set->json);
-                if (trouble.empty() && set->assignments.empty() && set->json.empty()) {
+                if (trouble.empty()) trouble = json_input_trouble(*command, set->values.json);
+                if (trouble.empty() && set->values.assignments.empty() && set->values.json.empty()) {
                     trouble = "set needs NAME=VALUE or --json";
                 }
                 if (trouble.empty()) request = *set;
@@ -206,15 +206,15 @@ Command set_command(CLI::App& app, std::shared_ptr<SetRequest> set) {
 Command new_command(CLI::App& app, std::shared_ptr<NewRequest> create) {
     CLI::App* command = app.add_subcommand("new", "write a new file: the values given, the defaults for the rest");
     command->add_option("-f,--file", create->file, "the configuration file (default: config.tlv here, in any letter case)");
-    add_json_input(*command, create->json);
+    add_json_input(*command, create->values.json);
     command->add_flag("--force", create->force, "replace the values of an existing file (none that hold them)");
     add_write_output(*command, create->output);
     command->add_flag("-q,--quiet", create->output.quiet, "say nothing of the file's length or of an unchanged file");
-    command->add_option("NAME=VALUE", create->assignments, "values; they win over the JSON's");
+    command->add_option("NAME=VALUE", create->values.assignments, "values; they win over the JSON's");
     command->footer(names_help());
     return {command, [command, create](Request& request) {
                 std::string trouble = command->count("--file") > 0 && create->file.empty() ? empty_name : "";
-                if (trouble.empty()) trouble = json_input_trouble(*command, create->json);
+                if (trouble.empty()) trouble = json_input_trouble(*command, create->values.json);
                 if (trouble.empty()) request = *create;
                 return trouble;
             }};

@@ -7,7 +7,7 @@
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/json_file_name.hpp"
 #include "tlvfile/json_output.hpp"
-#include "tlvfile/password_glyphs.hpp"
+#include "tlvfile/json_forms.hpp"
 #include "tlvfile/target_reading.hpp"
 #include "tlvfile/text_escaping.hpp"
 
@@ -21,18 +21,9 @@ nlohmann::ordered_json values_object(const StoredRecord& stored, const std::vect
                                      bool masked_password) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const int p : wanted) {
-        const std::string name(parameter(p).short_name);
-        if (p == 1) {
-            if (show_password) {
-                object[name] = password_glyphs(stored.record.password());
-            } else if (masked_password) {
-                object[name] = "******";
-            }
-        } else if (parameter(p).kind == Kind::hexadecimal) {
-            object[name] = static_cast<std::uint16_t>(stored.record.number(p));
-        } else {
-            object[name] = stored.record.number(p);
-        }
+        // The one object of --json leaves the password out unless it is shown; JSON Lines masks it.
+        if (p == 1 && !show_password && !masked_password) continue;
+        object[std::string(parameter(p).short_name)] = json_value(stored.record, p, show_password);
     }
     return object;
 }

@@ -197,7 +197,7 @@ private:
         return true;
     }
     void refuse(const std::string& why) {
-        result.problems.push_back({name_ + ": " + escaped_text(key_) + ": " + why, key_, p_ == 1 ? "******" : "", why});
+        result.problems.push_back({name_ + ": " + escaped_text(key_) + ": " + why, key_, p_ == 1 ? std::string(password_mask) : "", why});
     }
 
     std::string name_;
@@ -267,8 +267,6 @@ std::optional<std::string> text_of(const std::string& source, const StandardInpu
     return text;
 }
 
-}  // namespace
-
 JsonValues json_values_of(const std::string& text, const std::string& source) {
     const std::string name = source_name(source);
     ValuesReader reader(name);
@@ -295,6 +293,8 @@ JsonValues json_values_of(const std::string& text, const std::string& source) {
     return reader.result;
 }
 
+}  // namespace
+
 JsonValues read_json_values(const std::string& source, const StandardInput& standard_input) {
     std::string why;
     const std::optional<std::string> text = text_of(source, standard_input, why);
@@ -306,41 +306,37 @@ JsonValues read_json_values(const std::string& source, const StandardInput& stan
     return json_values_of(*text, source);
 }
 
-Assignments json_assignments(const JsonValues& json, const ConfigRecord* stored, const std::string& source) {
-    Assignments result;
+JsonEntries checked_entries(const JsonValues& json, const std::string& source) {
+    JsonEntries entries;
     const std::string name = source_name(source);
     for (int p = 1; p <= parameter_count; ++p) {
         if (!json.value[p]) continue;
-        const JsonValue& entry = *json.value[p];
+        JsonEntry& entry = entries[p].emplace();
+        entry.as_written = *json.value[p];
         const Parameter& row = parameter(p);
-        const bool hexadecimal = row.kind == Kind::hexadecimal;
-        if (stored != nullptr) {
-            const bool same = p == 1 ? entry.password == password_glyphs(stored->password())
-                              : hexadecimal ? entry.number == static_cast<std::uint16_t>(stored->number(p))
-                                            : entry.number == stored->number(p);
-            if (same) continue;  // kept as it is
-        }
         std::string shown = std::string(row.short_name);
-        std::string value = "******";
+        std::string value(password_mask);
         std::string problem;
         if (p == 1) {
-            CheckedValue checked = check_value(p, entry.password);  // never repeated in a message
+            CheckedValue checked = check_value(p, entry.as_written.password);  // never repeated in a message
             problem = std::move(checked.problem);
-            result.value[p] = std::move(checked.value);
+            entry.taken = std::move(checked.value);
         } else {
             // Judged as the screen judges the number typed.
-            problem = bounds_refusal(row, entry.number);
-            result.value[p].number = static_cast<std::int16_t>(entry.number);
-            value = std::to_string(entry.number);
+            problem = bounds_refusal(row, entry.as_written.number);
+            entry.taken.number = static_cast<std::int16_t>(entry.as_written.number);
+            value = std::to_string(entry.as_written.number);
             shown += " " + value;
         }
-        if (!problem.empty()) {
-            result.problems.push_back({name + ": " + shown + ": " + problem, std::string(row.short_name), value, problem});
-            continue;
-        }
-        result.given[p] = true;
+        if (!problem.empty()) entry.refusal = Refusal{name + ": " + shown + ": " + problem, std::string(row.short_name), value, problem};
     }
-    return result;
+    return entries;
+}
+
+bool holds_already(const JsonEntry& entry, int p, const ConfigRecord& stored) {
+    if (p == 1) return entry.as_written.password == password_glyphs(stored.password());
+    if (parameter(p).kind == Kind::hexadecimal) return entry.as_written.number == static_cast<std::uint16_t>(stored.number(p));
+    return entry.as_written.number == stored.number(p);
 }
 
 }  // namespace tlv

@@ -33,7 +33,7 @@ std::string line(int p, const std::string& value_column, const std::string& boun
 
 std::string parameter_listing(const StoredRecord& stored, bool show_password) {
     // The brackets' contents as the screen shows them (a zero byte shows blank there).
-    const std::string password = show_password ? password_glyphs(stored.record.password(), U' ') : "******";
+    const std::string password = show_password ? password_glyphs(stored.record.password(), U' ') : std::string(password_mask);
     // Six characters, whatever their UTF-8 length: the column stays aligned.
     std::string text = line(1, "[" + password + "]", "6 characters, no blanks",
                             stored_password_rule(stored.record.password()) ? "" : "breaks the password rule");

@@ -60,8 +60,8 @@ SetRun set_with(const TempDir& dir, std::vector<std::string> assignments, const 
     std::ostringstream err;
     SetRequest request;
     request.targets.files0_from = "-";
-    request.assignments = std::move(assignments);
-    request.json = json;
+    request.values.assignments = std::move(assignments);
+    request.values.json = json;
     request.output.quiet = true;
     request.output.json_lines = true;
     const int status = run_set(request, {in, out, err, false});

@@ -10,7 +10,9 @@
 #include "config_file/config_record.hpp"
 #include "support/defaults.hpp"
 #include "tlvfile/assignments.hpp"
+#include "tlvfile/given_values.hpp"
 #include "tlvfile/json_values.hpp"
+#include "tlvfile/write_plan.hpp"
 
 namespace tlv {
 namespace {
@@ -62,18 +64,15 @@ TEST(Assignments, EachArgumentIsTakenAsTheScreenTakesItOrRefusedWithItsLine) {
     }
 }
 
-TEST(Assignments, ALaterArgumentWinsAndTheArgumentsWinOverTheJson) {
-    const Assignments arguments = read_assignments({"tgi=3", "tgi=4", "nt=200"});
-    EXPECT_EQ(arguments.value[6].number, 4);
-    Assignments json;
-    json.value[6].number = 9;
-    json.given[6] = true;
-    json.value[7].number = 20;
-    json.given[7] = true;
-    const Assignments both = merged(json, arguments);
-    EXPECT_EQ(both.value[6].number, 4);
-    EXPECT_EQ(both.value[7].number, 20);
-    EXPECT_EQ(both.value[8].number, 200);
+TEST(GivenValues, ALaterArgumentWinsAndTheArgumentsWinOverTheJson) {
+    std::istringstream document(R"({"tgi": 9, "tgg": 20})");
+    const GivenReading reading = read_given_values({{"tgi=3", "tgi=4", "nt=200"}, "-"}, {document});
+    ASSERT_EQ(reading.usage_error, "");
+    const WritePlan plan = plan_new(reading.values, ConfigRecord());
+    EXPECT_TRUE(plan.refusals.empty());
+    EXPECT_EQ(plan.after.number(6), 4);
+    EXPECT_EQ(plan.after.number(7), 20);
+    EXPECT_EQ(plan.after.number(8), 200);
 }
 
 TEST(JsonValues, EachValueIsTakenExactlyOrRefusedWithItsKey) {
@@ -104,23 +103,21 @@ TEST(JsonValues, EachValueIsTakenExactlyOrRefusedWithItsKey) {
         {R"({"file": "a", "file": "b"})", 0, 0, "", "standard input: file: given more than once"},
     };
     for (const Case& c : cases) {
-        const JsonValues json = json_values_of(c.given, "-");
-        EXPECT_EQ(json.trouble, "") << c.given;
-        const Assignments taken = json_assignments(json, nullptr, "-");
-        std::vector<Refusal> problems = json.problems;
-        problems.insert(problems.end(), taken.problems.begin(), taken.problems.end());
+        std::istringstream document(c.given);
+        const GivenReading reading = read_given_values({{}, "-"}, {document});
+        EXPECT_EQ(reading.usage_error, "") << c.given;
+        const std::vector<Refusal> problems = refusals_of_new(reading.values);
         if (c.p == 0) {
             ASSERT_EQ(problems.size(), 1u) << c.given;
-            // The screen's refusals name the source as json_assignments does.
+            // The screen's refusals name the source as the document's own refusals do.
             const std::string expected =
                 c.problem.rfind("-: ", 0) == 0 ? "standard input: " + c.problem.substr(3) : c.problem;
             EXPECT_EQ(problems[0].line, expected) << c.given;
             continue;
         }
         EXPECT_TRUE(problems.empty()) << c.given << ": " << problems[0].line;
-        ASSERT_TRUE(taken.given[c.p]) << c.given;
-        ConfigRecord record;
-        store_values(record, taken);
+        ASSERT_TRUE(reading.values.gives(c.p)) << c.given;
+        const ConfigRecord record = plan_new(reading.values, ConfigRecord()).after;
         if (c.p == 1) {
             EXPECT_EQ(record.password(), c.password) << c.given;
         } else {
@@ -142,7 +139,8 @@ TEST(JsonValues, ADocumentThatCannotBeUsedIsTroubleAndGivesNoValues) {
                                      "expected end of input"},
     };
     for (const auto& [text, trouble] : cases) {
-        const JsonValues json = json_values_of(text, "-");
+        std::istringstream document(text);
+        const JsonValues json = read_json_values("-", {document});
         EXPECT_EQ(json.trouble, trouble) << text;
         EXPECT_TRUE(json.problems.empty()) << text;
         for (int p = 1; p <= parameter_count; ++p) EXPECT_FALSE(json.value[p].has_value()) << text;

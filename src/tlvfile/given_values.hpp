@@ -1,0 +1,43 @@
+// The values given to set and new, NAME=VALUE and a JSON document alike, read and checked
+// once before any file is read: what each parameter is to take, and what is refused.
+#pragma once
+
+#include <array>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config_file/config_record.hpp"
+#include "model/catalogue.hpp"
+#include "tlvfile/assignments.hpp"
+#include "tlvfile/json_values.hpp"
+
+namespace tlv {
+
+struct GivenValues {
+    JsonEntries json;  // the document's entries
+    Assignments arguments;         // NAME=VALUE: they win over the JSON's
+    std::vector<Refusal> refusals;  // refused whatever a file holds: nothing is read
+    // Whether the parameter is given at all.
+    bool gives(int p) const { return arguments.given[p] || json[p].has_value(); }
+};
+
+// What the command line gives, before it is read.
+struct ValueArguments {
+    std::vector<std::string> assignments;  // NAME=VALUE
+    std::string json;                      // a JSON document: a file, "-" for standard input; "" none
+};
+
+// The values, or the usage error of a document that cannot be used.
+struct GivenReading {
+    GivenValues values;
+    std::string usage_error;
+};
+
+// The values refused for a new record, which holds nothing to keep: every JSON entry checked.
+std::vector<Refusal> refusals_of_new(const GivenValues& given);
+
+GivenReading read_given_values(const ValueArguments& arguments, const StandardInput& standard_input);
+
+}  // namespace tlv

@@ -163,6 +163,13 @@ void add_write_output(CLI::App& command, WriteOutput& output) {
     command.add_flag("--show-password", output.show_password, "show the password's change instead of ******");
 }
 
+// How long set and new may wait, for the whole run, for files another program holds locked.
+void add_wait(CLI::App& command, double& seconds) {
+    command.add_option("--wait", seconds, "wait up to SECONDS in all for files locked by another program (default 0)")
+        ->option_text("SECONDS")
+        ->check(CLI::NonNegativeNumber);
+}
+
 // What makes a usage error of the JSON document of set or new, or "".
 std::string json_input_trouble(const CLI::App& command, const std::string& json) {
     return command.count("--json") > 0 && json.empty() ? empty_name : "";
@@ -176,6 +183,8 @@ Command set_command(CLI::App& app, std::shared_ptr<SetRequest> set) {
     add_json_input(*command, set->values.json);
     add_write_output(*command, set->output);
     command->add_flag("-q,--quiet", set->output.quiet, "say nothing of a file's length or of an unchanged file");
+    command->add_flag("--force", set->force, "write a file longer than a record (36 bytes) all the same");
+    add_wait(*command, set->wait_seconds);
     auto arguments = std::make_shared<std::vector<std::string>>();
     CLI::Option* argument = command->add_option(
         "ARGUMENT", *arguments, "NAME=VALUE (an argument with =), or a file or folder, in the order given with -f");
@@ -210,6 +219,7 @@ Command new_command(CLI::App& app, std::shared_ptr<NewRequest> create) {
     command->add_flag("--force", create->force, "replace the values of an existing file (none that hold them)");
     add_write_output(*command, create->output);
     command->add_flag("-q,--quiet", create->output.quiet, "say nothing of the file's length or of an unchanged file");
+    add_wait(*command, create->wait_seconds);
     command->add_option("NAME=VALUE", create->values.assignments, "values; they win over the JSON's");
     command->footer(names_help());
     return {command, [command, create](Request& request) {

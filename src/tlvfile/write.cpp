@@ -14,6 +14,7 @@
 #include "model/value_texts.hpp"
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/fault_of.hpp"
+#include "tlvfile/lock_wait.hpp"
 #include "tlvfile/targets.hpp"
 
 namespace tlv {
@@ -58,7 +59,7 @@ std::optional<Faulted> write_record(ConfigurationEdit& file, const ConfigRecord&
 
 // Reads one file of set, plans it and closes it again: whether any value is refused there.
 KeptFile read_for_planning(const Target& target, const GivenValues& given, const SetRequest& request,
-                           bool& refused) {
+                           const LockWait& wait, bool& refused) {
     KeptFile kept{names_of(target.file), {}, {}, {}, false};
     if (target.fault_code != 0) {
         kept.fault = Faulted{target.fault_code, target.trouble, false, false};
@@ -68,9 +69,11 @@ KeptFile read_for_planning(const Target& target, const GivenValues& given, const
         if (target.file.name.empty()) throw Fault(fault::path_not_found);
         // set makes no file; a dry run only reads, as show does; else the file is opened as
         // its write opens it, so that a file that cannot be written is trouble before any is.
-        const ConfigurationEdit file(target.file.files, target.file.name,
+        const ConfigurationEdit file = wait.opened([&] {
+            return ConfigurationEdit(target.file.files, target.file.name,
                                      request.output.dry_run ? ConfigurationEdit::Purpose::looking
                                                             : ConfigurationEdit::Purpose::changing);
+        });
         kept.before = file.stored();
         kept.identity = file.identity();
     });
@@ -86,11 +89,12 @@ KeptFile read_for_planning(const Target& target, const GivenValues& given, const
 
 // Opens the file again by its name, under the lock, plans it from what it holds now and
 // writes it: a value now refused, or nothing left to change, writes nothing.
-WriteOutcome::State write_kept(const KeptFile& kept, const GivenValues& given, bool force) {
+WriteOutcome::State write_kept(const KeptFile& kept, const GivenValues& given, bool force, const LockWait& wait) {
     std::optional<WriteOutcome::State> state;
     const int fault_code = fault_of([&] {
         const TargetFile target = named_file(kept.names.given);
-        ConfigurationEdit file(target.files, target.name, ConfigurationEdit::Purpose::changing);
+        ConfigurationEdit file =
+            wait.opened([&] { return ConfigurationEdit(target.files, target.name, ConfigurationEdit::Purpose::changing); });
         // The name now refers to another file (its folder or the file replaced meanwhile):
         // what was read is not that file, and nothing is written to it.
         if (!(file.identity() == kept.identity)) throw Fault(fault::path_file_access_error);
@@ -117,6 +121,7 @@ int run_set(const SetRequest& request, const Streams& streams) {
         return exit_status::trouble;
     }
     const GivenValues& given = reading.values;
+    const LockWait wait(request.wait_seconds);
     const bool refused_everywhere = !given.refusals.empty();
     // Every file read and planned before any is written, each closed again once read.
     std::vector<KeptFile> kept;
@@ -131,7 +136,7 @@ int run_set(const SetRequest& request, const Streams& streams) {
         if (refused_everywhere) {
             kept.push_back({names_of(target.file), {}, {}, {}, false});
         } else {
-            kept.push_back(read_for_planning(target, given, request, refused));
+            kept.push_back(read_for_planning(target, given, request, wait, refused));
         }
     });
     if (selection_status != 0) return selection_status;
@@ -149,7 +154,7 @@ int run_set(const SetRequest& request, const Streams& streams) {
     for (const KeptFile& file : kept) {
         const WriteOutcome outcome{
             file.names, file.fault          ? WriteOutcome::State(*file.fault)
-                        : writing && file.to_write ? write_kept(file, given, request.force)
+                        : writing && file.to_write ? write_kept(file, given, request.force, wait)
                                                    : outcome_of(plan_set(given, file.before, request.force), file.before, false)};
         any_written = any_written || outcome_written(outcome, request.output.dry_run);
         worst = exit_status::worst(worst, outcome_status(outcome));
@@ -181,9 +186,12 @@ std::optional<ConfigRecord> new_record(const GivenValues& given, const std::opti
 }
 
 // new over an existing file: its values replaced (with a dry run, only read).
-WriteOutcome::State replace_existing(const TargetFile& target, const WritePlan& planned, bool dry_run) {
-    ConfigurationEdit file(target.files, target.name,
-                           dry_run ? ConfigurationEdit::Purpose::looking : ConfigurationEdit::Purpose::replacing);
+WriteOutcome::State replace_existing(const TargetFile& target, const WritePlan& planned, bool dry_run,
+                                     const LockWait& wait) {
+    ConfigurationEdit file = wait.opened([&] {
+        return ConfigurationEdit(target.files, target.name,
+                                 dry_run ? ConfigurationEdit::Purpose::looking : ConfigurationEdit::Purpose::replacing);
+    });
     WritePlan plan = plan_replacing(planned, file.stored());
     const bool writing = plan.to_write && !plan.too_long && !dry_run;
     if (writing) {
@@ -196,11 +204,12 @@ WriteOutcome::State replace_existing(const TargetFile& target, const WritePlan& 
 
 // The new file made under its name, whole from the start, or the existing one replaced when
 // forced: no way the command ends leaves an empty or partial file.
-WriteOutcome::State make_new(const TargetFile& target, const WritePlan& plan, const NewRequest& request) {
+WriteOutcome::State make_new(const TargetFile& target, const WritePlan& plan, const NewRequest& request,
+                             const LockWait& wait) {
     if (target.name.empty()) throw Fault(fault::path_not_found);
     const bool existing = !target.files.find_file(target.name).empty();
     if (existing && !request.force) return Existing{};
-    if (existing) return replace_existing(target, plan, request.output.dry_run);
+    if (existing) return replace_existing(target, plan, request.output.dry_run, wait);
     const Planned made{std::nullopt, plan, record_length, !request.output.dry_run, true};
     if (request.output.dry_run) return made;
     const FileServices::Creation creation = create_configuration(target.files, target.name, plan.after);
@@ -208,7 +217,7 @@ WriteOutcome::State make_new(const TargetFile& target, const WritePlan& plan, co
     if (creation.made) return made;
     // Something took the name meanwhile.
     if (!request.force) return Existing{};
-    return replace_existing(target, plan, false);
+    return replace_existing(target, plan, false, wait);
 }
 
 }  // namespace
@@ -232,8 +241,9 @@ int run_new(const NewRequest& request, const std::optional<std::string>& passwor
         return exit_status::trouble;
     }
     const WritePlan plan = plan_new(given, *start);
+    const LockWait wait(request.wait_seconds);
     WriteOutcome outcome{names_of(target), Existing{}};
-    const int fault_code = fault_of([&] { outcome.state = make_new(target, plan, request); });
+    const int fault_code = fault_of([&] { outcome.state = make_new(target, plan, request, wait); });
     if (fault_code != 0) outcome.state = Faulted{fault_code, "", false, false};
     report->file(outcome);
     return run_status(outcome_status(outcome), outcome_written(outcome, request.output.dry_run), request.output);

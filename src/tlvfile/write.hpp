@@ -15,6 +15,7 @@ struct SetRequest {
     TargetSelection targets;  // files and folders in the order given; none: config.tlv here
     ValueArguments values;
     bool force = false;  // write a file longer than a record all the same
+    double wait_seconds = 0;  // how long the run may wait for files locked by another program
     WriteOutput output;
 };
 
@@ -22,6 +23,7 @@ struct NewRequest {
     std::string file;  // "" for config.tlv here
     ValueArguments values;
     bool force = false;  // replace the values of an existing file
+    double wait_seconds = 0;
     WriteOutput output;
 };
 

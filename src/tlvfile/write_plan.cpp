@@ -46,7 +46,7 @@ WritePlan plan_set(const GivenValues& given, const StoredRecord& before, bool fo
     plan.after = before.record;
     put_values(given, &before.record, plan.after, plan.refusals);
     plan.changed = changed_parameters(before.record, plan.after);
-    plan_writing(plan, before, true || force);
+    plan_writing(plan, before, force);
     return plan;
 }
 
@@ -62,7 +62,7 @@ WritePlan plan_new(const GivenValues& given, const ConfigRecord& start) {
 WritePlan plan_replacing(WritePlan planned, const StoredRecord& before) {
     // A record that cannot be read (a file open for writing only) changes whole.
     if (before.known) planned.changed = changed_parameters(before.record, planned.after);
-    plan_writing(planned, before, true);
+    plan_writing(planned, before, false);
     return planned;
 }
 

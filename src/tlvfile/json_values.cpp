@@ -94,11 +94,11 @@ public:
         return number(static_cast<std::int64_t>(std::min<number_unsigned_t>(value, beyond_range)),
                       std::to_string(value));
     }
-    bool number_float(number_float_t value, const string_t& text) override {
+    bool number_float(number_float_t, const string_t& text) override {
         if (!at_value()) return true;
         const std::optional<std::int64_t> whole = exact_whole(text);
-        // As the number prints, unless it would print as another (one too small to hold, as 0).
-        const std::string shown = value != 0 || whole ? escaped_text(Json(value).dump()) : escaped_text(text);
+        // As it was written: its floating form may be another number.
+        const std::string shown = escaped_text(text);
         if (!whole) return refuse_number("takes a whole number, not " + shown);
         return number(*whole, shown);
     }

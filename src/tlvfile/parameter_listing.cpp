@@ -4,6 +4,7 @@
 #include "config_file/record_codec.hpp"
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
+#include "model/value_texts.hpp"
 #include "tlvfile/password_glyphs.hpp"
 
 namespace tlv {
@@ -40,7 +41,8 @@ std::string parameter_listing(const StoredRecord& stored, bool show_password) {
     for (int p = 2; p <= parameter_count; ++p) {
         const std::int16_t value = stored.record.number(p);
         const bool inside = within_bounds(parameter(p), value);
-        text += line(p, padded("[" + value_text_of(p, value) + "]", value_column_width),
+        // The brackets as the screen draws them: the field's whole width inside.
+        text += line(p, padded("[" + field_text(parameter(p), value_text_of(p, value)) + "]", value_column_width),
                      padded(bounds_text(p), bounds_column_width),
                      inside ? "" : "out of bounds, stored " + stored_number_text(p, value));
     }

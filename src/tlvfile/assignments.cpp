@@ -106,24 +106,4 @@ Assignments read_assignments(const std::vector<std::string>& arguments) {
     return result;
 }
 
-Assignments merged(Assignments under, const Assignments& over) {
-    for (int p = 1; p <= parameter_count; ++p) {
-        if (!over.given[p]) continue;
-        under.value[p] = over.value[p];
-        under.given[p] = true;
-    }
-    return under;
-}
-
-void store_values(ConfigRecord& record, const Assignments& values) {
-    for (int p = 1; p <= parameter_count; ++p) {
-        if (!values.given[p]) continue;
-        if (p == 1) {
-            record.set_password(values.value[p].password);
-        } else {
-            record.set_number(p, values.value[p].number);
-        }
-    }
-}
-
 }  // namespace tlv

@@ -15,12 +15,17 @@
 
 namespace tlv {
 
+// One parameter's given value: a NAME=VALUE argument's, taken, and the JSON document's entry.
+struct GivenValue {
+    std::optional<TakenValue> argument;  // wins over the JSON's
+    std::optional<JsonEntry> json;
+};
+
 struct GivenValues {
-    JsonEntries json;  // the document's entries
-    Assignments arguments;         // NAME=VALUE: they win over the JSON's
+    std::array<GivenValue, parameter_count + 1> values;  // by parameter number
     std::vector<Refusal> refusals;  // refused whatever a file holds: nothing is read
     // Whether the parameter is given at all.
-    bool gives(int p) const { return arguments.given[p] || json[p].has_value(); }
+    bool gives(int p) const { return values[p].argument || values[p].json; }
 };
 
 // What the command line gives, before it is read.

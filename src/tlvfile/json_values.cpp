@@ -333,10 +333,4 @@ JsonEntries checked_entries(const JsonValues& json, const std::string& source) {
     return entries;
 }
 
-bool holds_already(const JsonEntry& entry, int p, const ConfigRecord& stored) {
-    if (p == 1) return entry.as_written.password == password_glyphs(stored.password());
-    if (parameter(p).kind == Kind::hexadecimal) return entry.as_written.number == static_cast<std::uint16_t>(stored.number(p));
-    return entry.as_written.number == stored.number(p);
-}
-
 }  // namespace tlv

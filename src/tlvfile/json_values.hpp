@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "config_file/config_record.hpp"
 #include "model/catalogue.hpp"
 #include "tlvfile/assignments.hpp"
 
@@ -55,8 +54,5 @@ using JsonEntries = std::array<std::optional<JsonEntry>, parameter_count + 1>;
 
 // The document's entries, each checked.
 JsonEntries checked_entries(const JsonValues& json, const std::string& source);
-
-// Whether the stored record holds the entry already, byte for byte.
-bool holds_already(const JsonEntry& entry, int p, const ConfigRecord& stored);
 
 }  // namespace tlv

@@ -2,27 +2,42 @@
 #include "tlvfile/write_plan.hpp"
 
 #include "config_file/record_layout.hpp"
+#include "tlvfile/password_glyphs.hpp"
 
 namespace tlv {
 
 namespace {
 
-// The given values into `record`: the JSON's (those `stored` holds already left as they are),
-// then the arguments over them. A JSON entry refused is said, and nothing is taken from it.
+// Whether the stored record holds the JSON entry already, byte for byte.
+bool holds_already(const JsonEntry& entry, int p, const ConfigRecord& stored) {
+    if (p == 1) return entry.as_written.password == password_glyphs(stored.password());
+    if (parameter(p).kind == Kind::hexadecimal) return entry.as_written.number == static_cast<std::uint16_t>(stored.number(p));
+    return entry.as_written.number == stored.number(p);
+}
+
+void store(ConfigRecord& record, int p, const TakenValue& value) {
+    if (p == 1) {
+        record.set_password(value.password);
+    } else {
+        record.set_number(p, value.number);
+    }
+}
+
+// The given values into `record`: the argument's, else the JSON entry's, but an entry that
+// `stored` holds already is left as it is. A JSON entry refused is said, an argument given
+// for the same parameter or not.
 void put_values(const GivenValues& given, const ConfigRecord* stored, ConfigRecord& record,
                 std::vector<Refusal>& refusals) {
-    Assignments values;
     for (int p = 1; p <= parameter_count; ++p) {
-        const std::optional<JsonEntry>& entry = given.json[p];
-        if (!entry || (stored != nullptr && holds_already(*entry, p, *stored))) continue;
-        if (entry->refusal) {
-            refusals.push_back(*entry->refusal);
-            continue;
+        const GivenValue& value = given.values[p];
+        const bool json_taken = value.json && !(stored != nullptr && holds_already(*value.json, p, *stored));
+        if (json_taken && value.json->refusal) refusals.push_back(*value.json->refusal);
+        if (value.argument) {
+            store(record, p, *value.argument);
+        } else if (json_taken && !value.json->refusal) {
+            store(record, p, value.json->taken);
         }
-        values.value[p] = entry->taken;
-        values.given[p] = true;
     }
-    store_values(record, merged(std::move(values), given.arguments));
 }
 
 // Written: a change, or a file that is not one record long.

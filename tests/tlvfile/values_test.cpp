@@ -45,17 +45,18 @@ TEST(Assignments, EachArgumentIsTakenAsTheScreenTakesItOrRefusedWithItsLine) {
         {"17=1", 0, 0, "", "17=1: no parameter is named 17"},
     };
     for (const Case& c : cases) {
-        const Assignments taken = read_assignments({c.given});
+        std::istringstream no_document;
+        const GivenReading reading = read_given_values({{c.given}, ""}, {no_document});
+        const GivenValues& taken = reading.values;
         if (c.p == 0) {
-            ASSERT_EQ(taken.problems.size(), 1u) << c.given;
-            EXPECT_EQ(taken.problems[0].line, c.problem) << c.given;
-            for (int p = 1; p <= parameter_count; ++p) EXPECT_FALSE(taken.given[p]) << c.given;
+            ASSERT_EQ(taken.refusals.size(), 1u) << c.given;
+            EXPECT_EQ(taken.refusals[0].line, c.problem) << c.given;
+            for (int p = 1; p <= parameter_count; ++p) EXPECT_FALSE(taken.gives(p)) << c.given;
             continue;
         }
-        EXPECT_TRUE(taken.problems.empty()) << c.given << ": " << taken.problems[0].line;
-        ASSERT_TRUE(taken.given[c.p]) << c.given;
-        ConfigRecord record;
-        store_values(record, taken);
+        EXPECT_TRUE(taken.refusals.empty()) << c.given << ": " << taken.refusals[0].line;
+        ASSERT_TRUE(taken.gives(c.p)) << c.given;
+        const ConfigRecord record = plan_new(taken, ConfigRecord()).after;
         if (c.p == 1) {
             EXPECT_EQ(record.password(), c.password) << c.given;
         } else {

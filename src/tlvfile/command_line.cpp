@@ -81,7 +81,7 @@ void add_targets(CLI::App& command, TargetSelection& targets, bool positional) {
 }
 
 // What the targets given make a usage error of, or "".
-std::string targets_trouble(const TargetSelection& targets, const CLI::App& command) {
+std::string targets_usage_error(const TargetSelection& targets, const CLI::App& command) {
     if (any_empty(targets.files)) return empty_name;
     if (command.count("--files0-from") > 0) {
         if (targets.files0_from.empty()) return empty_name;
@@ -109,9 +109,9 @@ void add_show_password(CLI::App& command, bool& show_password) {
 template <typename Reading>
 std::function<std::string(Request&)> reading_finish(const CLI::App& command, std::shared_ptr<Reading> reading) {
     return [&command, reading](Request& request) {
-        const std::string trouble = targets_trouble(reading->targets, command);
-        if (trouble.empty()) request = *reading;
-        return trouble;
+        const std::string usage_error = targets_usage_error(reading->targets, command);
+        if (usage_error.empty()) request = *reading;
+        return usage_error;
     };
 }
 
@@ -148,21 +148,6 @@ Command get_command(CLI::App& app, std::shared_ptr<GetRequest> get) {
     return {command, reading_finish(*command, get)};
 }
 
-// The JSON document of values that set and new take.
-void add_json_input(CLI::App& command, std::string& json) {
-    command.add_option("--json", json, "take the values of a JSON object as show --json prints it (- for standard input)");
-}
-
-// What set and new say of each file.
-void add_write_output(CLI::App& command, WriteOutput& output) {
-    command.add_flag("-n,--dry-run", output.dry_run, "write nothing; print what would change");
-    command.add_flag("--diff", output.diff, "print each change as name: old -> new");
-    command.add_flag("--json-lines", output.json_lines,
-                     "print one JSON object a file: whether it was written and each change (nothing else)");
-    command.add_flag("--exit-code", output.exit_code, "exit with status 3 when a file was written (or would be)");
-    command.add_flag("--show-password", output.show_password, "show the password's change instead of ******");
-}
-
 // How long set and new may wait, for the whole run, for files another program holds locked.
 void add_wait(CLI::App& command, double& seconds) {
     command.add_option("--wait", seconds, "wait up to SECONDS in all for files locked by another program (default 0)")
@@ -170,9 +155,44 @@ void add_wait(CLI::App& command, double& seconds) {
         ->check(CLI::NonNegativeNumber);
 }
 
+// The options of set and new: the JSON document of values, what --force forces, and what
+// they say of each file.
+void add_write_options(CLI::App& command, WriteOptions& options, const std::string& force_help,
+                       const std::string& quiet_help) {
+    command.add_option("--json", options.values.json,
+                       "take the values of a JSON object as show --json prints it (- for standard input)");
+    command.add_flag("--force", options.force, force_help);
+    WriteOutput& output = options.output;
+    command.add_flag("-n,--dry-run", output.dry_run, "write nothing; print what would change");
+    command.add_flag("--diff", output.diff, "print each change as name: old -> new");
+    command.add_flag("--json-lines", output.json_lines,
+                     "print one JSON object a file: whether it was written and each change (nothing else)");
+    command.add_flag("--exit-code", output.exit_code, "exit with status 3 when a file was written (or would be)");
+    command.add_flag("--show-password", output.show_password, "show the password's change instead of ******");
+    command.add_flag("-q,--quiet", output.quiet, quiet_help);
+    add_wait(command, options.wait_seconds);
+}
+
 // What makes a usage error of the JSON document of set or new, or "".
-std::string json_input_trouble(const CLI::App& command, const std::string& json) {
+std::string json_input_usage_error(const CLI::App& command, const std::string& json) {
     return command.count("--json") > 0 && json.empty() ? empty_name : "";
+}
+
+// set's files in the order given, with -f and as arguments without = alike; the arguments
+// with = are its values.
+std::vector<std::string> files_in_order(const CLI::App& command, const CLI::Option& argument,
+                                        const std::vector<std::string>& arguments, std::vector<std::string>& values) {
+    std::vector<std::string> files;
+    const CLI::Option* file_option = command.get_option_no_throw("--file");
+    std::size_t next_file = 0;
+    std::size_t next_argument = 0;
+    for (const CLI::Option* option : command.parse_order()) {
+        if (option == file_option) files.push_back(file_option->results().at(next_file++));
+        if (option != &argument) continue;
+        const std::string& given = arguments.at(next_argument++);
+        (given.find('=') == std::string::npos ? files : values).push_back(given);
+    }
+    return files;
 }
 
 Command set_command(CLI::App& app, std::shared_ptr<SetRequest> set) {
@@ -180,53 +200,37 @@ Command set_command(CLI::App& app, std::shared_ptr<SetRequest> set) {
     // Files and folders with -f, -r and --files0-from as the reading commands take them; the
     // arguments are NAME=VALUE or, without =, files and folders too, all in the order given.
     add_targets(*command, set->targets, false);
-    add_json_input(*command, set->values.json);
-    add_write_output(*command, set->output);
-    command->add_flag("-q,--quiet", set->output.quiet, "say nothing of a file's length or of an unchanged file");
-    command->add_flag("--force", set->force, "write a file longer than a record (36 bytes) all the same");
-    add_wait(*command, set->wait_seconds);
+    add_write_options(*command, set->write, "write a file longer than a record (36 bytes) all the same",
+                      "say nothing of a file's length or of an unchanged file");
     auto arguments = std::make_shared<std::vector<std::string>>();
     CLI::Option* argument = command->add_option(
         "ARGUMENT", *arguments, "NAME=VALUE (an argument with =), or a file or folder, in the order given with -f");
     command->footer(names_help());
     return {command, [command, set, arguments, argument](Request& request) {
-                // The files in the order given, with -f and as arguments alike.
-                std::vector<std::string> files;
-                const CLI::Option* file_option = command->get_option("--file");
-                std::size_t next_file = 0;
-                std::size_t next_argument = 0;
-                for (const CLI::Option* option : command->parse_order()) {
-                    if (option == file_option) files.push_back(file_option->results().at(next_file++));
-                    if (option != argument) continue;
-                    const std::string& given = arguments->at(next_argument++);
-                    (given.find('=') == std::string::npos ? files : set->values.assignments).push_back(given);
+                ValueArguments& values = set->write.values;
+                set->targets.files = files_in_order(*command, *argument, *arguments, values.assignments);
+                std::string usage_error = targets_usage_error(set->targets, *command);
+                if (usage_error.empty()) usage_error = json_input_usage_error(*command, values.json);
+                if (usage_error.empty() && values.assignments.empty() && values.json.empty()) {
+                    usage_error = "set needs NAME=VALUE or --json";
                 }
-                set->targets.files = files;
-                std::string trouble = targets_trouble(set->targets, *command);
-                if (trouble.empty()) trouble = json_input_trouble(*command, set->values.json);
-                if (trouble.empty() && set->values.assignments.empty() && set->values.json.empty()) {
-                    trouble = "set needs NAME=VALUE or --json";
-                }
-                if (trouble.empty()) request = *set;
-                return trouble;
+                if (usage_error.empty()) request = *set;
+                return usage_error;
             }};
 }
 
 Command new_command(CLI::App& app, std::shared_ptr<NewRequest> create) {
     CLI::App* command = app.add_subcommand("new", "write a new file: the values given, the defaults for the rest");
     command->add_option("-f,--file", create->file, "the configuration file (default: config.tlv here, in any letter case)");
-    add_json_input(*command, create->values.json);
-    command->add_flag("--force", create->force, "replace the values of an existing file (none that hold them)");
-    add_write_output(*command, create->output);
-    command->add_flag("-q,--quiet", create->output.quiet, "say nothing of the file's length or of an unchanged file");
-    add_wait(*command, create->wait_seconds);
-    command->add_option("NAME=VALUE", create->values.assignments, "values; they win over the JSON's");
+    add_write_options(*command, create->write, "replace the values of an existing file (none that hold them)",
+                      "say nothing of the file's length or of an unchanged file");
+    command->add_option("NAME=VALUE", create->write.values.assignments, "values; they win over the JSON's");
     command->footer(names_help());
     return {command, [command, create](Request& request) {
-                std::string trouble = command->count("--file") > 0 && create->file.empty() ? empty_name : "";
-                if (trouble.empty()) trouble = json_input_trouble(*command, create->values.json);
-                if (trouble.empty()) request = *create;
-                return trouble;
+                std::string usage_error = command->count("--file") > 0 && create->file.empty() ? empty_name : "";
+                if (usage_error.empty()) usage_error = json_input_usage_error(*command, create->write.values.json);
+                if (usage_error.empty()) request = *create;
+                return usage_error;
             }};
 }
 
@@ -271,8 +275,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     }
     for (const Command& command : commands) {
         if (!command.app->parsed()) continue;
-        const std::string trouble = command.finish(parsed.request);
-        if (!trouble.empty()) return usage_error(trouble);
+        const std::string what = command.finish(parsed.request);
+        if (!what.empty()) return usage_error(what);
         break;
     }
     return parsed;

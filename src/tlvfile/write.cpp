@@ -71,7 +71,7 @@ KeptFile read_for_planning(const Target& target, const GivenValues& given, const
         // its write opens it, so that a file that cannot be written is trouble before any is.
         const ConfigurationEdit file = wait.opened([&] {
             return ConfigurationEdit(target.file.files, target.file.name,
-                                     request.output.dry_run ? ConfigurationEdit::Purpose::looking
+                                     request.write.output.dry_run ? ConfigurationEdit::Purpose::looking
                                                             : ConfigurationEdit::Purpose::changing);
         });
         kept.before = file.stored();
@@ -81,7 +81,7 @@ KeptFile read_for_planning(const Target& target, const GivenValues& given, const
         kept.fault = Faulted{fault_code, "", false, false};
         return kept;
     }
-    const WritePlan plan = plan_set(given, kept.before, request.force);
+    const WritePlan plan = plan_set(given, kept.before, request.write.force);
     refused = refused || !plan.refusals.empty();
     kept.to_write = plan.to_write && !plan.too_long;
     return kept;
@@ -115,13 +115,13 @@ WriteOutcome::State write_kept(const KeptFile& kept, const GivenValues& given, b
 }  // namespace
 
 int run_set(const SetRequest& request, const Streams& streams) {
-    const GivenReading reading = read_given_values(request.values, {streams.in, streams.in_is_terminal});
+    const GivenReading reading = read_given_values(request.write.values, {streams.in, streams.in_is_terminal});
     if (!reading.usage_error.empty()) {
         streams.err << "tlvfile: " << reading.usage_error << "\n";
         return exit_status::trouble;
     }
     const GivenValues& given = reading.values;
-    const LockWait wait(request.wait_seconds);
+    const LockWait wait(request.write.wait_seconds);
     const bool refused_everywhere = !given.refusals.empty();
     // Every file read and planned before any is written, each closed again once read.
     std::vector<KeptFile> kept;
@@ -141,26 +141,26 @@ int run_set(const SetRequest& request, const Streams& streams) {
     });
     if (selection_status != 0) return selection_status;
     const std::unique_ptr<WriteReport> report =
-        write_report(request.output, several_targets(request.targets) || kept.size() > 1, streams);
+        write_report(request.write.output, several_targets(request.targets) || kept.size() > 1, streams);
     if (refused_everywhere) {
         report->refused_everywhere(given.refusals);
         for (const KeptFile& file : kept) report->file({file.names, Refused{given.refusals, true}});
         return exit_status::broken;
     }
     // A value refused for one file writes none; a fault writing one leaves the others.
-    const bool writing = !refused && !request.output.dry_run;
+    const bool writing = !refused && !request.write.output.dry_run;
     int worst = exit_status::done;
     bool any_written = false;
     for (const KeptFile& file : kept) {
         const WriteOutcome outcome{
             file.names, file.fault          ? WriteOutcome::State(*file.fault)
-                        : writing && file.to_write ? write_kept(file, given, request.force, wait)
-                                                   : outcome_of(plan_set(given, file.before, request.force), file.before, false)};
-        any_written = any_written || outcome_written(outcome, request.output.dry_run);
+                        : writing && file.to_write ? write_kept(file, given, request.write.force, wait)
+                                                   : outcome_of(plan_set(given, file.before, request.write.force), file.before, false)};
+        any_written = any_written || outcome_written(outcome, request.write.output.dry_run);
         worst = exit_status::worst(worst, outcome_status(outcome));
         report->file(outcome);
     }
-    return run_status(worst, any_written && !refused, request.output);
+    return run_status(worst, any_written && !refused, request.write.output);
 }
 
 namespace {
@@ -208,26 +208,26 @@ WriteOutcome::State make_new(const TargetFile& target, const WritePlan& plan, co
                              const LockWait& wait) {
     if (target.name.empty()) throw Fault(fault::path_not_found);
     const bool existing = !target.files.find_file(target.name).empty();
-    if (existing && !request.force) return Existing{};
-    if (existing) return replace_existing(target, plan, request.output.dry_run, wait);
-    const Planned made{std::nullopt, plan, record_length, !request.output.dry_run, true};
-    if (request.output.dry_run) return made;
+    if (existing && !request.write.force) return Existing{};
+    if (existing) return replace_existing(target, plan, request.write.output.dry_run, wait);
+    const Planned made{std::nullopt, plan, record_length, !request.write.output.dry_run, true};
+    if (request.write.output.dry_run) return made;
     const FileServices::Creation creation = create_configuration(target.files, target.name, plan.after);
     if (creation.fault_after != 0) return Faulted{creation.fault_after, "", creation.made, false};
     if (creation.made) return made;
     // Something took the name meanwhile.
-    if (!request.force) return Existing{};
+    if (!request.write.force) return Existing{};
     return replace_existing(target, plan, false, wait);
 }
 
 }  // namespace
 
 int run_new(const NewRequest& request, const std::optional<std::string>& password_setting, const Streams& streams) {
-    const GivenReading reading = read_given_values(request.values, {streams.in, streams.in_is_terminal});
+    const GivenReading reading = read_given_values(request.write.values, {streams.in, streams.in_is_terminal});
     std::string usage_error = reading.usage_error;
     const GivenValues& given = reading.values;
     const TargetFile target = target_file(request.file);
-    const std::unique_ptr<WriteReport> report = write_report(request.output, false, streams);
+    const std::unique_ptr<WriteReport> report = write_report(request.write.output, false, streams);
     // A new record has no stored values: every value of the JSON is checked.
     const std::vector<Refusal> refusals = usage_error.empty() ? refusals_of_new(given) : std::vector<Refusal>{};
     if (!refusals.empty()) {
@@ -241,12 +241,12 @@ int run_new(const NewRequest& request, const std::optional<std::string>& passwor
         return exit_status::trouble;
     }
     const WritePlan plan = plan_new(given, *start);
-    const LockWait wait(request.wait_seconds);
+    const LockWait wait(request.write.wait_seconds);
     WriteOutcome outcome{names_of(target), Existing{}};
     const int fault_code = fault_of([&] { outcome.state = make_new(target, plan, request, wait); });
     if (fault_code != 0) outcome.state = Faulted{fault_code, "", false, false};
     report->file(outcome);
-    return run_status(outcome_status(outcome), outcome_written(outcome, request.output.dry_run), request.output);
+    return run_status(outcome_status(outcome), outcome_written(outcome, request.write.output.dry_run), request.write.output);
 }
 
 }  // namespace tlv

@@ -11,20 +11,22 @@
 
 namespace tlv {
 
-struct SetRequest {
-    TargetSelection targets;  // files and folders in the order given; none: config.tlv here
+// The options that set and new share.
+struct WriteOptions {
     ValueArguments values;
-    bool force = false;  // write a file longer than a record all the same
+    bool force = false;       // set: write a file longer than a record; new: replace an existing file
     double wait_seconds = 0;  // how long the run may wait for files locked by another program
     WriteOutput output;
 };
 
+struct SetRequest {
+    TargetSelection targets;  // files and folders in the order given; none: config.tlv here
+    WriteOptions write;
+};
+
 struct NewRequest {
     std::string file;  // "" for config.tlv here
-    ValueArguments values;
-    bool force = false;  // replace the values of an existing file
-    double wait_seconds = 0;
-    WriteOutput output;
+    WriteOptions write;
 };
 
 // The parameters given into existing files; the others keep their stored bytes, and a record

@@ -81,14 +81,14 @@ Assignments read_assignments(const std::vector<std::string>& arguments) {
             const bool names_a_place = names_something(argument);
             const std::string message =
                 std::string("not NAME=VALUE") + (names_a_place ? "; a file or folder is given with -f" : "");
-            result.problems.push_back({escaped_text(argument) + ": " + message, argument, "", message});
+            result.refusals.push_back({escaped_text(argument) + ": " + message, argument, "", message});
             continue;
         }
         const std::string name = argument.substr(0, equals);
         const int p = parameter_named(name);
         if (p == 0) {
             const std::string message = "no parameter is named " + escaped_text(name);
-            result.problems.push_back({escaped_text(argument) + ": " + message, name, argument.substr(equals + 1), message});
+            result.refusals.push_back({escaped_text(argument) + ": " + message, name, argument.substr(equals + 1), message});
             continue;
         }
         // The password itself is never repeated in a message.
@@ -96,7 +96,7 @@ Assignments read_assignments(const std::vector<std::string>& arguments) {
         CheckedValue checked = check_value(p, std::string_view(argument).substr(equals + 1));
         if (!checked.problem.empty()) {
             const std::string value = p == 1 ? std::string(password_mask) : argument.substr(equals + 1);
-            result.problems.push_back(
+            result.refusals.push_back(
                 {shown + ": " + checked.problem, std::string(parameter(p).short_name), value, checked.problem});
             continue;
         }

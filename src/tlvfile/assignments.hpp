@@ -43,7 +43,7 @@ struct Refusal {
 struct Assignments {
     std::array<TakenValue, parameter_count + 1> value;  // of the parameters given
     std::array<bool, parameter_count + 1> given{};
-    std::vector<Refusal> problems;  // one for each refused value
+    std::vector<Refusal> refusals;  // one for each refused value
 };
 
 // Every argument checked; a later one for the same parameter wins.

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "model/catalogue.hpp"
 #include "model/version.hpp"
@@ -234,6 +235,26 @@ Command new_command(CLI::App& app, std::shared_ptr<NewRequest> create) {
             }};
 }
 
+// A usage error: said with the way to the help, status 2.
+ParsedCommandLine usage_error(const std::string& what, std::ostream& err) {
+    err << "tlvfile: " << escaped_text(what) << "\n"
+        << "Run 'tlvfile --help' for the commands and their options.\n";
+    ParsedCommandLine parsed;
+    parsed.finished_status = exit_status::usage_error;
+    return parsed;
+}
+
+// The first word when it is no option and names no command: CLI11 would only say that a
+// command is missing.
+std::string unknown_command(int argc, const char* const* argv, const std::vector<Command>& commands) {
+    if (argc < 2 || argv[1][0] == '-') return "";
+    const std::string word = argv[1];
+    for (const Command& command : commands) {
+        if (command.app->get_name() == word) return "";
+    }
+    return "unknown command: " + word;
+}
+
 }  // namespace
 
 ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -241,42 +262,25 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     app.set_version_flag("--version", "tlvfile " + std::string(version));
     app.require_subcommand(1);
     app.footer(statuses_help);
-    const Command commands[] = {
-        show_command(app, std::make_shared<ShowRequest>()),
-        check_command(app, std::make_shared<CheckRequest>()),
-        get_command(app, std::make_shared<GetRequest>()),
-        set_command(app, std::make_shared<SetRequest>()),
+    const std::vector<Command> commands{
+        show_command(app, std::make_shared<ShowRequest>()),  check_command(app, std::make_shared<CheckRequest>()),
+        get_command(app, std::make_shared<GetRequest>()),    set_command(app, std::make_shared<SetRequest>()),
         new_command(app, std::make_shared<NewRequest>()),
     };
-
+    if (const std::string unknown = unknown_command(argc, argv, commands); !unknown.empty()) return usage_error(unknown, err);
     ParsedCommandLine parsed;
-    const auto usage_error = [&](const std::string& what) {
-        err << "tlvfile: " << escaped_text(what) << "\n"
-            << "Run 'tlvfile --help' for the commands and their options.\n";
-        parsed.finished_status = exit_status::trouble;
-        return parsed;
-    };
-    // CLI11 would only say that a command is missing.
-    if (argc > 1 && argv[1][0] != '-') {
-        const std::string word = argv[1];
-        bool known = false;
-        for (const Command& command : commands) known = known || command.app->get_name() == word;
-        if (!known) return usage_error("unknown command: " + word);
-    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& failure) {
-        if (failure.get_exit_code() == 0) {  // --help or --version
-            app.exit(failure, out, err);
-            parsed.finished_status = exit_status::done;
-            return parsed;
-        }
-        return usage_error(failure.what());
+        if (failure.get_exit_code() != 0) return usage_error(failure.what(), err);
+        app.exit(failure, out, err);  // --help or --version
+        parsed.finished_status = exit_status::done;
+        return parsed;
     }
     for (const Command& command : commands) {
         if (!command.app->parsed()) continue;
         const std::string what = command.finish(parsed.request);
-        if (!what.empty()) return usage_error(what);
+        if (!what.empty()) return usage_error(what, err);
         break;
     }
     return parsed;

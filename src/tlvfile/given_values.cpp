@@ -7,15 +7,15 @@ GivenReading read_given_values(const ValueArguments& arguments, const StandardIn
     GivenReading reading;
     GivenValues& given = reading.values;
     Assignments taken = read_assignments(arguments.assignments);
-    given.refusals = std::move(taken.problems);
+    given.refusals = std::move(taken.refusals);
     for (int p = 1; p <= parameter_count; ++p) {
         if (taken.given[p]) given.values[p].argument = std::move(taken.value[p]);
     }
     if (arguments.json.empty()) return reading;
     const JsonValues document = read_json_values(arguments.json, standard_input);
-    reading.usage_error = document.trouble;
+    reading.usage_error = document.usage_error;
     // The document's own refusals (a key, a type, a number past its range) come first.
-    given.refusals.insert(given.refusals.begin(), document.problems.begin(), document.problems.end());
+    given.refusals.insert(given.refusals.begin(), document.refusals.begin(), document.refusals.end());
     JsonEntries entries = checked_entries(document, arguments.json);
     for (int p = 1; p <= parameter_count; ++p) given.values[p].json = std::move(entries[p]);
     return reading;

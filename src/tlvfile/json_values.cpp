@@ -133,7 +133,7 @@ public:
         p_ = parameter_by_short_name(key);
         if (p_ == 0) {
             const std::string message = "no parameter has this short name";
-            result.problems.push_back({shown_key + ": " + message, key, "", message});
+            result.refusals.push_back({shown_key + ": " + message, key, "", message});
             p_ = -1;
         }
         return true;
@@ -145,7 +145,7 @@ public:
         } else if (failure.id == 406 && depth_ == 1 && p_ == 1) {
             refuse("takes a string");
         } else if (!(failure.id == 406 && depth_ == 1 && p_ < 0)) {
-            result.trouble = name_ + ": not JSON: " + escaped_text(failure.what());
+            result.usage_error = name_ + ": not JSON: " + escaped_text(failure.what());
             return false;
         }
         // The parser cannot go on past it; the problem named is reason enough to write nothing.
@@ -197,7 +197,7 @@ private:
         return true;
     }
     void refuse(const std::string& why) {
-        result.problems.push_back({name_ + ": " + escaped_text(key_) + ": " + why, key_, p_ == 1 ? std::string(password_mask) : "", why});
+        result.refusals.push_back({name_ + ": " + escaped_text(key_) + ": " + why, key_, p_ == 1 ? std::string(password_mask) : "", why});
     }
 
     std::string name_;
@@ -222,45 +222,54 @@ std::string read_to_cap(std::istream& in, bool& failed) {
     return text;
 }
 
+// The document on standard input, or nothing with the reason in `why` (said after the name).
+std::optional<std::string> standard_input_text(const StandardInput& standard_input, bool& failed, std::string& why) {
+    if (standard_input.terminal) {
+        why = "a terminal, not a JSON document; give it through a pipe or a file";
+        return std::nullopt;
+    }
+    try {
+        return read_to_cap(standard_input.stream, failed);
+    } catch (const std::ios_base::failure&) {
+        failed = true;
+    }
+    return "";
+}
+
+// The document of the file named, the same way.
+std::optional<std::string> file_text(const std::string& source, bool& failed, std::string& why) {
+    const std::filesystem::path path(std::u8string(source.begin(), source.end()));
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        why = "cannot be read: a folder, not a JSON document";
+        return std::nullopt;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = std::string("cannot be read: ") + (errno != 0 ? std::strerror(errno) : "cannot be opened");
+        return std::nullopt;
+    }
+    try {
+        return read_to_cap(in, failed);
+    } catch (const std::exception&) {
+        // A read the stream library gives up on (a device, say) is a read that failed.
+        failed = true;
+    }
+    return "";
+}
+
 // The document's text, or nothing with the reason in `why` (said after the name).
 std::optional<std::string> text_of(const std::string& source, const StandardInput& standard_input, std::string& why) {
     bool failed = false;
-    std::string text;
-    if (source == "-") {
-        if (standard_input.terminal) {
-            why = "a terminal, not a JSON document; give it through a pipe or a file";
-            return std::nullopt;
-        }
-        try {
-            text = read_to_cap(standard_input.stream, failed);
-        } catch (const std::ios_base::failure&) {
-            failed = true;
-        }
-    } else {
-        const std::filesystem::path path(std::u8string(source.begin(), source.end()));
-        std::error_code ignored;
-        if (std::filesystem::is_directory(path, ignored)) {
-            why = "cannot be read: a folder, not a JSON document";
-            return std::nullopt;
-        }
-        errno = 0;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            why = std::string("cannot be read: ") + (errno != 0 ? std::strerror(errno) : "cannot be opened");
-            return std::nullopt;
-        }
-        try {
-            text = read_to_cap(in, failed);
-        } catch (const std::exception&) {
-            // A read the stream library gives up on (a device, say) is a read that failed.
-            failed = true;
-        }
-    }
+    const std::optional<std::string> text =
+        source == "-" ? standard_input_text(standard_input, failed, why) : file_text(source, failed, why);
+    if (!text) return std::nullopt;
     if (failed) {
         why = "cannot be read: cannot be read to its end";
         return std::nullopt;
     }
-    if (text.size() > json_document_cap) {
+    if (text->size() > json_document_cap) {
         why = "more than " + std::to_string(json_document_cap) + " bytes, too large for the values of one record";
         return std::nullopt;
     }
@@ -271,7 +280,7 @@ JsonValues json_values_of(const std::string& text, const std::string& source) {
     const std::string name = source_name(source);
     ValuesReader reader(name);
     if (text.find('\0') != std::string::npos) {
-        reader.result.trouble = name + ": not JSON: it holds a NUL byte";
+        reader.result.usage_error = name + ": not JSON: it holds a NUL byte";
         return reader.result;
     }
     // The first byte that is not blank tells an object from anything else.
@@ -280,14 +289,14 @@ JsonValues json_values_of(const std::string& text, const std::string& source) {
         // Only a valid document is said to be no object; a broken one is not JSON.
         ValuesReader syntax(name);
         Json::sax_parse(text, &syntax);
-        if (syntax.result.trouble.empty()) syntax.result.trouble = name + ": not one JSON object of values";
-        syntax.result.problems.clear();
+        if (syntax.result.usage_error.empty()) syntax.result.usage_error = name + ": not one JSON object of values";
+        syntax.result.refusals.clear();
         syntax.result.value = {};
         return syntax.result;
     }
     Json::sax_parse(text, &reader);
-    if (!reader.result.trouble.empty()) {
-        reader.result.problems.clear();
+    if (!reader.result.usage_error.empty()) {
+        reader.result.refusals.clear();
         reader.result.value = {};
     }
     return reader.result;
@@ -300,7 +309,7 @@ JsonValues read_json_values(const std::string& source, const StandardInput& stan
     const std::optional<std::string> text = text_of(source, standard_input, why);
     if (!text) {
         JsonValues result;
-        result.trouble = source_name(source) + ": " + why;
+        result.usage_error = source_name(source) + ": " + why;
         return result;
     }
     return json_values_of(*text, source);

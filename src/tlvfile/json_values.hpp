@@ -27,8 +27,8 @@ struct JsonValue {
 
 struct JsonValues {
     std::array<std::optional<JsonValue>, parameter_count + 1> value;
-    std::vector<Refusal> problems;  // keys and values refused
-    std::string trouble;                // the document could not be read, or is not one object
+    std::vector<Refusal> refusals;  // keys and values refused
+    std::string usage_error;        // the document could not be read, or is not one object
 };
 
 // Where the document given as "-" comes from.

@@ -68,7 +68,7 @@ KeptFile read_for_planning(const Target& target, const GivenValues& given, const
     const int fault_code = fault_of([&] {
         if (target.file.name.empty()) throw Fault(fault::path_not_found);
         // set makes no file; a dry run only reads, as show does; else the file is opened as
-        // its write opens it, so that a file that cannot be written is trouble before any is.
+        // its write opens it, so that a file that cannot be written is a fault before any is written.
         const ConfigurationEdit file = wait.opened([&] {
             return ConfigurationEdit(target.file.files, target.file.name,
                                      request.write.output.dry_run ? ConfigurationEdit::Purpose::looking
@@ -118,7 +118,7 @@ int run_set(const SetRequest& request, const Streams& streams) {
     const GivenReading reading = read_given_values(request.write.values, {streams.in, streams.in_is_terminal});
     if (!reading.usage_error.empty()) {
         streams.err << "tlvfile: " << reading.usage_error << "\n";
-        return exit_status::trouble;
+        return exit_status::usage_error;
     }
     const GivenValues& given = reading.values;
     const LockWait wait(request.write.wait_seconds);
@@ -145,7 +145,7 @@ int run_set(const SetRequest& request, const Streams& streams) {
     if (refused_everywhere) {
         report->refused_everywhere(given.refusals);
         for (const KeptFile& file : kept) report->file({file.names, Refused{given.refusals, true}});
-        return exit_status::broken;
+        return exit_status::refusal;
     }
     // A value refused for one file writes none; a fault writing one leaves the others.
     const bool writing = !refused && !request.write.output.dry_run;
@@ -233,12 +233,12 @@ int run_new(const NewRequest& request, const std::optional<std::string>& passwor
     if (!refusals.empty()) {
         report->refused_everywhere(refusals);
         report->file({names_of(target), Refused{refusals, true}});
-        return exit_status::broken;
+        return exit_status::refusal;
     }
     const std::optional<ConfigRecord> start = usage_error.empty() ? new_record(given, password_setting, usage_error) : std::nullopt;
     if (!start) {
         streams.err << "tlvfile: " << usage_error << "\n";
-        return exit_status::trouble;
+        return exit_status::usage_error;
     }
     const WritePlan plan = plan_new(given, *start);
     const LockWait wait(request.write.wait_seconds);

@@ -185,8 +185,8 @@ private:
 
 int outcome_status(const WriteOutcome& outcome) {
     if (std::holds_alternative<Planned>(outcome.state)) return exit_status::done;
-    if (std::holds_alternative<Refused>(outcome.state)) return exit_status::broken;
-    return exit_status::trouble;
+    if (std::holds_alternative<Refused>(outcome.state)) return exit_status::refusal;
+    return exit_status::fault;
 }
 
 bool outcome_written(const WriteOutcome& outcome, bool dry_run) {

@@ -132,7 +132,7 @@ TEST(JsonValues, EachValueIsTakenExactlyOrRefusedWithItsKey) {
     }
 }
 
-TEST(JsonValues, ADocumentThatCannotBeUsedIsTroubleAndGivesNoValues) {
+TEST(JsonValues, ADocumentThatCannotBeUsedIsAUsageErrorAndGivesNoValues) {
     const std::pair<std::string, std::string> cases[] = {
         {std::string("{\"tgi\": 6}\0", 11), "standard input: not JSON: it holds a NUL byte"},
         {std::string("{\"tgi\": \"\0\"}", 12), "standard input: not JSON: it holds a NUL byte"},
@@ -144,11 +144,11 @@ TEST(JsonValues, ADocumentThatCannotBeUsedIsTroubleAndGivesNoValues) {
                                      "line 1, column 12: syntax error while parsing value - unexpected '{'; "
                                      "expected end of input"},
     };
-    for (const auto& [text, trouble] : cases) {
+    for (const auto& [text, usage_error] : cases) {
         std::istringstream document(text);
         const JsonValues json = read_json_values("-", {document});
-        EXPECT_EQ(json.trouble, trouble) << text;
-        EXPECT_TRUE(json.problems.empty()) << text;
+        EXPECT_EQ(json.usage_error, usage_error) << text;
+        EXPECT_TRUE(json.refusals.empty()) << text;
         for (int p = 1; p <= parameter_count; ++p) EXPECT_FALSE(json.value[p].has_value()) << text;
     }
 }
@@ -157,15 +157,15 @@ TEST(JsonValues, ADocumentIsReadToTheCapAndNoFurther) {
     std::string whole = R"({"tgi": 6})" + std::string(json_document_cap - 10, ' ');
     std::istringstream fits(whole);
     const JsonValues read = read_json_values("-", {fits});
-    EXPECT_EQ(read.trouble, "");
+    EXPECT_EQ(read.usage_error, "");
     ASSERT_TRUE(read.value[6].has_value());
     EXPECT_EQ(read.value[6]->number, 6);
     std::istringstream larger(whole + " ");
-    EXPECT_EQ(read_json_values("-", {larger}).trouble,
+    EXPECT_EQ(read_json_values("-", {larger}).usage_error,
               "standard input: more than 65536 bytes, too large for the values of one record");
     EXPECT_EQ(larger.tellg(), static_cast<std::streamoff>(json_document_cap + 1)) << "read no further";
     std::istringstream terminal(R"({"tgi": 6})");
-    EXPECT_EQ(read_json_values("-", {terminal, true}).trouble,
+    EXPECT_EQ(read_json_values("-", {terminal, true}).usage_error,
               "standard input: a terminal, not a JSON document; give it through a pipe or a file");
 }
 

@@ -92,25 +92,29 @@ std::string targets_usage_error(const TargetSelection& targets, const CLI::App& 
 }
 
 // --json and --json-lines, which exclude each other.
-void add_json_output(CLI::App& command, bool& json, bool& json_lines, const std::string& json_help) {
-    CLI::Option* whole = command.add_flag("--json", json, json_help);
-    command.add_flag("--json-lines", json_lines, "print JSON Lines: one compact object a line for each file, as it is read")
+// The options of show, check and get: their files, their JSON forms and -0. `positional`:
+// the files are its arguments.
+void add_read_options(CLI::App& command, ReadOptions& options, bool positional, const std::string& json_help) {
+    add_targets(command, options.targets, positional);
+    CLI::Option* whole = command.add_flag("--json", options.json, json_help);
+    command
+        .add_flag("--json-lines", options.json_lines,
+                  "print JSON Lines: one compact object a line for each file, as it is read")
         ->excludes(whole);
+    command.add_flag("-0,--null", options.null_names,
+                     "print each file's name as it is, ended by a NUL instead of \": \"");
 }
 
-void add_null_names(CLI::App& command, bool& null_names) {
-    command.add_flag("-0,--null", null_names, "print each file's name as it is, ended by a NUL instead of \": \"");
-}
-
-void add_show_password(CLI::App& command, bool& show_password) {
-    command.add_flag("--show-password", show_password, "show the password instead of ******");
+// show and get show the password on request.
+void add_show_password(CLI::App& command, ReadOptions& options) {
+    command.add_flag("--show-password", options.show_password, "show the password instead of ******");
 }
 
 // What makes the request of a reading command: its targets, unless they are a usage error.
 template <typename Reading>
 std::function<std::string(Request&)> reading_finish(const CLI::App& command, std::shared_ptr<Reading> reading) {
     return [&command, reading](Request& request) {
-        const std::string usage_error = targets_usage_error(reading->targets, command);
+        const std::string usage_error = targets_usage_error(reading->read.targets, command);
         if (usage_error.empty()) request = *reading;
         return usage_error;
     };
@@ -118,32 +122,24 @@ std::function<std::string(Request&)> reading_finish(const CLI::App& command, std
 
 Command show_command(CLI::App& app, std::shared_ptr<ShowRequest> show) {
     CLI::App* command = app.add_subcommand("show", "print the sixteen values of files");
-    add_targets(*command, show->targets, true);
-    add_json_output(*command, show->json, show->json_lines,
-                    "print JSON: an object of the stored numbers, an array for several files");
-    add_null_names(*command, show->null_names);
-    add_show_password(*command, show->show_password);
+    add_read_options(*command, show->read, true, "print JSON: an object of the stored numbers, an array for several files");
+    add_show_password(*command, show->read);
     command->footer(statuses_help);
     return {command, reading_finish(*command, show)};
 }
 
 Command check_command(CLI::App& app, std::shared_ptr<CheckRequest> check) {
     CLI::App* command = app.add_subcommand("check", "check that files keep the bounds and the password rule");
-    add_targets(*command, check->targets, true);
-    add_json_output(*command, check->json, check->json_lines,
-                    "print JSON: an object per file, an array for several files");
-    add_null_names(*command, check->null_names);
+    add_read_options(*command, check->read, true, "print JSON: an object per file, an array for several files");
     command->footer(statuses_help);
     return {command, reading_finish(*command, check)};
 }
 
 Command get_command(CLI::App& app, std::shared_ptr<GetRequest> get) {
     CLI::App* command = app.add_subcommand("get", "print the values of the parameters named (none: all), one a line");
-    add_targets(*command, get->targets, false);
-    add_json_output(*command, get->json, get->json_lines,
-                    "print one JSON object of the stored numbers, an array for several files");
-    add_null_names(*command, get->null_names);
-    add_show_password(*command, get->show_password);
+    add_read_options(*command, get->read, false,
+                     "print one JSON object of the stored numbers, an array for several files");
+    add_show_password(*command, get->read);
     command->add_option("NAME", get->names, "parameters, in the order wanted; none: all sixteen as name=value");
     command->footer(names_help());
     return {command, reading_finish(*command, get)};

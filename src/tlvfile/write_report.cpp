@@ -36,11 +36,11 @@ std::string left_long_note(long long length) {
                        "writes it)");
 }
 
-// The lines of standard error, the same in both forms; with `out`, the change lines too.
+// The lines of standard error, the same in both forms.
 class Notes {
 public:
-    Notes(const WriteOutput& output, bool several, const Streams& streams, bool change_lines)
-        : output_(output), several_(several), streams_(streams), change_lines_(change_lines) {}
+    Notes(const WriteOutput& output, bool several, const Streams& streams)
+        : output_(output), several_(several), streams_(streams) {}
 
     void refused_everywhere(const std::vector<Refusal>& refusals) const {
         for (const Refusal& refusal : refusals) streams_.err << "tlvfile: " << refusal.line << "\n";
@@ -67,23 +67,16 @@ public:
                    outcome.state);
     }
 
-private:
     // Several files: each line of a file's values names it.
     std::string head(const ResultNames& names) const { return several_ ? names.shown + ": " : ""; }
+
+private:
     void say(const std::string& line) const { streams_.err << "tlvfile: " << line << "\n"; }
 
     void say_planned(const ResultNames& names, const Planned& planned) const {
         if (!planned.plan.to_write) {
             if (!output_.quiet) say(names.shown + ": unchanged");
             return;
-        }
-        if (change_lines_ && (output_.dry_run || output_.diff)) {
-            for (const int p : planned.plan.changed) {
-                const std::string old_value =
-                    planned.before ? shown_value(planned.before->record, p, output_.show_password) : "(none)";
-                streams_.out << head(names) << parameter(p).short_name << ": " << old_value << " -> "
-                             << shown_value(planned.plan.after, p, output_.show_password) << "\n";
-            }
         }
         if (output_.quiet) return;
         const long long length = planned.file_length;
@@ -98,17 +91,30 @@ private:
     const WriteOutput& output_;
     bool several_;
     const Streams& streams_;
-    bool change_lines_;
 };
 
+// Text: with --dry-run or --diff each change a line on standard output, then the notes.
 class TextReport : public WriteReport {
 public:
     TextReport(const WriteOutput& output, bool several, const Streams& streams)
-        : notes_(output, several, streams, true) {}
+        : output_(output), out_(streams.out), notes_(output, several, streams) {}
     void refused_everywhere(const std::vector<Refusal>& refusals) override { notes_.refused_everywhere(refusals); }
-    void file(const WriteOutcome& outcome) override { notes_.file(outcome); }
+    void file(const WriteOutcome& outcome) override {
+        const auto* planned = std::get_if<Planned>(&outcome.state);
+        if (planned != nullptr && planned->plan.to_write && (output_.dry_run || output_.diff)) {
+            for (const int p : planned->plan.changed) {
+                const std::string old_value =
+                    planned->before ? shown_value(planned->before->record, p, output_.show_password) : "(none)";
+                out_ << notes_.head(outcome.names) << parameter(p).short_name << ": " << old_value << " -> "
+                     << shown_value(planned->plan.after, p, output_.show_password) << "\n";
+            }
+        }
+        notes_.file(outcome);
+    }
 
 private:
+    const WriteOutput& output_;
+    std::ostream& out_;
     Notes notes_;
 };
 
@@ -116,7 +122,7 @@ private:
 class JsonLinesReport : public WriteReport {
 public:
     JsonLinesReport(const WriteOutput& output, bool several, const Streams& streams)
-        : output_(output), notes_(output, several, streams, false), json_(streams.out, JsonForm::lines) {}
+        : output_(output), notes_(output, several, streams), json_(streams.out, JsonForm::lines) {}
     void refused_everywhere(const std::vector<Refusal>& refusals) override { notes_.refused_everywhere(refusals); }
     void file(const WriteOutcome& outcome) override {
         json_.put(object_of(outcome));

@@ -10,7 +10,7 @@
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
 #include "tlvfile/password_glyphs.hpp"
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/file_paths.hpp"
 #include "tlvfile/text_escaping.hpp"
 
 namespace tlv {

@@ -3,6 +3,7 @@
 
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/target_reading.hpp"
+#include "tlvfile/targets.hpp"
 
 namespace tlv {
 
@@ -11,13 +12,13 @@ int run_check(const CheckRequest& request, std::istream& in, std::ostream& out, 
     return read_each_target(request.read.targets, in, err, [&](const TargetRead& read) {
         if (read.stored == nullptr) {
             if (read.fault_code != 0) {
-                report->checked_fault(read.target.file, read.fault_code);
+                report->checked_fault(read.file, read.fault_code);
             } else {
-                report->checked_finding(read.target.file, read.target.finding);
+                report->checked_finding(read.file, *read.finding);
             }
             return exit_status::done;
         }
-        report->checked(read.target.file, *read.stored);
+        report->checked(read.file, *read.stored);
         return keeps_rules(*read.stored) ? exit_status::done : exit_status::broken;
     });
 }

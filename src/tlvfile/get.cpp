@@ -6,6 +6,7 @@
 #include "tlvfile/assignments.hpp"
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/target_reading.hpp"
+#include "tlvfile/targets.hpp"
 #include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
@@ -36,13 +37,7 @@ int run_get(const GetRequest& request, std::istream& in, std::ostream& out, std:
     const bool all = request.names.empty();
     const std::unique_ptr<ReadReport> report = read_report(request.read, several_targets(request.read.targets), out, err);
     return read_each_target(request.read.targets, in, err, [&](const TargetRead& read) {
-        if (read.stored != nullptr) {
-            report->picked(read.target.file, *read.stored, *wanted, all);
-        } else if (read.fault_code != 0) {
-            report->fault(read.target.file, read.fault_code);
-        } else {
-            report->finding(read.target.file, read.target.finding);
-        }
+        if (!told_without_values(*report, read)) report->picked(read.file, *read.stored, *wanted, all);
         return exit_status::done;
     });
 }

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config_file/config_record.hpp"
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/target.hpp"
 
 namespace tlv {
 

@@ -11,6 +11,7 @@
 #include "tlvfile/json_output.hpp"
 #include "tlvfile/parameter_listing.hpp"
 #include "tlvfile/stored_values.hpp"
+#include "tlvfile/target_reading.hpp"
 
 namespace tlv {
 
@@ -157,6 +158,16 @@ private:
 };
 
 }  // namespace
+
+bool told_without_values(ReadReport& report, const TargetRead& read) {
+    if (read.stored != nullptr) return false;
+    if (read.fault_code != 0) {
+        report.fault(read.file, read.fault_code);
+    } else {
+        report.finding(read.file, *read.finding);
+    }
+    return true;
+}
 
 std::vector<std::string> broken_rules(const StoredRecord& stored) {
     std::vector<std::string> broken;

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "config_file/record_openings.hpp"
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/target.hpp"
+#include "tlvfile/target_selection.hpp"
 
 namespace tlv {
 
@@ -45,6 +46,12 @@ public:
 // selection gives the forms of several files.
 std::unique_ptr<ReadReport> read_report(const ReadOptions& options, bool several, std::ostream& out,
                                         std::ostream& err);
+
+struct TargetRead;
+
+// What show and get tell of a target that gave no values: its fault or its finding. False
+// when it gave values.
+bool told_without_values(ReadReport& report, const TargetRead& read);
 
 // The rules a file's values break, each naming the parameter by its short name.
 std::vector<std::string> broken_rules(const StoredRecord& stored);

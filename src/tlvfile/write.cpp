@@ -14,6 +14,8 @@
 #include "model/value_texts.hpp"
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/fault_of.hpp"
+#include "tlvfile/file_paths.hpp"
+#include "tlvfile/folder_route.hpp"
 #include "tlvfile/lock_wait.hpp"
 #include "tlvfile/targets.hpp"
 
@@ -23,14 +25,16 @@ namespace {
 
 ResultNames names_of(const TargetFile& file) { return {file.shown, file.given}; }
 
-// One file of set as its reading left it: its names and what it held, no file or folder kept
-// open, so that a run over any number of files holds a few descriptors and little memory a
-// file.
+// One file of set as its reading left it: its names, the way to it and what it held, no file
+// or folder kept open, so that a run over any number of files holds a few descriptors and
+// little memory a file.
 struct KeptFile {
     ResultNames names;
     std::optional<Faulted> fault;  // the target gave no file, or the file could not be read
     StoredRecord before;           // what it held, when it was read
-    FileIdentity identity;         // which file that was
+    Route route;                   // how its folder was reached
+    std::string name;              // its name there
+    ExactIdentity identity;        // which file that was
     bool to_write = false;         // its plan writes it, unless a value is refused anywhere
 };
 
@@ -57,47 +61,43 @@ std::optional<Faulted> write_record(ConfigurationEdit& file, const ConfigRecord&
     return Faulted{fault_code, "", false, torn};
 }
 
-// Reads one file of set, plans it and closes it again: whether any value is refused there.
-KeptFile read_for_planning(const Target& target, const GivenValues& given, const SetRequest& request,
-                           const LockWait& wait, bool& refused) {
-    KeptFile kept{names_of(target.file), {}, {}, {}, false};
-    if (target.fault_code != 0) {
-        kept.fault = Faulted{target.fault_code, target.trouble, false, false};
-        return kept;
+// Reads one file of set, plans it and closes it again: as show reads, without a lock, so
+// that a file with nothing to change is passed while another program edits it. Whether any
+// value is refused there.
+KeptFile read_for_planning(const Target& target, const GivenValues& given, bool force, bool& refused) {
+    if (const NoFile* none = std::get_if<NoFile>(&target)) {
+        return {names_of(none->file), Faulted{none->fault_code, none->line, false, false}, {}, {}, {}, {}, false};
     }
+    const TargetFile& found = file_of(target);
+    KeptFile kept{names_of(found), {}, {}, found.route, found.name, {}, false};
     const int fault_code = fault_of([&] {
-        if (target.file.name.empty()) throw Fault(fault::path_not_found);
-        // set makes no file; a dry run only reads, as show does; else the file is opened as
-        // its write opens it, so that a file that cannot be written is a fault before any is written.
-        const ConfigurationEdit file = wait.opened([&] {
-            return ConfigurationEdit(target.file.files, target.file.name,
-                                     request.write.output.dry_run ? ConfigurationEdit::Purpose::looking
-                                                            : ConfigurationEdit::Purpose::changing);
-        });
+        if (found.name.empty()) throw Fault(fault::path_not_found);
+        const ConfigurationEdit file(found.files, found.name, ConfigurationEdit::Purpose::looking);
         kept.before = file.stored();
-        kept.identity = file.identity();
+        kept.identity = file.exact_identity();
     });
     if (fault_code != 0) {
         kept.fault = Faulted{fault_code, "", false, false};
         return kept;
     }
-    const WritePlan plan = plan_set(given, kept.before, request.write.force);
+    const WritePlan plan = plan_set(given, kept.before, force);
     refused = refused || !plan.refusals.empty();
     kept.to_write = plan.to_write && !plan.too_long;
     return kept;
 }
 
-// Opens the file again by its name, under the lock, plans it from what it holds now and
-// writes it: a value now refused, or nothing left to change, writes nothing.
-WriteOutcome::State write_kept(const KeptFile& kept, const GivenValues& given, bool force, const LockWait& wait) {
+// Opens the file again the way its reading reached it, under the lock, plans it from what it
+// holds now and writes it: a value now refused, or nothing left to change, writes nothing.
+WriteOutcome::State write_kept(const KeptFile& kept, RouteReach& reach, const GivenValues& given, bool force,
+                               const LockWait& wait) {
     std::optional<WriteOutcome::State> state;
     const int fault_code = fault_of([&] {
-        const TargetFile target = named_file(kept.names.given);
+        const FileServices& folder = reach.folder_of(kept.route);
         ConfigurationEdit file =
-            wait.opened([&] { return ConfigurationEdit(target.files, target.name, ConfigurationEdit::Purpose::changing); });
+            wait.opened([&] { return ConfigurationEdit(folder, kept.name, ConfigurationEdit::Purpose::changing); });
         // The name now refers to another file (its folder or the file replaced meanwhile):
         // what was read is not that file, and nothing is written to it.
-        if (!(file.identity() == kept.identity)) throw Fault(fault::path_file_access_error);
+        if (!(file.exact_identity() == kept.identity)) throw Fault(fault::path_file_access_error);
         WritePlan plan = plan_set(given, file.stored(), force);
         const bool writing = plan.refusals.empty() && plan.to_write && !plan.too_long;
         if (writing) {
@@ -114,6 +114,60 @@ WriteOutcome::State write_kept(const KeptFile& kept, const GivenValues& given, b
 
 }  // namespace
 
+namespace {
+
+// set's reading pass: every file read and planned before any is written, each closed again
+// once read. A file named twice (a folder and its file, say) is written once, and said once;
+// a finding (another spelling left unread, a leftover of an interrupted new) has nothing to
+// write. With values refused whatever the file, nothing is read.
+struct ReadPass {
+    std::vector<KeptFile> kept;
+    bool refused = false;  // a value is refused for some file: none is written
+    int status = 0;        // of what could not be taken as a target
+};
+
+ReadPass read_pass(const SetRequest& request, const GivenValues& given, const Streams& streams) {
+    ReadPass pass;
+    std::set<std::string> seen;
+    TargetWalk walk(request.targets, streams.in, streams.err, RouteIdentities::taken);
+    while (const std::optional<Target> target = walk.next()) {
+        if (std::holds_alternative<FoundFinding>(*target)) continue;
+        const TargetFile& file = file_of(*target);
+        const std::string path = utf8_text(utf8_path(file.given).lexically_normal());
+        if (std::holds_alternative<FoundFile>(*target) && !seen.insert(path).second) continue;
+        if (!given.refusals.empty()) {
+            pass.kept.push_back({names_of(file), {}, {}, {}, {}, {}, false});
+        } else {
+            pass.kept.push_back(read_for_planning(*target, given, request.write.force, pass.refused));
+        }
+    }
+    pass.status = walk.status();
+    return pass;
+}
+
+// set's writing pass: each file written that is to be, unless a value is refused anywhere;
+// a fault writing one leaves the others. Each file said as it is done; the run's status.
+int write_pass(const ReadPass& pass, const GivenValues& given, const SetRequest& request, WriteReport& report) {
+    const WriteOptions& options = request.write;
+    const bool writing = !pass.refused && !options.output.dry_run;
+    const LockWait wait(options.wait_seconds);
+    RouteReach reach;
+    int worst = exit_status::done;
+    bool any_written = false;
+    for (const KeptFile& file : pass.kept) {
+        const WriteOutcome outcome{
+            file.names, file.fault                ? WriteOutcome::State(*file.fault)
+                        : writing && file.to_write ? write_kept(file, reach, given, options.force, wait)
+                                                   : outcome_of(plan_set(given, file.before, options.force), file.before, false)};
+        any_written = any_written || outcome_written(outcome, options.output.dry_run);
+        worst = exit_status::worst(worst, outcome_status(outcome));
+        report.file(outcome);
+    }
+    return run_status(worst, any_written && !pass.refused, options.output);
+}
+
+}  // namespace
+
 int run_set(const SetRequest& request, const Streams& streams) {
     const GivenReading reading = read_given_values(request.write.values, {streams.in, streams.in_is_terminal});
     if (!reading.usage_error.empty()) {
@@ -121,46 +175,15 @@ int run_set(const SetRequest& request, const Streams& streams) {
         return exit_status::usage_error;
     }
     const GivenValues& given = reading.values;
-    const LockWait wait(request.write.wait_seconds);
-    const bool refused_everywhere = !given.refusals.empty();
-    // Every file read and planned before any is written, each closed again once read.
-    std::vector<KeptFile> kept;
-    std::set<std::string> seen;
-    bool refused = false;
-    const int selection_status = for_each_target(request.targets, streams.in, streams.err, [&](const Target& target) {
-        // Another spelling left unread, or a leftover of an interrupted new: nothing to write there.
-        if (target.finding.kind != Finding::Kind::none) return;
-        // A file named twice (a folder and its file, say) is written once, and said once.
-        const std::string path = utf8_text(utf8_path(target.file.given).lexically_normal());
-        if (target.fault_code == 0 && !seen.insert(path).second) return;
-        if (refused_everywhere) {
-            kept.push_back({names_of(target.file), {}, {}, {}, false});
-        } else {
-            kept.push_back(read_for_planning(target, given, request, wait, refused));
-        }
-    });
-    if (selection_status != 0) return selection_status;
+    const ReadPass pass = read_pass(request, given, streams);
+    if (pass.status != 0) return pass.status;
     const std::unique_ptr<WriteReport> report =
-        write_report(request.write.output, several_targets(request.targets) || kept.size() > 1, streams);
-    if (refused_everywhere) {
-        report->refused_everywhere(given.refusals);
-        for (const KeptFile& file : kept) report->file({file.names, Refused{given.refusals, true}});
-        return exit_status::refusal;
-    }
-    // A value refused for one file writes none; a fault writing one leaves the others.
-    const bool writing = !refused && !request.write.output.dry_run;
-    int worst = exit_status::done;
-    bool any_written = false;
-    for (const KeptFile& file : kept) {
-        const WriteOutcome outcome{
-            file.names, file.fault          ? WriteOutcome::State(*file.fault)
-                        : writing && file.to_write ? write_kept(file, given, request.write.force, wait)
-                                                   : outcome_of(plan_set(given, file.before, request.write.force), file.before, false)};
-        any_written = any_written || outcome_written(outcome, request.write.output.dry_run);
-        worst = exit_status::worst(worst, outcome_status(outcome));
-        report->file(outcome);
-    }
-    return run_status(worst, any_written && !refused, request.write.output);
+        write_report(request.write.output, several_targets(request.targets) || pass.kept.size() > 1, streams);
+    if (given.refusals.empty()) return write_pass(pass, given, request, *report);
+    // Refused whatever the file: said once, and each file named as refused.
+    report->refused_everywhere(given.refusals);
+    for (const KeptFile& file : pass.kept) report->file({file.names, Refused{given.refusals, true}});
+    return exit_status::refusal;
 }
 
 namespace {

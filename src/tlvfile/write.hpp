@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tlvfile/given_values.hpp"
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/target_selection.hpp"
 #include "tlvfile/write_report.hpp"
 
 namespace tlv {

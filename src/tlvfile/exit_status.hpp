@@ -13,7 +13,6 @@ inline constexpr int broken = 1;       // a value breaks a rule (check), or a fi
 inline constexpr int refusal = 1;      // a given value is refused (set, new)
 inline constexpr int usage_error = 2;  // the command line, or a value document, cannot be used
 inline constexpr int fault = 2;        // a file could not be read or written, or a target gave none
-inline constexpr int trouble = 2;      // either of the two above
 inline constexpr int written = 3;      // set and new with --exit-code: all good, and a file was written
 
 // Of two outcomes, the one a run reports: a fault over a broken rule over done.

@@ -38,7 +38,7 @@ std::optional<std::string> TargetArguments::next_listed() {
         list_source_ = standard_input ? "standard input" : escaped_text(list_from_);
         if (!in) {
             *err_ << "tlvfile: " << list_source_ << ": cannot be opened\n";
-            status_ = exit_status::trouble;
+            status_ = exit_status::usage_error;
             list_over_ = true;
             return std::nullopt;
         }
@@ -47,7 +47,7 @@ std::optional<std::string> TargetArguments::next_listed() {
     while (const std::optional<ListedName> listed = names_->next()) {
         if (const std::string* name = std::get_if<std::string>(&*listed)) return *name;
         *err_ << "tlvfile: " << list_source_ << ": " << std::get<NameListProblem>(*listed).text << "\n";
-        status_ = exit_status::trouble;
+        status_ = exit_status::usage_error;
     }
     list_over_ = true;
     return std::nullopt;

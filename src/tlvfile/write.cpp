@@ -123,6 +123,7 @@ namespace {
 struct ReadPass {
     std::vector<KeptFile> kept;
     bool refused = false;  // a value is refused for some file: none is written
+    bool several = false;  // the forms of several files: each change line names its file
     int status = 0;        // of what could not be taken as a target
 };
 
@@ -130,6 +131,7 @@ ReadPass read_pass(const SetRequest& request, const GivenValues& given, const St
     ReadPass pass;
     std::set<std::string> seen;
     TargetWalk walk(request.targets, streams.in, streams.err, RouteIdentities::taken);
+    pass.several = several_targets(request.targets);
     while (const std::optional<Target> target = walk.next()) {
         if (std::holds_alternative<FoundFinding>(*target)) continue;
         const TargetFile& file = file_of(*target);
@@ -141,6 +143,7 @@ ReadPass read_pass(const SetRequest& request, const GivenValues& given, const St
             pass.kept.push_back(read_for_planning(*target, given, request.write.force, pass.refused));
         }
     }
+    pass.several = pass.several || pass.kept.size() > 1;
     pass.status = walk.status();
     return pass;
 }
@@ -177,8 +180,7 @@ int run_set(const SetRequest& request, const Streams& streams) {
     const GivenValues& given = reading.values;
     const ReadPass pass = read_pass(request, given, streams);
     if (pass.status != 0) return pass.status;
-    const std::unique_ptr<WriteReport> report =
-        write_report(request.write.output, several_targets(request.targets) || pass.kept.size() > 1, streams);
+    const std::unique_ptr<WriteReport> report = write_report(request.write.output, pass.several, streams);
     if (given.refusals.empty()) return write_pass(pass, given, request, *report);
     // Refused whatever the file: said once, and each file named as refused.
     report->refused_everywhere(given.refusals);

@@ -34,8 +34,8 @@ struct Run {
 };
 
 // An allocation that fails before main, or while an exception is being made: a fault line
-// and the status of trouble, never an abort.
-[[noreturn]] void last_word() noexcept { tlv::say_last_word("tlvfile", tlv::exit_status::trouble); }
+// and the status of a fault, never an abort.
+[[noreturn]] void last_word() noexcept { tlv::say_last_word("tlvfile", tlv::exit_status::fault); }
 
 // Before any other static object is built, so that it covers their allocations too.
 [[gnu::constructor(101)]] void install_last_word() { std::set_terminate(last_word); }
@@ -62,7 +62,7 @@ int run(int argc, char** argv) {
     const tlv::ParsedCommandLine parsed =
         tlv::parse_command_line(static_cast<int>(pointers.size()), pointers.data(), std::cout, std::cerr);
     const int status = parsed.finished_status >= 0 ? parsed.finished_status : std::visit(Run{}, parsed.request);
-    return tlv::output_written("tlvfile", std::cout) ? status : tlv::exit_status::trouble;
+    return tlv::output_written("tlvfile", std::cout) ? status : tlv::exit_status::fault;
 }
 
 }  // namespace
@@ -75,5 +75,5 @@ int main(int argc, char** argv) {
     } catch (const std::exception& failure) {
         std::cerr << "tlvfile: unexpected failure: " << tlv::escaped_text(failure.what()) << "\n";
     }
-    return tlv::exit_status::trouble;
+    return tlv::exit_status::fault;
 }

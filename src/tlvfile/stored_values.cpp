@@ -57,7 +57,7 @@ std::string bounds_text(int p) {
 std::string shown_value(const ConfigRecord& record, int p, bool show_password) {
     if (p != 1) return stored_number_text(p, record.number(p));
     // As the screen shows it: a zero byte blank.
-    return show_password ? password_glyphs(record.password(), U' ') : "******";
+    return show_password ? password_glyphs(record.password(), U' ') : std::string(password_mask);
 }
 
 std::string fault_line(const std::string& shown, int fault_code) {

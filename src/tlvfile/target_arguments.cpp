@@ -42,7 +42,7 @@ std::optional<std::string> TargetArguments::next_listed() {
         list_source_ = standard_input ? "standard input" : escaped_text(list_from_);
         if (!in) {
             *err_ << "tlvfile: " << list_source_ << ": cannot be opened\n";
-            status_ = exit_status::trouble;
+            status_ = exit_status::usage_error;
             list_over_ = true;
             return std::nullopt;
         }
@@ -60,7 +60,7 @@ std::optional<std::string> TargetArguments::next_listed() {
             return *name;
         }
         *err_ << "tlvfile: " << list_source_ << ": " << std::get<NameListProblem>(*listed).text << "\n";
-        status_ = exit_status::trouble;
+        status_ = exit_status::usage_error;
     }
     list_over_ = true;
     // A list with no names is no fault (a find that selected nothing), but it is said.

@@ -3,7 +3,6 @@
 
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/fault_of.hpp"
-#include "tlvfile/show_json.hpp"
 #include "tlvfile/targets.hpp"
 
 namespace tlv {
@@ -21,14 +20,14 @@ struct ReadTarget {
     }
     int operator()(const NoFile& none) const {
         err << "tlvfile: " << none.line << "\n";
-        return exit_status::worst(exit_status::trouble, use({none.file, nullptr, nullptr, none.fault_code}));
+        return exit_status::worst(exit_status::fault, use({none.file, nullptr, nullptr, none.fault_code}));
     }
     int operator()(const FoundFile& found) const {
         StoredRecord stored;
         const int fault_code = fault_of([&] { stored = read_stored_values(found.file); });
         if (fault_code == 0) return use({found.file, nullptr, &stored});
         err << "tlvfile: " << fault_line(found.file, fault_code) << "\n";
-        return exit_status::worst(exit_status::trouble, use({found.file, nullptr, nullptr, fault_code}));
+        return exit_status::worst(exit_status::fault, use({found.file, nullptr, nullptr, fault_code}));
     }
 };
 
@@ -42,18 +41,6 @@ int read_each_target(const TargetSelection& selection, std::istream& in, std::os
         status = exit_status::worst(status, std::visit(ReadTarget{use, err}, *target));
     }
     return exit_status::worst(status, walk.status());
-}
-
-bool told_without_values(const TargetRead& read, JsonOutput& json, std::ostream& err) {
-    if (read.stored != nullptr) return false;
-    const bool lines = json.form() == JsonForm::lines;
-    if (read.fault_code != 0) {
-        if (lines) json.put(fault_object(read.file.given, read.fault_code));
-    } else if (read.finding->kind != Finding::Kind::leftover) {
-        err << "tlvfile: " << read.file.shown << ": " << finding_text(*read.finding) << "\n";
-        if (lines) json.put(finding_object(read.file.given, *read.finding));
-    }
-    return true;
 }
 
 }  // namespace tlv

@@ -28,9 +28,4 @@ struct TargetRead {
 int read_each_target(const TargetSelection& selection, std::istream& in, std::ostream& err,
                      const std::function<int(const TargetRead&)>& use);
 
-// What show and get say of a target that gave no values: a finding on err (a leftover is
-// check's to tell), and with JSON Lines the finding's or the fault's object. True when the
-// target gave no values.
-bool told_without_values(const TargetRead& read, JsonOutput& json, std::ostream& err);
-
 }  // namespace tlv

@@ -60,10 +60,10 @@ SetRun set_with(const TempDir& dir, std::vector<std::string> assignments, const 
     std::ostringstream err;
     SetRequest request;
     request.targets.files0_from = "-";
-    request.assignments = std::move(assignments);
-    request.json = json;
-    request.output.quiet = true;
-    request.output.json_lines = true;
+    request.write.values.assignments = std::move(assignments);
+    request.write.values.json = json;
+    request.write.output.quiet = true;
+    request.write.output.json_lines = true;
     const int status = run_set(request, {in, out, err, false});
     return {status, out.str(), err.str()};
 }

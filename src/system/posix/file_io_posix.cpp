@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <string>
 
+#include "base/fault.hpp"
 #include "system/posix/created_file_guard.hpp"
 #include "system/posix/file_faults.hpp"
 #include "system/posix/native_file.hpp"
@@ -113,6 +114,10 @@ bool remove_created(const Folder& folder, std::string_view name, File*, const Fi
     }
 }
 
-void raise_native_fault(Error error) { raise_errno_fault(static_cast<int>(error)); }
+void raise_native_fault(Error error) {
+    // A lock held by another: as a busy flock says it.
+    if (error == EAGAIN) throw HeldByAnother();
+    raise_errno_fault(static_cast<int>(error));
+}
 
 }  // namespace tlv::native_io

@@ -2,6 +2,7 @@
 // closing, and the removal of exactly the file this run created.
 #include <windows.h>
 
+#include "base/fault.hpp"
 #include "system/windows/created_file_guard.hpp"
 #include "system/windows/native_file.hpp"
 #include "system/windows/utf16_text.hpp"
@@ -116,6 +117,10 @@ bool remove_created(const Folder& folder, std::string_view name, File* open_file
     return removed;
 }
 
-void raise_native_fault(Error error) { raise_windows_fault(error); }
+void raise_native_fault(Error error) {
+    // The file opened or locked by another program without sharing it.
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) throw HeldByAnother();
+    raise_windows_fault(error);
+}
 
 }  // namespace tlv::native_io

@@ -19,7 +19,7 @@ namespace {
 // The problems of one file's values, each naming the parameter by its short name.
 std::vector<std::string> problems_of(const StoredRecord& stored) {
     std::vector<std::string> problems;
-    if (!stored_password_rule(stored.record.password())) {
+    if (!password_rule_no_blank_byte(stored.record.password())) {
         problems.push_back(std::string(parameter(1).short_name) + ": " + std::string(password_rule_message));
     }
     for (const int p : out_of_bounds(stored)) {
@@ -44,7 +44,7 @@ nlohmann::ordered_json checked_object(const TargetFile& target, const StoredReco
                            {"minimum", json_number(p, lower_bound(row))},
                            {"maximum", json_number(p, row.maximum)}});
     }
-    const bool password_kept = stored_password_rule(stored.record.password());
+    const bool password_kept = password_rule_no_blank_byte(stored.record.password());
     nlohmann::ordered_json object;
     put_file_name(object, target.given);
     object["ok"] = password_kept && outside.empty();

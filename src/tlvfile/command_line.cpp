@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
+#include "base/text_escaping.hpp"
 #include "model/catalogue.hpp"
 #include "model/version.hpp"
 #include "tlvfile/exit_status.hpp"
-#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 

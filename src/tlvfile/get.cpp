@@ -3,13 +3,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/text_escaping.hpp"
 #include "tlvfile/assignments.hpp"
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/json_file_name.hpp"
 #include "tlvfile/json_output.hpp"
 #include "tlvfile/password_glyphs.hpp"
 #include "tlvfile/target_reading.hpp"
-#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 

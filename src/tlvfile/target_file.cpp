@@ -4,11 +4,11 @@
 
 #include <fstream>
 
+#include "base/text_escaping.hpp"
 #include "config_file/record_layout.hpp"
 #include "system/process_inputs.hpp"
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/targets.hpp"
-#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "base/fault.hpp"
+#include "base/text_escaping.hpp"
 #include "config_file/record_layout.hpp"
 #include "system/folder_listing.hpp"
 #include "tlvfile/stored_values.hpp"
-#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 

@@ -23,6 +23,18 @@ struct Case {
     std::string problem;       // the line that refuses it
 };
 
+// The values taken store what the case says, into a record.
+void expect_stored(const Case& c, const Assignments& taken) {
+    ASSERT_TRUE(taken.given[c.p]) << c.given;
+    ConfigRecord record;
+    store_values(record, taken);
+    if (c.p == 1) {
+        EXPECT_EQ(record.password(), c.password) << c.given;
+    } else {
+        EXPECT_EQ(record.number(c.p), c.number) << c.given;
+    }
+}
+
 TEST(Assignments, EachArgumentIsTakenAsTheScreenTakesItOrRefusedWithItsLine) {
     const Case cases[] = {
         {"tgi=15", 6, 15, "", ""},
@@ -51,14 +63,7 @@ TEST(Assignments, EachArgumentIsTakenAsTheScreenTakesItOrRefusedWithItsLine) {
             continue;
         }
         EXPECT_TRUE(taken.problems.empty()) << c.given << ": " << taken.problems[0].line;
-        ASSERT_TRUE(taken.given[c.p]) << c.given;
-        ConfigRecord record;
-        store_values(record, taken);
-        if (c.p == 1) {
-            EXPECT_EQ(record.password(), c.password) << c.given;
-        } else {
-            EXPECT_EQ(record.number(c.p), c.number) << c.given;
-        }
+        expect_stored(c, taken);
     }
 }
 
@@ -118,14 +123,7 @@ TEST(JsonValues, EachValueIsTakenExactlyOrRefusedWithItsKey) {
             continue;
         }
         EXPECT_TRUE(problems.empty()) << c.given << ": " << problems[0].line;
-        ASSERT_TRUE(taken.given[c.p]) << c.given;
-        ConfigRecord record;
-        store_values(record, taken);
-        if (c.p == 1) {
-            EXPECT_EQ(record.password(), c.password) << c.given;
-        } else {
-            EXPECT_EQ(record.number(c.p), c.number) << c.given;
-        }
+        expect_stored(c, taken);
     }
 }
 
@@ -135,15 +133,19 @@ TEST(JsonValues, ADocumentThatCannotBeUsedIsTroubleAndGivesNoValues) {
         {std::string("{\"tgi\": \"\0\"}", 12), "standard input: not JSON: it holds a NUL byte"},
         {"[1]", "standard input: not one JSON object of values"},
         {"6", "standard input: not one JSON object of values"},
-        {"", "standard input: not JSON: [json.exception.parse_error.101] parse error at line 1, column 1: "
-             "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
-        {R"({"tgi": 6} {"tgi": 7})", "standard input: not JSON: [json.exception.parse_error.101] parse error at "
-                                     "line 1, column 12: syntax error while parsing value - unexpected '{'; "
-                                     "expected end of input"},
+        // The parser's own words follow these; they are the library's to choose.
+        {"", "standard input: not JSON: "},
+        {R"({"tgi": 6} {"tgi": 7})", "standard input: not JSON: "},
+        {R"({"tgi": 6)", "standard input: not JSON: "},
     };
     for (const auto& [text, trouble] : cases) {
         const JsonValues json = json_values_of(text, "-");
-        EXPECT_EQ(json.trouble, trouble) << text;
+        if (trouble.ends_with(": ")) {
+            EXPECT_TRUE(json.trouble.starts_with(trouble) && json.trouble.size() > trouble.size()) << json.trouble;
+            EXPECT_EQ(json.trouble.find('\n'), std::string::npos) << json.trouble;
+        } else {
+            EXPECT_EQ(json.trouble, trouble) << text;
+        }
         EXPECT_TRUE(json.problems.empty()) << text;
         for (int p = 1; p <= parameter_count; ++p) EXPECT_FALSE(json.value[p].has_value()) << text;
     }

@@ -36,8 +36,6 @@ public:
     };
 
     RecordFile();
-    // A record buffer of its own, over no file: for making a record before it has a file.
-    explicit RecordFile(int record_length);
     RecordFile(native_io::FileHandle file, Place place, int record_length, Access access, int refused_write_fault,
                bool created);
     RecordFile(RecordFile&&) noexcept;

@@ -1,7 +1,8 @@
 // Arbitrary NAME=VALUE arguments (NUL-separated, as a command line cannot hold a NUL) into
 // the reader of `set` and `new`: each argument taken or refused, never both; a later value
-// for a parameter wins; every value taken is the number its digits spell, inside its bounds,
-// or a password the rule keeps; every refusal escaped, the password never repeated.
+// for a parameter wins; a value is taken exactly when the screen's rules (written out here)
+// take it, as the number its digits spell or the password as typed; every refusal escaped,
+// the password never repeated.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,6 +44,25 @@ long long number_spelled(int p, std::string value) {
     return std::stoll(value, nullptr, 10);
 }
 
+// Whether the value is one the screen takes, by the rules written out here: for a number
+// one to `width` digits of its kind (the hexadecimal one after an optional 0x) inside its
+// bounds; for the password six characters as typed, none of them a blank.
+bool takes(int p, const std::string& value) {
+    const Parameter& row = parameter(p);
+    if (p == 1) {
+        const auto typed = typed_text(value);
+        if (!typed || typed->size() != 6) return false;
+        return typed->find_first_of(std::string(" \0\xFF", 3)) == std::string::npos;
+    }
+    std::string digits = value;
+    const bool hexadecimal = row.kind == Kind::hexadecimal;
+    if (hexadecimal && digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits.erase(0, 2);
+    if (digits.empty() || digits.size() > static_cast<std::size_t>(row.width)) return false;
+    if (digits.find_first_not_of(hexadecimal ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos) return false;
+    const long long number = std::stoll(digits, nullptr, hexadecimal ? 16 : 10);
+    return number >= (hexadecimal ? 0 : row.minimum) && number <= row.maximum;
+}
+
 // One argument on its own: exactly one value taken, or exactly one refusal.
 void check_alone(const std::string& argument, const Assignments& alone) {
     int given = 0;
@@ -53,9 +73,13 @@ void check_alone(const std::string& argument, const Assignments& alone) {
         // A refused password is never repeated, not even for machines.
         if (parameter_named(refusal.name) == 1 && !refusal.value.empty() && refusal.value != "******") __builtin_trap();
     }
+    // Taken exactly when the rules take it.
+    const auto equals = argument.find('=');
+    const int named = equals == std::string::npos ? 0 : parameter_named(argument.substr(0, equals));
+    if (named != 0 && alone.given[named] != takes(named, argument.substr(equals + 1))) __builtin_trap();
     for (int p = 1; p <= parameter_count; ++p) {
         if (!alone.given[p]) continue;
-        const std::string value = argument.substr(argument.find('=') + 1);
+        const std::string value = argument.substr(equals + 1);
         const TakenValue& taken = alone.value[p];
         if (p == 1) {
             // As typed: its code page 437 form, letters in upper case.

@@ -93,6 +93,21 @@ FileServices FileServices::folder_below(std::string_view name) const {
     return FileServices(std::move(opened), error);
 }
 
+ExactIdentity FileServices::folder_identity() const {
+    return folder_ ? native_io::exact_identity(*folder_) : ExactIdentity{};
+}
+
+FileServices FileServices::folder_through_link(std::string_view name) const {
+    if (!folder_) return FileServices(nullptr, folder_error_);
+    native_io::Error error = 0;
+    native_io::FolderHandle opened = native_io::open_folder_through_link(*folder_, name, error);
+    return FileServices(std::move(opened), error);
+}
+
+void FileServices::check_held() const { folder(); }
+
+bool FileServices::names_a_link(std::string_view name) const { return native_io::look(folder(), name).link; }
+
 void FileServices::read_listing() {
     folder();  // a folder not held raises its fault
     listing_ = std::make_shared<const FolderListing>(FolderListing::read(folder_));
@@ -164,20 +179,34 @@ RecordFile FileServices::open_existing_record_file(std::string_view name, int re
 
 RecordFile FileServices::open_found(std::string_view name, int record_length, bool editing) const {
     if (record_length < 1) throw Fault(fault::illegal_function_call);
+    const Purpose purpose = editing ? Purpose::editing : Purpose::reading;
+    // A regular file under exactly that name is the one the find would take first: opened
+    // without reading the folder, when no listing was read to find names in.
+    if (!listing_) {
+        const native_io::NameLook named = native_io::look(folder(), name);
+        if (named.error == 0 && named.target_exists && named.regular) {
+            return open_looked(name, named, record_length, purpose);
+        }
+    }
     std::string stored = find_file(name);
     if (stored.empty()) {
         if (!name_taken(name)) throw Fault(fault::file_not_found);
         stored = std::string(name);  // not a regular file: refused by the look
     }
-    return open_named(stored, record_length, editing ? Purpose::editing : Purpose::reading);
+    return open_named(stored, record_length, purpose);
 }
 
 // A file that exists: looked at before it is opened, so that nothing but a regular file is
 // ever opened; checked again on the open file and its name looked at again, for a name
 // swapped in between.
 RecordFile FileServices::open_named(std::string_view name, int record_length, Purpose purpose) const {
+    const native_io::NameLook named = native_io::look(folder(), name);
+    return open_looked(name, named, record_length, purpose);
+}
+
+RecordFile FileServices::open_looked(std::string_view name, const native_io::NameLook& named, int record_length,
+                                     Purpose purpose) const {
     const native_io::Folder& here = folder();
-    const native_io::NameLook named = native_io::look(here, name);
     // A look that was refused (a folder whose names may be read but not reached) says why.
     if (named.error != 0) native_io::raise_native_fault(named.error);
     if (!named.exists) throw Fault(fault::path_not_found);
@@ -239,6 +268,8 @@ RecordFile& RecordFile::operator=(RecordFile&&) noexcept = default;
 RecordFile::~RecordFile() = default;
 
 bool RecordFile::is_open() const { return static_cast<bool>(file_); }
+
+ExactIdentity RecordFile::exact_identity() const { return file_ ? native_io::exact_identity(*file_) : ExactIdentity{}; }
 
 long long RecordFile::file_size() const {
     if (!is_open()) throw Fault(fault::device_fault);

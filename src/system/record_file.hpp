@@ -48,6 +48,8 @@ public:
     WriteOutcome last_write() const { return last_write_; }
     // Which file is open, whatever its name now says.
     const FileIdentity& identity() const { return place_.identity; }
+    // The same with its birth, for telling it from a file that took a freed number.
+    ExactIdentity exact_identity() const;
     // The length of the open file, for telling a file of another length from a record.
     long long file_size() const;
     // How many of the record's bytes the last read found in the file (the rest read as zeros):
@@ -118,9 +120,18 @@ public:
 
     // Whether the folder is held: the path named a folder that could be opened.
     bool holds_folder() const { return static_cast<bool>(folder_); }
+    // Which folder is held, exactly; zeros when none is, or the system will not say.
+    ExactIdentity folder_identity() const;
     // The folder of that name in this one, opened relative to it however deep it lies, a link
     // not followed; its services fail with its fault when it cannot be opened.
     FileServices folder_below(std::string_view name) const;
+    // The folder a symbolic link of that name in this one leads to, as a path given through
+    // the link reaches it.
+    FileServices folder_through_link(std::string_view name) const;
+    // Raises the fault of a folder that could not be opened; nothing when it is held.
+    void check_held() const;
+    // Whether the name is a symbolic link (a reparse point), looked at without following it.
+    bool names_a_link(std::string_view name) const;
     // Reads the folder's entries once, from the folder held: from then on the openings find
     // their names in that listing, not by reading the folder again, so many files of one
     // folder cost one reading. Raises the fault of a folder that cannot be read.
@@ -169,6 +180,8 @@ private:
     RecordFile open_found(std::string_view name, int record_length, bool editing) const;
     const native_io::Folder& folder() const;
     RecordFile open_named(std::string_view name, int record_length, native_io::Purpose purpose) const;
+    RecordFile open_looked(std::string_view name, const native_io::NameLook& named, int record_length,
+                           native_io::Purpose purpose) const;
 
     std::shared_ptr<const native_io::Folder> folder_;
     native_io::Error folder_error_ = 0;

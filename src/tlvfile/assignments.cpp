@@ -6,7 +6,7 @@
 
 #include "base/text_escaping.hpp"
 #include "model/value_judge.hpp"
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/file_paths.hpp"
 
 namespace tlv {
 

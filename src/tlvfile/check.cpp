@@ -11,6 +11,7 @@
 #include "tlvfile/json_output.hpp"
 #include "tlvfile/show_json.hpp"
 #include "tlvfile/target_reading.hpp"
+#include "tlvfile/targets.hpp"
 
 namespace tlv {
 
@@ -83,17 +84,17 @@ int run_check(const CheckRequest& request, std::istream& in, std::ostream& out, 
         return request.null_names ? target.given + '\0' : target.shown + ": ";
     };
     return read_each_target(selection, in, err, [&](const TargetRead& read) {
-        const TargetFile& target = read.target.file;
+        const TargetFile& target = read.file;
         if (read.fault_code != 0) {
             json.put(checked_fault_object(target, read.fault_code));
             return exit_status::done;
         }
         if (read.stored == nullptr) {
             if (!json.active()) {
-                out << name_of(target) << finding_text(read.target.finding) << "\n";
-            } else if (!json.put(checked_finding_object(target, read.target.finding))) {
+                out << name_of(target) << finding_text(*read.finding) << "\n";
+            } else if (!json.put(checked_finding_object(target, *read.finding))) {
                 // The one object of a folder named alone is its file's: the finding is told beside it.
-                err << "tlvfile: " << target.shown << ": " << finding_text(read.target.finding) << "\n";
+                err << "tlvfile: " << target.shown << ": " << finding_text(*read.finding) << "\n";
             }
             return exit_status::done;
         }

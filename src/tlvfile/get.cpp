@@ -10,6 +10,7 @@
 #include "tlvfile/json_output.hpp"
 #include "tlvfile/password_glyphs.hpp"
 #include "tlvfile/target_reading.hpp"
+#include "tlvfile/targets.hpp"
 
 namespace tlv {
 
@@ -58,7 +59,7 @@ int run_get(const GetRequest& request, std::istream& in, std::ostream& out, std:
     JsonOutput json(out, json_form(request.json, request.json_lines, several));
     return read_each_target(selection, in, err, [&](const TargetRead& read) {
         if (told_without_values(read, json, err)) return exit_status::done;
-        const TargetFile& target = read.target.file;
+        const TargetFile& target = read.file;
         if (json.active()) {
             nlohmann::ordered_json object = nlohmann::ordered_json::object();
             if (json.form() != JsonForm::one) put_file_name(object, target.given);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/target_selection.hpp"
 
 namespace tlv {
 

@@ -6,6 +6,7 @@
 #include "tlvfile/parameter_listing.hpp"
 #include "tlvfile/show_json.hpp"
 #include "tlvfile/target_reading.hpp"
+#include "tlvfile/targets.hpp"
 
 namespace tlv {
 
@@ -16,7 +17,7 @@ int run_show(const ShowRequest& request, std::istream& in, std::ostream& out, st
     bool first_block = true;
     return read_each_target(selection, in, err, [&](const TargetRead& read) {
         if (told_without_values(read, json, err)) return exit_status::done;
-        const TargetFile& target = read.target.file;
+        const TargetFile& target = read.file;
         if (json.active()) {
             json.put(show_object(target.given, *read.stored, request.show_password));
             return exit_status::done;

@@ -4,7 +4,7 @@
 #include <istream>
 #include <ostream>
 
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/target_selection.hpp"
 
 namespace tlv {
 

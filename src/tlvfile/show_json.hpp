@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tlvfile/stored_values.hpp"
+#include "tlvfile/target.hpp"
 
 namespace tlv {
 

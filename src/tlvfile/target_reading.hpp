@@ -8,14 +8,16 @@
 
 #include "tlvfile/json_output.hpp"
 #include "tlvfile/stored_values.hpp"
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/target.hpp"
+#include "tlvfile/target_selection.hpp"
 
 namespace tlv {
 
 // What one target gave: a finding (no values, no fault), a fault (said on err already), or
 // the values read.
 struct TargetRead {
-    const Target& target;
+    const TargetFile& file;
+    const Finding* finding = nullptr;      // the finding, when the target was one
     const StoredRecord* stored = nullptr;  // the values, when the file was read
     int fault_code = 0;                    // why it gave none, when it was not a finding
 };

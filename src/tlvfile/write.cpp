@@ -18,6 +18,8 @@
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/fault_of.hpp"
 #include "tlvfile/json_values.hpp"
+#include "tlvfile/file_paths.hpp"
+#include "tlvfile/folder_route.hpp"
 #include "tlvfile/stored_values.hpp"
 #include "tlvfile/targets.hpp"
 #include "tlvfile/write_result.hpp"
@@ -54,15 +56,17 @@ Assignments values_for(const Given& given, const ConfigRecord* stored, const std
     return merged(std::move(from_json), given.assignments);
 }
 
-// One file of set as its reading left it: its names and what it held, no file or folder kept
-// open, so that a run over any number of files holds a few descriptors and little memory a
-// file. What it is to hold is judged again from these whenever it is needed.
+// One file of set as its reading left it: its names, the way to it and what it held, no file
+// or folder kept open, so that a run over any number of files holds a few descriptors and
+// little memory a file. What it is to hold is judged again from these whenever it is needed.
 struct Judged {
     ResultNames names;
     std::string trouble;  // the line of a target that gave no file
     int fault_code = 0;   // the target gave no file, or the file could not be read
     std::optional<StoredRecord> before;  // what it held, when it was read
-    FileIdentity identity;               // which file that was
+    Route route;                         // how its folder was reached
+    std::string name;                    // its name there
+    ExactIdentity identity;              // which file that was
 };
 
 // What the file is to hold, from what it holds.
@@ -101,34 +105,33 @@ void write_record_of(ConfigurationEdit& file, WriteResult& result) {
     result.written = true;
 }
 
-// Reads one file of set and closes it again.
-Judged read_for_judging(const Target& target, bool dry_run) {
-    Judged judged{names_of(target.file), target.trouble, target.fault_code, {}, {}};
-    if (judged.fault_code != 0) return judged;
+// Reads one file of set and closes it again: as show reads, without a lock, so that a file
+// with nothing to change is passed while another program edits it.
+Judged read_for_judging(const Target& target) {
+    if (const NoFile* none = std::get_if<NoFile>(&target)) return {names_of(none->file), none->line, none->fault_code, {}, {}, {}, {}};
+    const TargetFile& found = file_of(target);
+    Judged judged{names_of(found), "", 0, {}, found.route, found.name, {}};
     judged.fault_code = fault_of([&] {
-        if (target.file.name.empty()) throw Fault(fault::path_not_found);
-        // set makes no file; a dry run only reads, as show does; else the file is opened as
-        // its write opens it, so that a file that cannot be written is trouble before any is.
-        const ConfigurationEdit file(
-            target.file.files, target.file.name,
-            dry_run ? ConfigurationEdit::Purpose::looking : ConfigurationEdit::Purpose::changing);
+        if (found.name.empty()) throw Fault(fault::path_not_found);
+        const ConfigurationEdit file(found.files, found.name, ConfigurationEdit::Purpose::looking);
         judged.before = file.stored();
-        judged.identity = file.identity();
+        judged.identity = file.exact_identity();
     });
     if (judged.fault_code != 0) judged.before.reset();
     return judged;
 }
 
-// Opens the judged file again by its name, under the lock, and writes it. When it no longer
-// holds what it was judged by (another program wrote it meanwhile), it is judged again by
-// what it holds now: a value now refused, or nothing left to change, writes nothing.
-void write_judged(const Judged& judged, const Given& given, const std::string& source, WriteResult& result) {
+// Opens the judged file again the way its reading reached it, under the lock, and writes it.
+// When it no longer holds what it was judged by (another program wrote it meanwhile), it is
+// judged again by what it holds now: a value now refused, or nothing left to change, writes
+// nothing.
+void write_judged(const Judged& judged, RouteReach& reach, const Given& given, const std::string& source,
+                  WriteResult& result) {
     result.fault_code = fault_of([&] {
-        const TargetFile target = named_file(judged.names.given);
-        ConfigurationEdit file(target.files, target.name, ConfigurationEdit::Purpose::changing);
+        ConfigurationEdit file(reach.folder_of(judged.route), judged.name, ConfigurationEdit::Purpose::changing);
         // The name now refers to another file (its folder or the file replaced meanwhile):
         // what was judged is not that file, and nothing is written to it.
-        if (!(file.identity() == judged.identity)) throw Fault(fault::path_file_access_error);
+        if (!(file.exact_identity() == judged.identity)) throw Fault(fault::path_file_access_error);
         if (!(file.stored() == *judged.before)) {
             judge_values(result, file.stored(), given, source);
             if (!result.refused.empty() || !result.to_write) return;
@@ -169,29 +172,32 @@ int run_set(const SetRequest& request, const Streams& streams) {
     std::vector<Judged> judged;
     std::set<std::string> seen;
     bool any_refused = false;
-    const int selection_status = for_each_target(request.targets, streams.in, streams.err, [&](const Target& target) {
+    TargetWalk walk(request.targets, streams.in, streams.err, RouteIdentities::taken);
+    while (const std::optional<Target> target = walk.next()) {
         // Another spelling left unread, or a leftover of an interrupted new: nothing to write there.
-        if (target.finding.kind != Finding::Kind::none) return;
+        if (std::holds_alternative<FoundFinding>(*target)) continue;
         // A file named twice (a folder and its file, say) is written once, and said once.
-        const std::string path = utf8_text(utf8_path(target.file.given).lexically_normal());
-        if (target.fault_code == 0 && !seen.insert(path).second) return;
+        const TargetFile& file = file_of(*target);
+        const std::string path = utf8_text(utf8_path(file.given).lexically_normal());
+        if (std::holds_alternative<FoundFile>(*target) && !seen.insert(path).second) continue;
         if (refused_everywhere) {
-            judged.push_back({names_of(target.file), "", 0, {}, {}});
-            return;
+            judged.push_back({names_of(file), "", 0, {}, {}, {}, {}});
+            continue;
         }
-        judged.push_back(read_for_judging(target, dry_run));
+        judged.push_back(read_for_judging(*target));
         any_refused = any_refused || !judged_result(judged.back(), given, request.json).refused.empty();
-    });
-    if (selection_status != 0) return selection_status;
+    }
+    if (walk.status() != 0) return walk.status();
     if (refused_everywhere) return refuse_everywhere(given.assignments.problems, judged, request.output, false, streams);
     // A value refused for one file writes none; a fault writing one leaves the others.
     const bool prefixed = several_targets(request.targets) || judged.size() > 1;
     int worst = exit_status::done;
     bool any_written = false;
+    RouteReach reach;
     for (const Judged& each : judged) {
         WriteResult result = judged_result(each, given, request.json);
         if (result.fault_code == 0 && result.refused.empty() && result.to_write && !any_refused && !dry_run) {
-            write_judged(each, given, request.json, result);
+            write_judged(each, reach, given, request.json, result);
         }
         any_written = any_written || result.written ||
                       (dry_run && result.fault_code == 0 && result.refused.empty() && result.to_write);
@@ -207,7 +213,7 @@ int run_new(const NewRequest& request, const std::optional<std::string>& passwor
         return exit_status::trouble;
     }
     const TargetFile target = target_file(request.file);
-    const std::vector<Judged> named{{names_of(target), "", 0, {}, {}}};
+    const std::vector<Judged> named{{names_of(target), "", 0, {}, {}, {}, {}}};
     // A new record has no stored values: every value of the JSON is checked.
     std::vector<Refusal> json_refused;
     const Assignments values = values_for(given, nullptr, request.json, json_refused);

@@ -15,7 +15,7 @@
 
 #include "support/record_offsets.hpp"
 #include "support/temp_dir.hpp"
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/file_paths.hpp"
 #include "tlvfile/write.hpp"
 
 namespace tlv {

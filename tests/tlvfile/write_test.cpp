@@ -237,6 +237,11 @@ TEST(TlvfileSet, AFileHeldByAnEditorIsRefusedButStillReadable) {
     EXPECT_EQ(run.err,
               "tlvfile: config.tlv: fault 70 (write-protected, or locked by another program); nothing was written\n");
     EXPECT_EQ(dir.read("config.tlv"), default_record());
+    // Nothing to change: read without a lock, and passed.
+    const std::string tgi = tlvfile(dir, {"get", "tgi"}).out;
+    run = tlvfile(dir, {"set", "tgi=" + tgi.substr(0, tgi.size() - 1)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "tlvfile: config.tlv: unchanged\n");
     run = tlvfile(dir, {"show"});
     EXPECT_EQ(run.status, 0) << run.err;
     run = tlvfile(dir, {"check"});

@@ -46,6 +46,11 @@ FolderHandle open_folder_below(const Folder& parent, std::string_view name, Erro
                        error);
 }
 
+FolderHandle open_folder_through_link(const Folder& parent, std::string_view name, Error& error) {
+    const std::string text(name);
+    return held_folder(UniqueFd(::openat(parent.fd.get(), text.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), error);
+}
+
 Error read_entries(const Folder& folder, std::vector<FolderEntry>& entries) {
     // A descriptor of its own for the reading, from the start. Not "." opened from the held
     // one: that needs the right to search the folder, and a folder may be readable without it.

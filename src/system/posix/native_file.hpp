@@ -27,4 +27,8 @@ inline FileIdentity identity_of(const struct stat& status) {
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
+// The identity of what the descriptor holds, with its birth time and the generation of its
+// number where the system gives them.
+ExactIdentity exact_identity_of(int fd);
+
 }  // namespace tlv::native_io

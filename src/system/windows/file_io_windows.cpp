@@ -80,6 +80,8 @@ FileFacts facts_of(const File& file) {
     return facts;
 }
 
+ExactIdentity exact_identity(const File& file) { return exact_identity_of(file.handle.get()); }
+
 Error set_size(File& file, std::uint64_t size) {
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);

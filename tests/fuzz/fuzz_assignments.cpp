@@ -2,9 +2,11 @@
 // the reader of `set` and `new`: each argument taken or refused, never both; a later value
 // for a parameter wins; a value is taken exactly when the screen's rules (written out here)
 // take it, as the number its digits spell or the password as typed; every refusal escaped,
-// the password never repeated.
+// carrying the name or key as given, the password never repeated; and the arguments win over
+// a JSON document's entries for the same parameters, in the values read and the record planned.
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "model/password_rule.hpp"
 #include "support/message_checks.hpp"
 #include "tlvfile/assignments.hpp"
+#include "tlvfile/given_values.hpp"
+#include "tlvfile/write_plan.hpp"
 
 using namespace tlv;
 
@@ -67,15 +71,22 @@ bool takes(int p, const std::string& value) {
 void check_alone(const std::string& argument, const Assignments& alone) {
     int given = 0;
     for (int p = 1; p <= parameter_count; ++p) given += alone.given[p] ? 1 : 0;
-    if (given + alone.problems.size() != 1) __builtin_trap();
-    for (const Refusal& refusal : alone.problems) {
-        if (!fuzzing::safe_for_a_terminal(refusal.line)) __builtin_trap();
-        // A refused password is never repeated, not even for machines.
-        if (parameter_named(refusal.name) == 1 && !refusal.value.empty() && refusal.value != "******") __builtin_trap();
-    }
-    // Taken exactly when the rules take it.
+    if (given + alone.refusals.size() != 1) __builtin_trap();
     const auto equals = argument.find('=');
     const int named = equals == std::string::npos ? 0 : parameter_named(argument.substr(0, equals));
+    for (const Refusal& refusal : alone.refusals) {
+        if (!fuzzing::safe_for_a_terminal(refusal.line)) __builtin_trap();
+        // It carries what it refuses: the parameter's short name, else the name or the whole
+        // argument as given; the value as given, but a password never repeated, not even for
+        // machines.
+        const std::string name = named != 0                    ? std::string(parameter(named).short_name)
+                                 : equals == std::string::npos ? argument
+                                                               : argument.substr(0, equals);
+        if (refusal.name != name) __builtin_trap();
+        const std::string value = equals == std::string::npos ? "" : named == 1 ? "******" : argument.substr(equals + 1);
+        if (refusal.value != value) __builtin_trap();
+    }
+    // Taken exactly when the rules take it.
     if (named != 0 && alone.given[named] != takes(named, argument.substr(equals + 1))) __builtin_trap();
     for (int p = 1; p <= parameter_count; ++p) {
         if (!alone.given[p]) continue;
@@ -97,6 +108,43 @@ void check_alone(const std::string& argument, const Assignments& alone) {
     }
 }
 
+// A JSON document giving every parameter a value the screen takes: the password JSONPW,
+// every number its maximum.
+std::string document_of_every_parameter() {
+    std::string text = "{\"" + std::string(parameter(1).short_name) + "\": \"JSONPW\"";
+    for (int p = 2; p <= parameter_count; ++p) {
+        text += ", \"" + std::string(parameter(p).short_name) + "\": " + std::to_string(parameter(p).maximum);
+    }
+    return text + "}";
+}
+
+// The arguments with that document: each parameter an argument gives takes the argument's
+// value, the others the document's; the refusals are the arguments' alone.
+void check_over_the_json(const std::vector<std::string>& arguments, const Assignments& all) {
+    std::istringstream document(document_of_every_parameter());
+    const GivenReading reading = read_given_values({arguments, "-"}, StandardInput{document});
+    const GivenValues& given = reading.values;
+    if (!reading.usage_error.empty()) __builtin_trap();
+    const std::vector<Refusal> refusals = refusals_of_new(given);
+    if (refusals.size() != all.refusals.size()) __builtin_trap();
+    for (std::size_t i = 0; i < refusals.size(); ++i) {
+        if (refusals[i].line != all.refusals[i].line) __builtin_trap();
+    }
+    const WritePlan plan = plan_new(given, ConfigRecord());
+    if (!plan.refusals.empty()) __builtin_trap();
+    for (int p = 1; p <= parameter_count; ++p) {
+        if (!given.gives(p) || !given.values[p].json) __builtin_trap();
+        if (given.values[p].argument.has_value() != all.given[p]) __builtin_trap();
+        if (p == 1) {
+            const std::string password = all.given[1] ? all.value[1].password : "JSONPW";
+            if (plan.after.password() != password) __builtin_trap();
+        } else {
+            const std::int16_t number = all.given[p] ? all.value[p].number : parameter(p).maximum;
+            if (plan.after.number(p) != number) __builtin_trap();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -110,12 +158,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& argument : arguments) {
         const Assignments alone = read_assignments({argument});
         check_alone(argument, alone);
-        expected.problems.insert(expected.problems.end(), alone.problems.begin(), alone.problems.end());
-        expected = merged(expected, alone);
+        expected.refusals.insert(expected.refusals.end(), alone.refusals.begin(), alone.refusals.end());
+        for (int p = 1; p <= parameter_count; ++p) {
+            if (!alone.given[p]) continue;
+            expected.given[p] = true;
+            expected.value[p] = alone.value[p];
+        }
     }
-    if (all.problems.size() != expected.problems.size()) __builtin_trap();
-    for (std::size_t i = 0; i < all.problems.size(); ++i) {
-        if (all.problems[i].line != expected.problems[i].line) __builtin_trap();
+    if (all.refusals.size() != expected.refusals.size()) __builtin_trap();
+    for (std::size_t i = 0; i < all.refusals.size(); ++i) {
+        if (all.refusals[i].line != expected.refusals[i].line) __builtin_trap();
     }
     for (int p = 1; p <= parameter_count; ++p) {
         if (all.given[p] != expected.given[p]) __builtin_trap();
@@ -124,5 +176,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         }
     }
+    check_over_the_json(arguments, all);
     return 0;
 }

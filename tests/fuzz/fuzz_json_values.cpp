@@ -2,7 +2,9 @@
 // cap or one byte past it: no crash; a document past the cap refused and read no further; a
 // document that cannot be used gives no values; every value taken lies in its stored range
 // and is exactly the number the document writes, and a number written whole (however it is
-// written) in that range is taken; every message escaped.
+// written) in that range is taken; every refusal escaped and carrying its key; each entry
+// then checked as the screen checks a number, refused with its short name exactly when out of
+// its bounds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "model/answer_rules.hpp"
 #include "model/catalogue.hpp"
 #include "support/message_checks.hpp"
 #include "tlvfile/json_values.hpp"
@@ -119,12 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const JsonValues read = read_json_values("-", {in});
 
     if (text.size() > json_document_cap) {
-        if (read.trouble.find("too large") == std::string::npos) __builtin_trap();
+        if (read.usage_error.find("too large") == std::string::npos) __builtin_trap();
         if (in.tellg() > static_cast<std::streamoff>(json_document_cap + 1)) __builtin_trap();
     }
-    if (!fuzzing::safe_for_a_terminal(read.trouble)) __builtin_trap();
-    for (const Refusal& refusal : read.problems) {
+    if (!fuzzing::safe_for_a_terminal(read.usage_error)) __builtin_trap();
+    // The top-level keys as written, up to where the document breaks off.
+    WrittenEntries written;
+    nlohmann::json::sax_parse(text, &written);
+    for (const Refusal& refusal : read.refusals) {
         if (!fuzzing::safe_for_a_terminal(refusal.line)) __builtin_trap();
+        if (!written.times.contains(refusal.name)) __builtin_trap();
         // A refused password is never repeated, not even for machines.
         if (refusal.name == parameter(1).short_name && !refusal.value.empty() && refusal.value != "******") {
             __builtin_trap();
@@ -139,8 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // One JSON object within the cap and without a NUL is never trouble; trouble gives no values.
     const nlohmann::json whole = nlohmann::json::parse(text, nullptr, false);
-    if (!read.trouble.empty()) {
-        if (any || !read.problems.empty()) __builtin_trap();
+    if (!read.usage_error.empty()) {
+        if (any || !read.refusals.empty()) __builtin_trap();
         const bool usable = text.size() <= json_document_cap && text.find('\0') == std::string::npos;
         if (usable && whole.is_object()) __builtin_trap();
         return 0;
@@ -149,15 +156,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A document read without a word against it is one JSON object, and each value taken is
     // its key's number exactly (a number written with a fraction or an exponent included).
     if (whole.is_discarded()) {
-        if (read.problems.empty()) __builtin_trap();
+        if (read.refusals.empty()) __builtin_trap();
         return 0;
     }
     if (!whole.is_object()) __builtin_trap();
 
     // Each number given once for a parameter is taken exactly when it writes a whole number
     // in the stored range, as that number.
-    WrittenEntries written;
-    nlohmann::json::sax_parse(text, &written);
     for (const auto& [key, number_text] : written.number_text) {
         const int p = parameter_by_short_name(key);
         if (p <= 1 || written.times[key] != 1 || !number_text) continue;
@@ -166,7 +171,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (read.value[p].has_value() != taken) __builtin_trap();
         if (taken && read.value[p]->number != *number) __builtin_trap();
     }
-    if (!read.problems.empty()) return 0;
+    // Each entry checked as the screen checks it: a number refused, with its short name and
+    // as stored, exactly when it lies outside its parameter's bounds.
+    const JsonEntries entries = checked_entries(read, "-");
+    for (int p = 1; p <= parameter_count; ++p) {
+        if (entries[p].has_value() != read.value[p].has_value()) __builtin_trap();
+        if (!entries[p]) continue;
+        const JsonEntry& entry = *entries[p];
+        if (entry.refusal && entry.refusal->name != parameter(p).short_name) __builtin_trap();
+        if (entry.refusal && !fuzzing::safe_for_a_terminal(entry.refusal->line)) __builtin_trap();
+        if (p == 1) {
+            if (entry.as_written.password != read.value[1]->password) __builtin_trap();
+            if (entry.refusal && entry.refusal->value != "******") __builtin_trap();
+            continue;
+        }
+        const std::int64_t number = read.value[p]->number;
+        if (entry.as_written.number != number) __builtin_trap();
+        if (entry.refusal.has_value() == within_bounds(parameter(p), number)) __builtin_trap();
+        if (entry.refusal && entry.refusal->value != std::to_string(number)) __builtin_trap();
+        if (!entry.refusal && entry.taken.number != number) __builtin_trap();
+    }
+    if (!read.refusals.empty()) return 0;
     for (const auto& [key, value] : whole.items()) {
         const int p = parameter_by_short_name(key);
         if (p == 0) continue;

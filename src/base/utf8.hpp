@@ -1,5 +1,5 @@
-// UTF-8, one character at a time: the one decoder that the key decoder and the code page 437
-// conversion share, and the encoder of the glyphs.
+// UTF-8, one character at a time: the one decoder that the key decoder, the code page 437
+// conversion and the escaping of names share, and the encoder of the glyphs.
 #pragma once
 
 #include <cstddef>

@@ -18,7 +18,7 @@ DefaultPassword default_password_setting(const std::optional<std::string>& value
         return {"", std::string(default_password_variable) +
                         " takes only printable characters with a code page 437 form"};
     }
-    if (!password_rule(*password)) {
+    if (!password_rule_no_space(*password)) {
         return {"", std::string(default_password_variable) +
                         " must be exactly 6 characters with no spaces"};
     }

@@ -57,7 +57,7 @@ std::string editing_cycle(Console& console, ProgramState& state) {
             edit_parameters(console, state);
         } while (state.current_parameter == 1);
 
-        while (password_rule(state.value_text[1])) {
+        while (password_rule_no_space(state.value_text[1])) {
             const std::string answer = ask_save_question(console);
             if (answer == "Y" || answer == "N") return answer;
         }

@@ -273,7 +273,6 @@ FileServices::Creation FileServices::create_with_record(std::string_view name, s
 }
 
 RecordFile::RecordFile() = default;
-RecordFile::RecordFile(int record_length) : buffer_(static_cast<std::size_t>(std::max(record_length, 0)), '\0') {}
 RecordFile::RecordFile(native_io::FileHandle file, Place place, std::uint64_t size, int record_length, Access access,
                        int refused_write_fault, bool created)
     : file_(std::move(file)),

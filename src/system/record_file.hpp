@@ -37,8 +37,6 @@ public:
     };
 
     RecordFile();
-    // A record buffer of its own, over no file: for making a record before it has a file.
-    explicit RecordFile(int record_length);
     // `size` is the file's length as its opening found it.
     RecordFile(native_io::FileHandle file, Place place, std::uint64_t size, int record_length, Access access,
                int refused_write_fault, bool created);

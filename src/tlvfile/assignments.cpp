@@ -2,16 +2,12 @@
 #include "tlvfile/assignments.hpp"
 
 #include <filesystem>
-#include <optional>
 #include <system_error>
 
-#include "base/cp437.hpp"
-#include "base/text.hpp"
-#include "model/answer_rules.hpp"
-#include "model/password_rule.hpp"
+#include "base/text_escaping.hpp"
+#include "model/value_judge.hpp"
 #include "tlvfile/password_glyphs.hpp"
 #include "tlvfile/file_paths.hpp"
-#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 
@@ -23,16 +19,6 @@ bool names_something(const std::string& argument) {
     return std::filesystem::exists(std::filesystem::symlink_status(utf8_path(argument), ignored));
 }
 
-// What a field of the kind takes, for the message that refuses another character.
-std::string_view characters_taken(Kind kind) {
-    switch (kind) {
-        case Kind::decimal: return "takes the digits 0 to 9 only";
-        case Kind::hexadecimal: return "takes the hexadecimal digits 0 to 9 and A to F only";
-        case Kind::text: break;
-    }
-    return "takes only characters that can be typed: printable, with a code page 437 form";
-}
-
 }  // namespace
 
 CheckedValue check_value(int p, std::string_view value) {
@@ -41,23 +27,10 @@ CheckedValue check_value(int p, std::string_view value) {
     if (row.kind == Kind::hexadecimal && value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
         value.remove_prefix(2);
     }
-    if (value.empty()) return {{}, "an empty value is not taken"};
-    const std::optional<std::string> typed = typed_text(value);
-    if (!typed) return {{}, std::string(characters_taken(row.kind))};
-    const std::string answer = typed_case(row.kind, *typed);
-    for (const char c : answer) {
-        if (!accepted_by_kind(row.kind, static_cast<unsigned char>(c))) {
-            return {{}, std::string(characters_taken(row.kind))};
-        }
-    }
-    if (p == 1 && !stored_password_rule(answer)) return {{}, std::string(password_rule_message)};
-    if (answer.size() > static_cast<std::size_t>(row.width)) {
-        return {{}, "takes at most " + std::to_string(row.width) + (row.width == 1 ? " digit" : " digits")};
-    }
-    AnswerCheck checked = check_answer(p, answer);
-    if (!checked.accepted()) return {{}, std::move(checked.message)};
-    if (p == 1) return {{std::move(checked.value_text), 0}, ""};
-    return {{"", checked.number}, ""};
+    AnswerCheck judged = judge_value(p, value);
+    if (!judged.accepted()) return {{}, std::move(judged.message)};
+    if (p == 1) return {{std::move(judged.value_text), 0}, ""};
+    return {{"", judged.number}, ""};
 }
 
 int parameter_named(std::string_view name) {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/text_escaping.hpp"
 #include "model/catalogue.hpp"
 #include "model/version.hpp"
 #include "tlvfile/exit_status.hpp"
-#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 

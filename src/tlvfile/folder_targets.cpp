@@ -11,7 +11,7 @@
 #include "system/folder_listing.hpp"
 #include "tlvfile/file_paths.hpp"
 #include "tlvfile/stored_values.hpp"
-#include "tlvfile/text_escaping.hpp"
+#include "base/text_escaping.hpp"
 
 namespace tlv {
 

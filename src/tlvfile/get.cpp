@@ -3,11 +3,11 @@
 
 #include <optional>
 
+#include "base/text_escaping.hpp"
 #include "tlvfile/assignments.hpp"
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/target_reading.hpp"
 #include "tlvfile/targets.hpp"
-#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 

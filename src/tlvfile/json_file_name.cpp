@@ -1,7 +1,7 @@
 // The "file" and "file_bytes" keys of the JSON forms.
 #include "tlvfile/json_file_name.hpp"
 
-#include "tlvfile/text_escaping.hpp"
+#include "base/text_escaping.hpp"
 
 namespace tlv {
 

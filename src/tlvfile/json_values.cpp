@@ -11,9 +11,9 @@
 #include <unordered_set>
 #include <nlohmann/json.hpp>
 
+#include "base/text_escaping.hpp"
 #include "model/answer_rules.hpp"
 #include "tlvfile/password_glyphs.hpp"
-#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 

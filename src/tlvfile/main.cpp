@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_escaping.hpp"
 #include "model/default_password.hpp"
 #include "system/last_word.hpp"
 #include "system/process_guard.hpp"
@@ -13,7 +14,6 @@
 #include "system/standard_input.hpp"
 #include "tlvfile/command_line.hpp"
 #include "tlvfile/exit_status.hpp"
-#include "tlvfile/text_escaping.hpp"
 
 namespace {
 

@@ -37,7 +37,7 @@ std::string parameter_listing(const StoredRecord& stored, bool show_password) {
     const std::string password = show_password ? password_glyphs(stored.record.password(), U' ') : std::string(password_mask);
     // Six characters, whatever their UTF-8 length: the column stays aligned.
     std::string text = line(1, "[" + password + "]", "6 characters, no blanks",
-                            stored_password_rule(stored.record.password()) ? "" : "breaks the password rule");
+                            password_rule_no_blank_byte(stored.record.password()) ? "" : "breaks the password rule");
     for (int p = 2; p <= parameter_count; ++p) {
         const std::int16_t value = stored.record.number(p);
         const bool inside = within_bounds(parameter(p), value);

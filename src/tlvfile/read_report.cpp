@@ -106,7 +106,7 @@ public:
                                {"minimum", json_number(p, lower_bound(row))},
                                {"maximum", json_number(p, row.maximum)}});
         }
-        const bool password_kept = stored_password_rule(stored.record.password());
+        const bool password_kept = password_rule_no_blank_byte(stored.record.password());
         Json object = named(file);
         object["ok"] = password_kept && outside.empty();
         object["out_of_bounds"] = outside;
@@ -171,7 +171,7 @@ bool told_without_values(ReadReport& report, const TargetRead& read) {
 
 std::vector<std::string> broken_rules(const StoredRecord& stored) {
     std::vector<std::string> broken;
-    if (!stored_password_rule(stored.record.password())) {
+    if (!password_rule_no_blank_byte(stored.record.password())) {
         broken.push_back(std::string(parameter(1).short_name) + ": " + std::string(password_rule_message));
     }
     for (const int p : out_of_bounds(stored)) {
@@ -182,7 +182,7 @@ std::vector<std::string> broken_rules(const StoredRecord& stored) {
 }
 
 bool keeps_rules(const StoredRecord& stored) {
-    return stored_password_rule(stored.record.password()) && out_of_bounds(stored).empty();
+    return password_rule_no_blank_byte(stored.record.password()) && out_of_bounds(stored).empty();
 }
 
 std::unique_ptr<ReadReport> read_report(const ReadOptions& options, bool several, std::ostream& out,

@@ -1,9 +1,9 @@
 // The kinds of target, and what a finding says.
 #include "tlvfile/target.hpp"
 
+#include "base/text_escaping.hpp"
 #include "config_file/record_layout.hpp"
 #include "tlvfile/exit_status.hpp"
-#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 

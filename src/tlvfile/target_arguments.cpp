@@ -3,10 +3,10 @@
 
 #include <utility>
 
+#include "base/text_escaping.hpp"
 #include "system/process_inputs.hpp"
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/file_paths.hpp"
-#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 

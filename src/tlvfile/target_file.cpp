@@ -3,9 +3,9 @@
 
 #include <utility>
 
+#include "base/text_escaping.hpp"
 #include "config_file/record_layout.hpp"
 #include "tlvfile/file_paths.hpp"
-#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/fault.hpp"
+#include "base/text_escaping.hpp"
 #include "config_file/record_layout.hpp"
 #include "system/folder_listing.hpp"
 #include "system/process_inputs.hpp"
@@ -14,7 +15,6 @@
 #include "tlvfile/folder_route.hpp"
 #include "tlvfile/folder_targets.hpp"
 #include "tlvfile/target_arguments.hpp"
-#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 

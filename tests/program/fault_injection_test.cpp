@@ -149,66 +149,63 @@ TEST_F(FaultInjection, SaveWhoseFlushFailsIs72) {
     }
 }
 
-TEST_F(FaultInjection, ReadOnlyFileLoadsSaveRefused75TwiceEndsTheRun) {
+// Sessions whose every save meets the same refusal: the faults shown, the run ended after the
+// second failed save (or the first refusal with nothing to remove) with its report, and the
+// file as it was, or still absent.
+TEST_F(FaultInjection, SavesRefusedEveryTimeEndTheRunWithTheirReport) {
+    struct Shown {
+        int fault;
+        int times;
+    };
+    struct Session {
+        const char* what;
+        bool folder_read_only;  // else the file is read-only
+        const char* answer;     // to the save question, each time
+        std::vector<Shown> shown;
+        std::vector<const char*> reported;
+    };
+    const Session sessions[] = {
+        {"a read-only file: it loads, and both saves are refused", false, "Y", {{75, 2}}, {"fault 75"}},
+        {"a read-only folder: no file at the opening nor at either save", true, "Y", {{75, 3}}, {"fault 75"}},
+        {"a read-only folder, the changes refused: no file to remove, so fault 53 once", true, "N",
+         {{75, 1}, {53, 1}}, {"fault 53", "nothing was saved"}},
+    };
     const std::string stored = std::string(36, '\x01') + "tail";
-    dir.write("config.tlv", stored);
-    ::chmod((dir / "config.tlv").c_str(), 0444);
-    check_in_child([&] {
-        MemorySession run(dir.path());
-        run.platform.type("ABCDEF\r");
-        run.walk_and_answer("Y", a_moment_ms);
-        run.acknowledge();
-        run.walk_and_answer("Y", a_moment_ms);
-        run.acknowledge();
-        const auto outcome = run_as_scripted(run);
-        EXPECT_EQ(run.times_shown(75), 2) << "fault 75 shown twice";
-        ASSERT_TRUE(outcome.has_value());
-        EXPECT_EQ(outcome->exit_status, 1);
-        EXPECT_NE(outcome->report.find("fault 75"), std::string::npos) << outcome->report;
-    }, true);
-    EXPECT_EQ(dir.read("config.tlv"), stored);
-}
-
-TEST_F(FaultInjection, ReadOnlyDirectoryCannotCreateTheFile) {
-    ::chmod(dir.path().c_str(), 0555);
-    check_in_child([&] {
-        MemorySession run(dir.path());
-        run.acknowledge();  // the opening's fault
-        run.walk_and_answer("Y", a_moment_ms);
-        run.acknowledge();
-        run.walk_and_answer("Y", a_moment_ms);
-        run.acknowledge();
-        const auto outcome = run_as_scripted(run);
-        EXPECT_EQ(run.times_shown(75), 3) << "fault 75 at the opening and at both saves";
-        ASSERT_TRUE(outcome.has_value());
-        EXPECT_EQ(outcome->exit_status, 1) << "the second failed save ends the run";
-        EXPECT_NE(outcome->report.find("fault 75"), std::string::npos) << outcome->report;
-    }, true);
-    ::chmod(dir.path().c_str(), 0777);
-    EXPECT_FALSE(dir.exists("config.tlv"));
-}
-
-// No file could be made, so the refusal has none to remove, on this pass or any other: its
-// fault is shown once and the run ends, without asking the user to refuse again.
-TEST_F(FaultInjection, RefusalWhereNoFileCouldBeMadeGivesItsFaultOnce) {
-    ::chmod(dir.path().c_str(), 0555);
-    check_in_child([&] {
-        MemorySession run(dir.path());
-        run.acknowledge();  // the opening's fault
-        run.walk_and_answer("N", a_moment_ms);
-        run.acknowledge();
-        run.walk_and_answer("N", a_moment_ms);
-        run.acknowledge();
-        const auto outcome = run_as_scripted(run);
-        EXPECT_EQ(run.times_shown(75), 1) << "fault 75 at the opening";
-        EXPECT_EQ(run.times_shown(53), 1) << "fault 53 shown once";
-        ASSERT_TRUE(outcome.has_value());
-        EXPECT_EQ(outcome->exit_status, 1);
-        EXPECT_NE(outcome->report.find("fault 53"), std::string::npos) << outcome->report;
-        EXPECT_NE(outcome->report.find("nothing was saved"), std::string::npos) << outcome->report;
-    }, true);
-    ::chmod(dir.path().c_str(), 0777);
-    EXPECT_FALSE(dir.exists("config.tlv"));
+    for (const Session& s : sessions) {
+        SCOPED_TRACE(s.what);
+        TempDir here;
+        if (s.folder_read_only) {
+            ::chmod(here.path().c_str(), 0555);
+        } else {
+            here.write("config.tlv", stored);
+            ::chmod((here / "config.tlv").c_str(), 0444);
+        }
+        check_in_child([&] {
+            MemorySession run(here.path());
+            if (s.folder_read_only) {
+                run.acknowledge();  // the opening's fault
+            } else {
+                run.platform.type("ABCDEF\r");  // a password its rule keeps
+            }
+            for (int save = 0; save < 2; ++save) {
+                run.walk_and_answer(s.answer, a_moment_ms);
+                run.acknowledge();
+            }
+            const auto outcome = run_as_scripted(run);
+            for (const Shown& shown : s.shown) EXPECT_EQ(run.times_shown(shown.fault), shown.times) << shown.fault;
+            ASSERT_TRUE(outcome.has_value());
+            EXPECT_EQ(outcome->exit_status, 1);
+            for (const char* words : s.reported) {
+                EXPECT_NE(outcome->report.find(words), std::string::npos) << outcome->report;
+            }
+        }, true);
+        if (s.folder_read_only) {
+            ::chmod(here.path().c_str(), 0777);
+            EXPECT_FALSE(here.exists("config.tlv"));
+        } else {
+            EXPECT_EQ(here.read("config.tlv"), stored);
+        }
+    }
 }
 
 // After a save that failed, the password that was being saved is the one shown and kept: a

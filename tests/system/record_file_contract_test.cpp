@@ -106,11 +106,6 @@ TEST_F(RecordFileContract, FieldsAreViewsOfTheBuffer) {
     EXPECT_EQ(file.field("tail"), "GH");
     EXPECT_EQ(file.field("nothing"), "");
     EXPECT_EQ(fault_of([&] { file.map_fields({{"too wide", 9}}); }), 5);
-    // A record of its own, over no file, is the same buffer.
-    RecordFile unfiled(8);
-    unfiled.map_fields({{"head", 6}, {"tail", 2}});
-    unfiled.set_field("tail", "Z");
-    EXPECT_EQ(unfiled.record(), std::string(6, '\0') + "Z ");
 }
 
 TEST_F(RecordFileContract, NamesMatchWithoutRegardToCaseAndNoSecondFileIsMade) {

@@ -8,7 +8,6 @@
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,13 +23,7 @@ using testing::default_record;
 using testing::ProgramRun;
 using testing::TempDir;
 using testing::tlvfile;
-
-std::vector<nlohmann::ordered_json> json_lines(const std::string& text) {
-    std::vector<nlohmann::ordered_json> objects;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) objects.push_back(nlohmann::ordered_json::parse(line));
-    return objects;
-}
+const auto json_lines = testing::json_lines<nlohmann::ordered_json>;
 
 // A fleet with one site of each kind: good, two spellings, a FIFO under the name, a leftover
 // of new ten minutes old and nothing else.

@@ -30,19 +30,10 @@ ProgramRun in_shell(const TempDir& dir, const std::string& command) {
                                 {.environment = {{"TLVFILE", TLVFILE_PROGRAM}}});
 }
 
-std::string with_tgi(int tgi) {
-    std::string record = default_record();
-    record[12] = static_cast<char>(tgi);
-    return record;
-}
+std::string with_tgi(int tgi) { return testing::record_with({{"tgi", tgi}}); }
 
 // Three sites, the second with TGI out of bounds.
-void three_sites(const TempDir& dir) {
-    for (const char* site : {"site1", "site2", "site3"}) std::filesystem::create_directory(dir / site);
-    dir.write("site1/config.tlv", default_record());
-    dir.write("site2/config.tlv", with_tgi(88));
-    dir.write("site3/config.tlv", with_tgi(12));
-}
+void three_sites(const TempDir& dir) { testing::tgi_sites(dir, {5, 88, 12}); }
 
 TEST(TlvfileFleet, AGlobOfFilesIsCheckedAndShownInTheOrderGiven) {
     TempDir dir;

@@ -13,6 +13,7 @@
 #include "support/deep_folder.hpp"
 #include "support/defaults.hpp"
 #include "support/program_run.hpp"
+#include "support/record_offsets.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tlvfile_run.hpp"
 
@@ -25,10 +26,7 @@ using testing::tlvfile;
 using testing::default_record;
 
 // The default record with TGI 100: a value outside its bounds.
-std::string out_of_bounds() {
-    std::string record = default_record();
-    return record.replace(12, 2, std::string("\x64\0", 2));
-}
+std::string out_of_bounds() { return testing::record_with({{"tgi", 100}}); }
 
 TEST(TlvfileFolders, AFolderIsTheConfigurationFileInItAndOneWithoutIsTrouble) {
     TempDir dir;

@@ -19,32 +19,10 @@ namespace {
 
 using testing::ProgramRun;
 using testing::TempDir;
+using testing::record_with;
 using testing::tlvfile;
+using testing::tlvfile_given;
 using testing::default_record;
-
-ProgramRun with_input(const TempDir& dir, const std::vector<std::string>& arguments, const std::string& input) {
-    testing::RunOptions options;
-    options.standard_input = input;
-    return tlvfile(dir, arguments, options);
-}
-
-// The default record with 16-bit values at the offsets given, and a password.
-std::string record_of(const std::vector<std::pair<std::size_t, int>>& values, std::string password = "PLOVER") {
-    std::string record = default_record();
-    for (const auto& [offset, value] : values) {
-        record[offset] = static_cast<char>(value & 0xFF);
-        record[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
-    }
-    return record.replace(0, 6, testing::scrambled(password));
-}
-
-// Offsets of the record's numbers.
-using testing::offset_of;
-const std::size_t lang = offset_of("language"), sync = offset_of("sync"), timer = offset_of("emergency_timer"),
-                  tgi = offset_of("tgi"), tgg = offset_of("tgg"), nt = offset_of("nt"), ta = offset_of("ta"),
-                  nv = offset_of("nv"), nvt = offset_of("nv_time_share"), nx1 = offset_of("nx1_time_share"),
-                  nx2 = offset_of("nx2_time_share"), nc1 = offset_of("nc1_time_share"),
-                  nc2 = offset_of("nc2_time_share"), info = offset_of("info_rqr"), com = offset_of("com_port");
 
 TEST(TlvfileJson, ShowThenSetGivesTheSameBytes) {
     struct Case {
@@ -55,21 +33,25 @@ TEST(TlvfileJson, ShowThenSetGivesTheSameBytes) {
     const Case cases[] = {
         {"defaults", default_record(), true},
         {"every lower bound",
-         record_of({{lang, 0}, {sync, 0}, {timer, 0}, {tgi, 1}, {tgg, 1}, {nt, 103}, {ta, 1}, {nv, 1}, {nvt, 1},
-                    {nx1, 0}, {nx2, 0}, {nc1, 0}, {nc2, 0}, {info, 0}, {com, 1}},
-                   "A-Z09!"),
+         record_with({{"language", 0}, {"sync", 0}, {"emergency_timer", 0}, {"tgi", 1}, {"tgg", 1}, {"nt", 103},
+                      {"ta", 1}, {"nv", 1}, {"nv_time_share", 1}, {"nx1_time_share", 0}, {"nx2_time_share", 0},
+                      {"nc1_time_share", 0}, {"nc2_time_share", 0}, {"info_rqr", 0}, {"com_port", 1}},
+                     "A-Z09!"),
          true},
         {"every upper bound",
-         record_of({{lang, 7}, {sync, 1}, {timer, 255}, {tgi, 15}, {tgg, 30}, {nt, 1236}, {ta, 120}, {nv, 15},
-                    {nvt, 15}, {nx1, 255}, {nx2, 255}, {nc1, 255}, {nc2, 255}, {info, 0x7FFF}, {com, 4}},
-                   "\x8e\x99\x9a\xe1~~"),
+         record_with({{"language", 7}, {"sync", 1}, {"emergency_timer", 255}, {"tgi", 15}, {"tgg", 30},
+                      {"nt", 1236}, {"ta", 120}, {"nv", 15}, {"nv_time_share", 15}, {"nx1_time_share", 255},
+                      {"nx2_time_share", 255}, {"nc1_time_share", 255}, {"nc2_time_share", 255},
+                      {"info_rqr", 0x7FFF}, {"com_port", 4}},
+                     "\x8e\x99\x9a\xe1~~"),
          true},
-        {"Info in RQR 012C", record_of({{info, 0x012C}}), true},
-        {"Info in RQR 0300", record_of({{info, 0x0300}}), true},
+        {"Info in RQR 012C", record_with({{"info_rqr", 0x012C}}), true},
+        {"Info in RQR 0300", record_with({{"info_rqr", 0x0300}}), true},
         // Values no screen writes: kept as they are when they come back unchanged.
-        {"out of bounds", record_of({{tgi, 100}, {nt, -5}, {info, 0x8000}, {com, 0}}, std::string("AB \0\x01\xff", 6)),
+        {"out of bounds",
+         record_with({{"tgi", 100}, {"nt", -5}, {"info_rqr", 0x8000}, {"com_port", 0}}, std::string("AB \0\x01\xff", 6)),
          false},
-        {"Info in RQR FFFF", record_of({{info, 0xFFFF}}), false},
+        {"Info in RQR FFFF", record_with({{"info_rqr", 0xFFFF}}), false},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -97,12 +79,12 @@ TEST(TlvfileJson, TheNumberIsTheStoredOneWhereTheCommandLineIsHexadecimal) {
     dir.write("config.tlv", default_record());
     ProgramRun run = tlvfile(dir, {"set", "info_rqr=300"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(dir.read("config.tlv"), record_of({{info, 0x0300}})) << "info_rqr=300 is 0300, as the screen takes it";
+    EXPECT_EQ(dir.read("config.tlv"), record_with({{"info_rqr", 0x0300}})) << "info_rqr=300 is 0300, as the screen takes it";
     EXPECT_EQ(tlvfile(dir, {"get", "info_rqr"}).out, "0300\n");
 
-    run = with_input(dir, {"set", "--json", "-"}, R"({"info_rqr": 300})");
+    run = tlvfile_given(dir, {"set", "--json", "-"}, R"({"info_rqr": 300})");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(dir.read("config.tlv"), record_of({{info, 0x012C}})) << "\"info_rqr\": 300 is 012C";
+    EXPECT_EQ(dir.read("config.tlv"), record_with({{"info_rqr", 0x012C}})) << "\"info_rqr\": 300 is 012C";
     EXPECT_EQ(tlvfile(dir, {"get", "info_rqr"}).out, "012C\n");
     EXPECT_EQ(nlohmann::json::parse(tlvfile(dir, {"get", "--json", "info_rqr"}).out)["info_rqr"], 300);
 }
@@ -154,7 +136,7 @@ TEST(TlvfileJson, WhatIsRefusedIsNamedAndNothingIsWritten) {
     for (const Case& c : cases) {
         TempDir dir;
         dir.write("config.tlv", default_record());
-        const ProgramRun run = with_input(dir, {"set", "--json", "-"}, c.json);
+        const ProgramRun run = tlvfile_given(dir, {"set", "--json", "-"}, c.json);
         EXPECT_EQ(run.status, c.status) << c.json;
         EXPECT_EQ(run.err, c.err) << c.json;
         EXPECT_EQ(dir.read("config.tlv"), default_record()) << c.json;
@@ -176,12 +158,12 @@ TEST(TlvfileJson, NewTakesTheObjectWithTheDefaultsForTheRestAndArgumentsWin) {
     dir.write("values.json", R"({"file": "elsewhere.tlv", "tgi": 12, "info_rqr": 300, "out_of_bounds": ["x"]})");
     ProgramRun run = tlvfile(dir, {"new", "--json", "values.json", "nt=200"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(dir.read("config.tlv"), record_of({{tgi, 12}, {info, 0x012C}, {nt, 200}}));
+    EXPECT_EQ(dir.read("config.tlv"), record_with({{"tgi", 12}, {"info_rqr", 0x012C}, {"nt", 200}}));
     EXPECT_FALSE(dir.exists("elsewhere.tlv")) << "the object's file is not where it is written";
 
     run = tlvfile(dir, {"set", "--json", "values.json", "tgi=3"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(dir.read("config.tlv"), record_of({{tgi, 3}, {info, 0x012C}, {nt, 200}})) << "the argument wins";
+    EXPECT_EQ(dir.read("config.tlv"), record_with({{"tgi", 3}, {"info_rqr", 0x012C}, {"nt", 200}})) << "the argument wins";
 
     // A new record has no stored values: a value outside its bounds is refused there.
     dir.write("outside.json", R"({"tgi": 100})");
@@ -191,9 +173,9 @@ TEST(TlvfileJson, NewTakesTheObjectWithTheDefaultsForTheRestAndArgumentsWin) {
     EXPECT_FALSE(dir.exists("other.tlv"));
 
     // The password from the object; the setting is not even read then.
-    run = with_input(dir, {"new", "-f", "p.tlv", "--json", "-"}, R"({"password": "radio1"})");
+    run = tlvfile_given(dir, {"new", "-f", "p.tlv", "--json", "-"}, R"({"password": "radio1"})");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(dir.read("p.tlv"), record_of({}, "RADIO1"));
+    EXPECT_EQ(dir.read("p.tlv"), record_with({}, "RADIO1"));
 }
 
 // Nobody types a document at a terminal: a terminal on standard input is refused at once,

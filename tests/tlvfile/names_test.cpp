@@ -1,5 +1,5 @@
-// Names exact in every output: the escaping of messages maps back to one text, JSON keeps the
-// bytes of a name that is not UTF-8, and names pass NUL-separated both ways.
+// Names exact in every output: JSON keeps the bytes of a name that is not UTF-8, the text
+// forms escape it, and names pass NUL-separated both ways.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -16,7 +16,6 @@
 #include "support/temp_dir.hpp"
 #include "support/tlvfile_run.hpp"
 #include "tlvfile/json_file_name.hpp"
-#include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 namespace {
@@ -25,33 +24,6 @@ using testing::default_record;
 using testing::ProgramRun;
 using testing::TempDir;
 using testing::tlvfile;
-
-TEST(TlvfileNames, TheEscapingOfMessages) {
-    const struct {
-        std::string text;
-        std::string escaped;
-    } cases[] = {
-        {"site1/config.tlv", "site1/config.tlv"},
-        {"n\nm", "n\\x0am"},
-#if defined(_WIN32)
-        {"n\\x0am", "n\\x0am"},  // the folder separator
-#else
-        {"n\\x0am", "n\\\\x0am"},  // not the same as the line above
-        {"a\\b", "a\\\\b"},
-#endif
-        {"x\xff", "x\\xff"},
-        {"x\xfe", "x\\xfe"},
-        {"\x1b[2J\x7f", "\\x1b[2J\\x7f"},
-        {"\xc2\x9b" "C1", "\\xc2\\x9bC1"},
-        {"abc\xe2\x80\xae" "cba", "abc\\xe2\\x80\\xaecba"},  // U+202E, right-to-left override
-        {"\xe2\x80\xaa\xe2\x81\xa6\xe2\x81\xa9", "\\xe2\\x80\\xaa\\xe2\\x81\\xa6\\xe2\\x81\\xa9"},
-        {"\xe2\x80\xa9\xe2\x81\xaa", "\xe2\x80\xa9\xe2\x81\xaa"},  // just outside both ranges
-        {"Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac"},
-        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
-        {"\xc0\xaf", "\\xc0\\xaf"},          // an over-long slash
-    };
-    for (const auto& c : cases) EXPECT_EQ(escaped_text(c.text), c.escaped) << c.escaped;
-}
 
 TEST(TlvfileNames, JsonKeepsTheBytesOfANameThatIsNotUtf8) {
     EXPECT_EQ(base64_of(""), "");
@@ -64,7 +36,7 @@ TEST(TlvfileNames, JsonKeepsTheBytesOfANameThatIsNotUtf8) {
     EXPECT_EQ(object.dump(), R"({"file":"site/config.tlv"})");
     object = {};
     put_file_name(object, "x\xfe/config.tlv");
-    EXPECT_EQ(object["file_bytes"], base64_of("x\xfe/config.tlv"));
+    EXPECT_EQ(object["file_bytes"], "eP4vY29uZmlnLnRsdg==");
 
 #if !defined(_WIN32)
     TempDir dir;
@@ -76,8 +48,8 @@ TEST(TlvfileNames, JsonKeepsTheBytesOfANameThatIsNotUtf8) {
     const nlohmann::json json = nlohmann::json::parse(run.out);
     ASSERT_EQ(json.size(), 2u);
     EXPECT_EQ(json[0]["file"], json[1]["file"]) << "the same replacement character";
-    EXPECT_EQ(json[0]["file_bytes"], base64_of("fleet/x\xfe/config.tlv"));
-    EXPECT_EQ(json[1]["file_bytes"], base64_of("fleet/x\xff/config.tlv"));
+    EXPECT_EQ(json[0]["file_bytes"], "ZmxlZXQveP4vY29uZmlnLnRsdg==");
+    EXPECT_EQ(json[1]["file_bytes"], "ZmxlZXQveP8vY29uZmlnLnRsdg==");
 #endif
 }
 

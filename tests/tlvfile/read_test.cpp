@@ -24,15 +24,10 @@ using testing::tlvfile;
 using testing::default_record;
 
 // The default record with TGI 100 and Info in RQR 8000: two values outside their bounds.
-std::string two_out_of_bounds() {
-    std::string record = default_record();
-    record.replace(12, 2, std::string("\x64\0", 2));
-    record.replace(32, 2, std::string("\0\x80", 2));
-    return record;
-}
+std::string two_out_of_bounds() { return testing::record_with({{"tgi", 100}, {"info_rqr", 0x8000}}); }
 
 std::string with_password(std::string record, std::string password) {
-    return record.replace(0, 6, testing::scrambled(password));
+    return testing::record_with({}, password, std::move(record));
 }
 
 TEST(TlvfileCheck, GoodOutOfBoundsShortAndLongFiles) {

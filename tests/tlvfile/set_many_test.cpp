@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,23 +23,10 @@ using testing::ProgramRun;
 using testing::record_with;
 using testing::TempDir;
 using testing::tlvfile;
+const auto json_lines = testing::json_lines<nlohmann::json>;
 
 // Sites 1 to 3 with TGI 5, 16 (out of bounds) and 12.
-void three_sites(const TempDir& dir) {
-    const int tgi[] = {5, 16, 12};
-    for (int i = 0; i < 3; ++i) {
-        const std::string site = "site" + std::to_string(i + 1);
-        std::filesystem::create_directory(dir / site);
-        dir.write(site + "/config.tlv", record_with({{"tgi", tgi[i]}}));
-    }
-}
-
-std::vector<nlohmann::json> json_lines(const std::string& out) {
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-    return lines;
-}
+void three_sites(const TempDir& dir) { testing::tgi_sites(dir, {5, 16, 12}); }
 
 TEST(TlvfileSetMany, FilesAndFoldersInTheOrderGivenEachChangeNamedByItsFile) {
     TempDir dir;

@@ -25,6 +25,17 @@ struct Case {
     std::string problem;       // the line that refuses it
 };
 
+// The values taken store what the case says, into a record.
+void expect_stored(const Case& c, const GivenValues& taken) {
+    ASSERT_TRUE(taken.gives(c.p)) << c.given;
+    const ConfigRecord record = plan_new(taken, ConfigRecord()).after;
+    if (c.p == 1) {
+        EXPECT_EQ(record.password(), c.password) << c.given;
+    } else {
+        EXPECT_EQ(record.number(c.p), c.number) << c.given;
+    }
+}
+
 TEST(Assignments, EachArgumentIsTakenAsTheScreenTakesItOrRefusedWithItsLine) {
     const Case cases[] = {
         {"tgi=15", 6, 15, "", ""},
@@ -55,13 +66,7 @@ TEST(Assignments, EachArgumentIsTakenAsTheScreenTakesItOrRefusedWithItsLine) {
             continue;
         }
         EXPECT_TRUE(taken.refusals.empty()) << c.given << ": " << taken.refusals[0].line;
-        ASSERT_TRUE(taken.gives(c.p)) << c.given;
-        const ConfigRecord record = plan_new(taken, ConfigRecord()).after;
-        if (c.p == 1) {
-            EXPECT_EQ(record.password(), c.password) << c.given;
-        } else {
-            EXPECT_EQ(record.number(c.p), c.number) << c.given;
-        }
+        expect_stored(c, taken);
     }
 }
 
@@ -122,13 +127,7 @@ TEST(JsonValues, EachValueIsTakenExactlyOrRefusedWithItsKey) {
             continue;
         }
         EXPECT_TRUE(problems.empty()) << c.given << ": " << problems[0].line;
-        ASSERT_TRUE(reading.values.gives(c.p)) << c.given;
-        const ConfigRecord record = plan_new(reading.values, ConfigRecord()).after;
-        if (c.p == 1) {
-            EXPECT_EQ(record.password(), c.password) << c.given;
-        } else {
-            EXPECT_EQ(record.number(c.p), c.number) << c.given;
-        }
+        expect_stored(c, reading.values);
     }
 }
 
@@ -138,16 +137,21 @@ TEST(JsonValues, ADocumentThatCannotBeUsedIsAUsageErrorAndGivesNoValues) {
         {std::string("{\"tgi\": \"\0\"}", 12), "standard input: not JSON: it holds a NUL byte"},
         {"[1]", "standard input: not one JSON object of values"},
         {"6", "standard input: not one JSON object of values"},
-        {"", "standard input: not JSON: [json.exception.parse_error.101] parse error at line 1, column 1: "
-             "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
-        {R"({"tgi": 6} {"tgi": 7})", "standard input: not JSON: [json.exception.parse_error.101] parse error at "
-                                     "line 1, column 12: syntax error while parsing value - unexpected '{'; "
-                                     "expected end of input"},
+        // The parser's own words follow these; they are the library's to choose.
+        {"", "standard input: not JSON: "},
+        {R"({"tgi": 6} {"tgi": 7})", "standard input: not JSON: "},
+        {R"({"tgi": 6)", "standard input: not JSON: "},
     };
     for (const auto& [text, usage_error] : cases) {
         std::istringstream document(text);
         const JsonValues json = read_json_values("-", {document});
-        EXPECT_EQ(json.usage_error, usage_error) << text;
+        if (usage_error.ends_with(": ")) {
+            EXPECT_TRUE(json.usage_error.starts_with(usage_error) && json.usage_error.size() > usage_error.size())
+                << json.usage_error;
+            EXPECT_EQ(json.usage_error.find('\n'), std::string::npos) << json.usage_error;
+        } else {
+            EXPECT_EQ(json.usage_error, usage_error) << text;
+        }
         EXPECT_TRUE(json.refusals.empty()) << text;
         for (int p = 1; p <= parameter_count; ++p) EXPECT_FALSE(json.value[p].has_value()) << text;
     }

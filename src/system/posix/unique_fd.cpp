@@ -5,9 +5,6 @@
 
 namespace tlv {
 
-void UniqueFd::reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
+void Descriptor::close(int fd) noexcept { ::close(fd); }
 
 }  // namespace tlv

@@ -1,33 +1,17 @@
 // Owns one file descriptor and closes it when it goes.
 #pragma once
 
-#include <utility>
+#include "system/owned_handle.hpp"
 
 namespace tlv {
 
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() { reset(); }
-
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    int release() { return std::exchange(fd_, -1); }
-    void reset();
-
-private:
-    int fd_ = -1;
+struct Descriptor {
+    using Handle = int;
+    static constexpr int none() { return -1; }
+    static constexpr bool valid(int fd) { return fd >= 0; }
+    static void close(int fd) noexcept;
 };
+
+using UniqueFd = OwnedHandle<Descriptor>;
 
 }  // namespace tlv

@@ -1,5 +1,5 @@
-// Text from outside the program (file names, arguments, values, JSON) as a message shows it:
-// escaped so that it sends a terminal nothing and maps back to one text.
+// Text from outside the programs (file names, arguments, values, JSON) as a message shows
+// it: escaped so that it sends a terminal nothing and maps back to one text.
 #pragma once
 
 #include <string>

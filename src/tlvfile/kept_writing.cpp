@@ -13,7 +13,7 @@ KeptWriting::KeptWriting(const GivenValues& given, bool force, double wait_secon
 
 WriteOutcome::State KeptWriting::write(const KeptFile& kept) {
     std::optional<WriteOutcome::State> state;
-    const int fault_code = fault_of([&] {
+    const int fault = fault_of([&] {
         const FileServices& folder = reach_.folder_of(kept.route);
         ConfigurationEdit file =
             wait_.opened([&] { return ConfigurationEdit(folder, kept.name, ConfigurationEdit::Purpose::changing); });
@@ -25,7 +25,7 @@ WriteOutcome::State KeptWriting::write(const KeptFile& kept) {
         const std::optional<Faulted> failed = writing ? write_record(file, plan.after) : std::nullopt;
         state = failed ? WriteOutcome::State(*failed) : outcome_of(std::move(plan), file.stored(), writing);
     });
-    if (fault_code != 0) return Faulted{fault_code, "", false, false};
+    if (fault != 0) return Faulted{fault, "", false, false};
     return *state;
 }
 

@@ -10,7 +10,7 @@ namespace tlv {
 
 std::optional<Faulted> write_record(ConfigurationEdit& file, const ConfigRecord& record) {
     bool torn = false;
-    const int fault_code = fault_of([&] {
+    const int fault = fault_of([&] {
         try {
             file.write(record);
         } catch (const Fault&) {
@@ -18,8 +18,8 @@ std::optional<Faulted> write_record(ConfigurationEdit& file, const ConfigRecord&
             throw;
         }
     });
-    if (fault_code == 0) return std::nullopt;
-    return Faulted{fault_code, "", false, torn};
+    if (fault == 0) return std::nullopt;
+    return Faulted{fault, "", false, torn};
 }
 
 WriteOutcome::State outcome_of(WritePlan plan, const StoredRecord& before, bool written) {

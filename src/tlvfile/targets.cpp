@@ -28,7 +28,7 @@ struct Place {
     FileServices files;   // the folder held; failing with its fault when it could not be opened
     Route route;          // how it was reached
     bool listed = false;  // its listing was read, or tried
-    int fault_code = 0;   // why the folder could not be opened or read
+    int fault = 0;        // why the folder could not be opened or read
 };
 
 // The place with its listing, read the first time any of its names is asked for.
@@ -38,7 +38,7 @@ Place& listed(Place& place) {
         try {
             place.files.read_listing();
         } catch (const Fault& failure) {
-            place.fault_code = failure.fault_code;
+            place.fault = failure.fault_code;
         }
     }
     return place;
@@ -205,7 +205,7 @@ private:
     // The targets of one folder, its listing read first; true when it has something under
     // the configuration name.
     bool add_folder(const std::filesystem::path& folder, Place& place, bool in_tree, const Route& route) {
-        return add_folder_targets({folder, listed(place).files, place.fault_code, route}, in_tree, pending_);
+        return add_folder_targets({folder, listed(place).files, place.fault, route}, in_tree, pending_);
     }
 
     static std::vector<std::string> folders_of(const Place& place) {

@@ -48,8 +48,8 @@ int run_new(const NewRequest& request, const std::optional<std::string>& passwor
     const LockWait wait(request.write.wait_seconds);
     const bool dry_run = request.write.output.dry_run;
     WriteOutcome outcome{names_of(target), Existing{}};
-    const int fault_code = fault_of([&] { outcome.state = make_new(target, plan, request.write.force, dry_run, wait); });
-    if (fault_code != 0) outcome.state = Faulted{fault_code, "", false, false};
+    const int fault = fault_of([&] { outcome.state = make_new(target, plan, request.write.force, dry_run, wait); });
+    if (fault != 0) outcome.state = Faulted{fault, "", false, false};
     report->file(outcome);
     return run_status(outcome_status(outcome), outcome_written(outcome, dry_run), request.write.output);
 }

@@ -22,7 +22,7 @@ struct Overloaded : Ts... {
     using Ts::operator()...;
 };
 
-// A file of another length may not be a configuration file at all: the user is told what the
+// A file of another length may not be a configuration file at all: the user is shown what the
 // write did to it, as show and check tell what they read.
 std::string written_length_note(long long length) {
     return length_note(length, "it now holds the whole record",
@@ -55,7 +55,7 @@ public:
                            for (const Refusal& refusal : refused.refusals) say(head(names) + refusal.line);
                        },
                        [&](const Faulted& faulted) {
-                           say((faulted.line.empty() ? fault_line(names.shown, faulted.fault_code) : faulted.line) +
+                           say((faulted.line.empty() ? fault_line(names.shown, faulted.fault) : faulted.line) +
                                "; " +
                                (faulted.written ? "the record was written"
                                 : faulted.torn  ? "the file may hold part of the new record"
@@ -146,7 +146,7 @@ private:
                        },
                        [&](const Faulted& faulted) {
                            object["written"] = faulted.written;
-                           object["fault"] = json_fault(faulted.fault_code);
+                           object["fault"] = json_fault(faulted.fault);
                        },
                        [&](const LeftLong& left) {
                            object["written"] = false;

@@ -59,7 +59,7 @@ struct Refused {
 
 // A fault: the target gave no file, or the file could not be read or written.
 struct Faulted {
-    int fault_code = 0;
+    int fault = 0;
     std::string line;     // the target's own line, when it is not the fault's
     bool written = false;  // the fault came after the record was written
     bool torn = false;     // a write that stopped part-way could not put the old bytes back

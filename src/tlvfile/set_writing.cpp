@@ -4,6 +4,7 @@
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/kept_writing.hpp"
 #include "tlvfile/record_writing.hpp"
+#include "tlvfile/write_status.hpp"
 
 namespace tlv {
 

@@ -11,6 +11,7 @@
 #include "tlvfile/set_reading.hpp"
 #include "tlvfile/set_writing.hpp"
 #include "tlvfile/targets.hpp"
+#include "tlvfile/write_status.hpp"
 
 namespace tlv {
 

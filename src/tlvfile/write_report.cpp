@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tlvfile/exit_status.hpp"
 #include "tlvfile/json_file_name.hpp"
 #include "tlvfile/json_forms.hpp"
 #include "tlvfile/json_output.hpp"
@@ -189,26 +188,9 @@ private:
 
 }  // namespace
 
-int outcome_status(const WriteOutcome& outcome) {
-    if (std::holds_alternative<Planned>(outcome.state)) return exit_status::done;
-    if (std::holds_alternative<Refused>(outcome.state)) return exit_status::refusal;
-    return exit_status::fault;
-}
-
-bool outcome_written(const WriteOutcome& outcome, bool dry_run) {
-    if (const auto* planned = std::get_if<Planned>(&outcome.state)) return dry_run ? planned->plan.to_write : planned->written;
-    if (const auto* faulted = std::get_if<Faulted>(&outcome.state)) return faulted->written;
-    return false;
-}
-
 std::unique_ptr<WriteReport> write_report(const WriteOutput& output, bool several, const Streams& streams) {
     if (output.json_lines) return std::make_unique<JsonLinesReport>(output, several, streams);
     return std::make_unique<TextReport>(output, several, streams);
-}
-
-int run_status(int worst, bool any_written, const WriteOutput& output) {
-    if (worst == exit_status::done && any_written && output.exit_code) return exit_status::written;
-    return worst;
 }
 
 }  // namespace tlv

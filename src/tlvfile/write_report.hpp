@@ -79,11 +79,6 @@ struct WriteOutcome {
     State state;
 };
 
-// The status the outcome gives: a refusal 1, a fault (a file left long, one existing) 2.
-int outcome_status(const WriteOutcome& outcome);
-// Whether the file was written (with a dry run: would be).
-bool outcome_written(const WriteOutcome& outcome, bool dry_run);
-
 class WriteReport {
 public:
     virtual ~WriteReport() = default;
@@ -95,9 +90,5 @@ public:
 // The printer of the run: JSON Lines, or text. `several`: several files were given, so each
 // change line names its file.
 std::unique_ptr<WriteReport> write_report(const WriteOutput& output, bool several, const Streams& streams);
-
-// The status of the whole run from the statuses of its files and whether any file was (or
-// would be) written.
-int run_status(int worst, bool any_written, const WriteOutput& output);
 
 }  // namespace tlv

@@ -67,10 +67,10 @@ Assignments read_assignments(const std::vector<std::string>& arguments) {
         // The password itself is never repeated in a message.
         const std::string shown = escaped_text(p == 1 ? name : argument);
         CheckedValue checked = check_value(p, std::string_view(argument).substr(equals + 1));
-        if (!checked.problem.empty()) {
+        if (!checked.message.empty()) {
             const std::string value = p == 1 ? std::string(password_mask) : argument.substr(equals + 1);
             result.refusals.push_back(
-                {shown + ": " + checked.problem, std::string(parameter(p).short_name), value, checked.problem});
+                {shown + ": " + checked.message, std::string(parameter(p).short_name), value, checked.message});
             continue;
         }
         result.value[p] = std::move(checked.value);

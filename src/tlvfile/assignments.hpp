@@ -24,7 +24,7 @@ struct TakenValue {
 
 struct CheckedValue {
     TakenValue value;     // when taken
-    std::string problem;  // why it is refused; empty when taken
+    std::string message;  // why it is refused; empty when taken
 };
 
 // A value for parameter p as the field editor would have received it typed (UTF-8, turned

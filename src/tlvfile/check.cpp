@@ -11,8 +11,8 @@ int run_check(const CheckRequest& request, std::istream& in, std::ostream& out, 
     const std::unique_ptr<ReadReport> report = read_report(request.read, several_targets(request.read.targets), out, err);
     return read_each_target(request.read.targets, in, err, [&](const TargetRead& read) {
         if (read.stored == nullptr) {
-            if (read.fault_code != 0) {
-                report->checked_fault(read.file, read.fault_code);
+            if (read.fault != 0) {
+                report->checked_fault(read.file, read.fault);
             } else {
                 report->checked_finding(read.file, *read.finding);
             }

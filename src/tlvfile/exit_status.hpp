@@ -1,7 +1,7 @@
 // The exit statuses of tlvfile, as grep's and diff's, in its one vocabulary of failures: a
 // usage error (2) ends the run before any file; a value refused (1) writes nothing; a fault
 // (2) is one file's (it could not be read or written, or a target gave none); a finding is
-// told with its status (1 for a rule broken, 0 for a note). For set and new with --exit-code,
+// said with its status (1 for a rule broken, 0 for a note). For set and new with --exit-code,
 // 3 when a file was written.
 #pragma once
 

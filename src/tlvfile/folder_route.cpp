@@ -8,30 +8,20 @@ namespace tlv {
 
 namespace {
 
-// The folder that holds a name as the route went through it.
-FileServices opened_below(const FileServices& above, const std::string& name, bool through_link) {
-    return through_link ? above.folder_through_link(name) : above.folder_below(name);
-}
-
 bool same_step(const RouteStep& a, const RouteStep& b) {
     return a.name == b.name && a.identity == b.identity && a.through_link == b.through_link;
 }
 
 }  // namespace
 
-const FileServices& HeldRoots::root(const std::filesystem::path& start) {
+const HeldRoots::Held& HeldRoots::root(const std::filesystem::path& start) {
     auto found = roots_.find(start);
     if (found == roots_.end()) {
         FileServices files{start.empty() ? "." : start};
         const ExactIdentity identity = files.folder_identity();
         found = roots_.emplace(start, Held{std::move(files), identity}).first;
     }
-    return found->second.files;
-}
-
-const ExactIdentity& HeldRoots::identity(const std::filesystem::path& start) {
-    root(start);
-    return roots_.find(start)->second.identity;
+    return found->second;
 }
 
 RouteStep step_to(const FileServices& folder, const std::string& name, bool through_link) {
@@ -51,7 +41,8 @@ RoutedFolder open_below(const FileServices& above, const Route& route, const std
 
 RoutedFolder open_by_parts(HeldRoots& roots, const std::filesystem::path& path) {
     const std::filesystem::path start = path.root_path();
-    RoutedFolder routed{roots.root(start), {start, roots.identity(start), {}}};
+    const HeldRoots::Held& root = roots.root(start);
+    RoutedFolder routed{root.files, {start, root.identity, {}}};
     for (const std::filesystem::path& part : path.relative_path()) {
         const std::string name = utf8_text(part);
         if (name.empty() || name == ".") continue;
@@ -61,8 +52,9 @@ RoutedFolder open_by_parts(HeldRoots& roots, const std::filesystem::path& path) 
 }
 
 const FileServices& RouteReach::folder_of(const Route& route) {
-    const FileServices& root = roots_.root(route.start);
-    if (!(roots_.identity(route.start) == route.start_identity)) throw Fault(fault::path_file_access_error);
+    const HeldRoots::Held& held_root = roots_.root(route.start);
+    if (!(held_root.identity == route.start_identity)) throw Fault(fault::path_file_access_error);
+    const FileServices& root = held_root.files;
     if (start_ != route.start) held_.clear();
     start_ = route.start;
     std::size_t kept = 0;
@@ -71,7 +63,8 @@ const FileServices& RouteReach::folder_of(const Route& route) {
     for (std::size_t next = kept; next < route.below.size(); ++next) {
         const RouteStep& step = route.below[next];
         const FileServices& above = held_.empty() ? root : held_.back().files;
-        FileServices below = opened_below(above, step.name, step.through_link);
+        // The folder that holds the name as the route went through it.
+        FileServices below = step.through_link ? above.folder_through_link(step.name) : above.folder_below(step.name);
         if (!below.holds_folder()) {
             // Something else holds the name now (a link, a file): not the folder walked.
             if (above.name_taken(step.name)) throw Fault(fault::path_file_access_error);

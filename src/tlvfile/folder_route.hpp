@@ -17,15 +17,15 @@ namespace tlv {
 // the run.
 class HeldRoots {
 public:
-    const FileServices& root(const std::filesystem::path& start);
-    // Which folder the root is, as it was when it was opened.
-    const ExactIdentity& identity(const std::filesystem::path& start);
-
-private:
+    // A root held, and which folder it was when it was opened.
     struct Held {
         FileServices files;
         ExactIdentity identity;
     };
+
+    const Held& root(const std::filesystem::path& start);
+
+private:
     std::map<std::filesystem::path, Held> roots_;
 };
 

@@ -37,7 +37,7 @@ bool add_folder_targets(const ReachedFolder& folder, bool in_tree, std::deque<Ta
         // Named on the command line, the folder is still the place of its file: an opening
         // there (set, new, get) says itself why it cannot be reached.
         TargetFile file = in_tree ? whole : made_file(folder, name);
-        targets.push_back(NoFile{std::move(file), folder.fault_code, fault_line(whole, folder.fault_code) + "; folder skipped"});
+        targets.push_back(NoFile{std::move(file), folder.fault, fault_line(whole, folder.fault) + "; folder skipped"});
         return false;
     }
     const std::string stored = listing->find_file(name);

@@ -14,7 +14,7 @@ namespace tlv {
 struct ReachedFolder {
     const std::filesystem::path& path;  // as messages name it: as given, or made from it; "" here
     const FileServices& files;          // the folder held, its listing read where it could be
-    int fault_code = 0;                 // why it could not be read, when it has no listing
+    int fault = 0;                      // why it could not be read, when it has no listing
     const Route& route;                 // how it was reached
 };
 

@@ -17,8 +17,8 @@ nlohmann::ordered_json json_value(const ConfigRecord& record, int p, bool show_p
     return show_password ? password_glyphs(record.password()) : std::string(password_mask);
 }
 
-nlohmann::ordered_json json_fault(int fault_code) {
-    return {{"number", fault_code}, {"meaning", fault_meaning(fault_code)}};
+nlohmann::ordered_json json_fault(int fault) {
+    return {{"number", fault}, {"meaning", fault_meaning(fault)}};
 }
 
 nlohmann::ordered_json json_finding(const Finding& finding) {

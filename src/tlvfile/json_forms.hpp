@@ -18,7 +18,7 @@ nlohmann::ordered_json json_number(int p, std::int16_t value);
 nlohmann::ordered_json json_value(const ConfigRecord& record, int p, bool show_password);
 
 // A fault: its number and meaning.
-nlohmann::ordered_json json_fault(int fault_code);
+nlohmann::ordered_json json_fault(int fault);
 
 // A finding: its kind, its status and its words.
 nlohmann::ordered_json json_finding(const Finding& finding);

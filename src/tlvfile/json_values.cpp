@@ -148,7 +148,7 @@ public:
             result.usage_error = name_ + ": not JSON: " + escaped_text(failure.what());
             return false;
         }
-        // The parser cannot go on past it; the problem named is reason enough to write nothing.
+        // The parser cannot go on past it; the refusal named is reason enough to write nothing.
         return false;
     }
 
@@ -325,19 +325,19 @@ JsonEntries checked_entries(const JsonValues& json, const std::string& source) {
         const Parameter& row = parameter(p);
         std::string shown = std::string(row.short_name);
         std::string value(password_mask);
-        std::string problem;
+        std::string message;
         if (p == 1) {
             CheckedValue checked = check_value(p, entry.as_written.password);  // never repeated in a message
-            problem = std::move(checked.problem);
+            message = std::move(checked.message);
             entry.taken = std::move(checked.value);
         } else {
             // Judged as the screen judges the number typed.
-            problem = bounds_refusal(row, entry.as_written.number);
+            message = bounds_refusal(row, entry.as_written.number);
             entry.taken.number = static_cast<std::int16_t>(entry.as_written.number);
             value = std::to_string(entry.as_written.number);
             shown += " " + value;
         }
-        if (!problem.empty()) entry.refusal = Refusal{name + ": " + shown + ": " + problem, std::string(row.short_name), value, problem};
+        if (!message.empty()) entry.refusal = Refusal{name + ": " + shown + ": " + message, std::string(row.short_name), value, message};
     }
     return entries;
 }

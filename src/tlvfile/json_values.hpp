@@ -40,7 +40,7 @@ struct StandardInput {
 // The JSON document at `source` ("-" for standard input), read to the cap and no further:
 // keys by short name, "file" and "out_of_bounds" passed over. An unknown key, a key given
 // twice, a wrong type, a number that is not exactly a whole number, or one outside the
-// stored range is a problem naming its key. A NUL byte makes the document not JSON.
+// stored range is a refusal naming its key. A NUL byte makes the document not JSON.
 JsonValues read_json_values(const std::string& source, const StandardInput& standard_input);
 // A JSON entry, checked once. An entry equal to what a file holds is kept there as it is,
 // unchecked, so that a printed object given back writes nothing; any other is taken as

@@ -11,22 +11,23 @@
 namespace tlv {
 
 // What stands in the list where no name could be taken.
-struct NameListProblem {
+struct NameListError {
     std::string_view text;  // as messages say it, after the list's name
 };
 
-inline constexpr NameListProblem empty_name_in_list{"an empty file name names no file"};
-inline constexpr NameListProblem list_unreadable{"could not be read to its end"};
+inline constexpr NameListError empty_name_in_list{"an empty file name names no file"};
+inline constexpr NameListError list_unreadable{"could not be read to its end"};
 
-// A name as given, byte for byte (the last one may lack its NUL), or a problem in its place.
-using ListedName = std::variant<std::string, NameListProblem>;
+// A name as given, byte for byte (the last one may lack its NUL), or a usage error in its
+// place.
+using ListedName = std::variant<std::string, NameListError>;
 
 class NameList {
 public:
     explicit NameList(std::istream& in) : in_(in) {}
 
-    // The next name or problem; none once the list is over. An empty name is a problem and
-    // the list goes on after it; a stream that fails before its end is one, and the last.
+    // The next name or usage error; none once the list is over. An empty name is a usage
+    // error and the list goes on after it; a stream that fails before its end is one, and the last.
     std::optional<ListedName> next();
 
 private:

@@ -116,10 +116,10 @@ public:
         object["length_note"] = note.empty() ? Json() : Json(note);
         json_.put(object);
     }
-    void fault(const TargetFile& file, int fault_code) override {
+    void fault(const TargetFile& file, int fault) override {
         if (json_.form() != JsonForm::lines) return;
         Json object = named(file);
-        object["fault"] = json_fault(fault_code);
+        object["fault"] = json_fault(fault);
         json_.put(object);
     }
     void finding(const TargetFile& file, const Finding& finding) override {
@@ -130,17 +130,17 @@ public:
         object["finding"] = json_finding(finding);
         json_.put(object);
     }
-    void checked_fault(const TargetFile& file, int fault_code) override {
+    void checked_fault(const TargetFile& file, int fault) override {
         Json object = named(file);
         object["ok"] = false;
-        object["fault"] = json_fault(fault_code);
+        object["fault"] = json_fault(fault);
         json_.put(object);
     }
     void checked_finding(const TargetFile& file, const Finding& finding) override {
         Json object = named(file);
         object["ok"] = finding_status(finding) == exit_status::done;
         object["finding"] = json_finding(finding);
-        // The one object of a folder named alone is its file's: the finding is told beside it.
+        // The one object of a folder named alone is its file's: the finding is said beside it.
         if (!json_.put(object)) say_finding(err_, file, finding);
     }
 
@@ -159,10 +159,10 @@ private:
 
 }  // namespace
 
-bool told_without_values(ReadReport& report, const TargetRead& read) {
+bool said_without_values(ReadReport& report, const TargetRead& read) {
     if (read.stored != nullptr) return false;
-    if (read.fault_code != 0) {
-        report.fault(read.file, read.fault_code);
+    if (read.fault != 0) {
+        report.fault(read.file, read.fault);
     } else {
         report.finding(read.file, *read.finding);
     }

@@ -23,7 +23,7 @@ struct ReadOptions {
 };
 
 // What a file read tells. Each command says of a file what is its to say; a fault is said on
-// standard error by the reading, and told here only as the forms give it a place.
+// standard error by the reading, and said here only as the forms give it a place.
 class ReadReport {
 public:
     virtual ~ReadReport() = default;
@@ -34,11 +34,11 @@ public:
                         bool all) = 0;
     // check: the rules broken, or ok.
     virtual void checked(const TargetFile& file, const StoredRecord& stored) = 0;
-    // A fault or a finding of show and get: told beside the values.
-    virtual void fault(const TargetFile& file, int fault_code) = 0;
+    // A fault or a finding of show and get: said beside the values.
+    virtual void fault(const TargetFile& file, int fault) = 0;
     virtual void finding(const TargetFile& file, const Finding& finding) = 0;
     // A fault or a finding of check: results of their own, "ok" or not.
-    virtual void checked_fault(const TargetFile& file, int fault_code) = 0;
+    virtual void checked_fault(const TargetFile& file, int fault) = 0;
     virtual void checked_finding(const TargetFile& file, const Finding& finding) = 0;
 };
 
@@ -49,9 +49,9 @@ std::unique_ptr<ReadReport> read_report(const ReadOptions& options, bool several
 
 struct TargetRead;
 
-// What show and get tell of a target that gave no values: its fault or its finding. False
+// What show and get say of a target that gave no values: its fault or its finding. False
 // when it gave values.
-bool told_without_values(ReadReport& report, const TargetRead& read);
+bool said_without_values(ReadReport& report, const TargetRead& read);
 
 // The rules a file's values break, each naming the parameter by its short name.
 std::vector<std::string> broken_rules(const StoredRecord& stored);

@@ -60,10 +60,10 @@ std::string shown_value(const ConfigRecord& record, int p, bool show_password) {
     return show_password ? password_glyphs(record.password(), U' ') : std::string(password_mask);
 }
 
-std::string fault_line(const std::string& shown, int fault_code) {
-    return shown + ": fault " + std::to_string(fault_code) + " (" + fault_meaning(fault_code) + ")";
+std::string fault_line(const std::string& shown, int fault) {
+    return shown + ": fault " + std::to_string(fault) + " (" + fault_meaning(fault) + ")";
 }
 
-std::string fault_line(const TargetFile& target, int fault_code) { return fault_line(target.shown, fault_code); }
+std::string fault_line(const TargetFile& target, int fault) { return fault_line(target.shown, fault); }
 
 }  // namespace tlv

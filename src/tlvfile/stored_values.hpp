@@ -38,9 +38,9 @@ std::string stored_number_text(int p, std::int16_t value);
 // hexadecimal digits, the password as ****** unless it is to be shown.
 std::string shown_value(const ConfigRecord& record, int p, bool show_password);
 
-// A file problem as one line: the fault number and what it means, after the file's name as
+// A file's fault as one line: the fault number and what it means, after the file's name as
 // messages show it.
-std::string fault_line(const std::string& shown, int fault_code);
-std::string fault_line(const TargetFile& target, int fault_code);
+std::string fault_line(const std::string& shown, int fault);
+std::string fault_line(const TargetFile& target, int fault);
 
 }  // namespace tlv

@@ -19,11 +19,11 @@ struct FoundFile {
 // make the file, say).
 struct NoFile {
     TargetFile file;
-    int fault_code = 0;
+    int fault = 0;
     std::string line;  // what messages say of it, the name first
 };
 
-// Something a folder holds that is not a file to read but is told all the same.
+// Something a folder holds that is not a file to read but is said all the same.
 struct Finding {
     enum class Kind {
         left_unread,  // another spelling of the configuration name than the one read
@@ -45,7 +45,7 @@ using Target = std::variant<FoundFile, NoFile, FoundFinding>;
 const TargetFile& file_of(const Target& target);
 
 // The status a finding gives a run: another spelling left unread is a rule broken (1), a
-// leftover is only told (0).
+// leftover is only said (0).
 int finding_status(const Finding& finding);
 // What the finding says, after its name.
 std::string finding_text(const Finding& finding);

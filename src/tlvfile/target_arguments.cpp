@@ -59,7 +59,7 @@ std::optional<std::string> TargetArguments::next_listed() {
             any_listed_ = true;
             return *name;
         }
-        *err_ << "tlvfile: " << list_source_ << ": " << std::get<NameListProblem>(*listed).text << "\n";
+        *err_ << "tlvfile: " << list_source_ << ": " << std::get<NameListError>(*listed).text << "\n";
         status_ = exit_status::usage_error;
     }
     list_over_ = true;

@@ -28,6 +28,10 @@ struct Route {
     std::vector<RouteStep> below;  // from the start down to the file's folder
 };
 
+// Whether the walk takes the identity of each folder on a target's route: what a later pass
+// compares to tell it reached the same folders. Readers need none.
+enum class RouteIdentities { left_out, taken };
+
 struct TargetFile {
     FileServices files;  // over the file's directory
     std::string name;    // matched there without regard to case

@@ -20,14 +20,14 @@ struct ReadTarget {
     }
     int operator()(const NoFile& none) const {
         err << "tlvfile: " << none.line << "\n";
-        return exit_status::worst(exit_status::fault, use({none.file, nullptr, nullptr, none.fault_code}));
+        return exit_status::worst(exit_status::fault, use({none.file, nullptr, nullptr, none.fault}));
     }
     int operator()(const FoundFile& found) const {
         StoredRecord stored;
-        const int fault_code = fault_of([&] { stored = read_stored_values(found.file); });
-        if (fault_code == 0) return use({found.file, nullptr, &stored});
-        err << "tlvfile: " << fault_line(found.file, fault_code) << "\n";
-        return exit_status::worst(exit_status::fault, use({found.file, nullptr, nullptr, fault_code}));
+        const int fault = fault_of([&] { stored = read_stored_values(found.file); });
+        if (fault == 0) return use({found.file, nullptr, &stored});
+        err << "tlvfile: " << fault_line(found.file, fault) << "\n";
+        return exit_status::worst(exit_status::fault, use({found.file, nullptr, nullptr, fault}));
     }
 };
 

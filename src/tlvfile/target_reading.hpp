@@ -19,7 +19,7 @@ struct TargetRead {
     const TargetFile& file;
     const Finding* finding = nullptr;      // the finding, when the target was one
     const StoredRecord* stored = nullptr;  // the values, when the file was read
-    int fault_code = 0;                    // why it gave none, when it was not a finding
+    int fault = 0;                         // why it gave none, when it was not a finding
 };
 
 // Reads every target of the selection and hands each to `use`, which prints it and gives any

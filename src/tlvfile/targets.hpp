@@ -14,10 +14,6 @@
 
 namespace tlv {
 
-// Whether the walk takes the identity of each folder on a target's route: what a later pass
-// compares to tell it reached the same folders. Readers need none.
-enum class RouteIdentities { left_out, taken };
-
 // The targets of a selection, one at each call of next(): the file arguments in the order
 // given, a wildcard argument standing for the files it matches where the shell does not
 // expand it (Windows), each name of files0_from as it is read; none given, config.tlv here

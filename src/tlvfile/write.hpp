@@ -5,19 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "tlvfile/given_values.hpp"
 #include "tlvfile/target_selection.hpp"
+#include "tlvfile/write_options.hpp"
 #include "tlvfile/write_report.hpp"
 
 namespace tlv {
-
-// The options that set and new share.
-struct WriteOptions {
-    ValueArguments values;
-    bool force = false;       // set: write a file longer than a record; new: replace an existing file
-    double wait_seconds = 0;  // how long the run may wait for files locked by another program
-    WriteOutput output;
-};
 
 struct SetRequest {
     TargetSelection targets;  // files and folders in the order given; none: config.tlv here

@@ -32,11 +32,10 @@ void put_values(const GivenValues& given, const ConfigRecord* stored, ConfigReco
         const GivenValue& value = given.values[p];
         const bool json_taken = value.json && !(stored != nullptr && holds_already(*value.json, p, *stored));
         if (json_taken && value.json->refusal) refusals.push_back(*value.json->refusal);
-        if (value.argument) {
-            store(record, p, *value.argument);
-        } else if (json_taken && !value.json->refusal) {
-            store(record, p, value.json->taken);
-        }
+        const TakenValue* taken = value.argument                          ? &*value.argument
+                                  : json_taken && !value.json->refusal ? &value.json->taken
+                                                                       : nullptr;
+        if (taken != nullptr) store(record, p, *taken);
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tlvfile/exit_status.hpp"
 #include "tlvfile/json_file_name.hpp"
 #include "tlvfile/json_forms.hpp"
 #include "tlvfile/json_output.hpp"
@@ -25,7 +24,7 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-// A file of another length may not be a configuration file at all: the user is told what the
+// A file of another length may not be a configuration file at all: the user is shown what the
 // write did to it, as show and check tell what they read.
 std::string written_length_note(long long length) {
     return length_note(length, "it now holds the whole record",
@@ -58,7 +57,7 @@ public:
                            for (const Refusal& refusal : refused.refusals) say(head(names) + refusal.line);
                        },
                        [&](const Faulted& faulted) {
-                           say((faulted.line.empty() ? fault_line(names.shown, faulted.fault_code) : faulted.line) +
+                           say((faulted.line.empty() ? fault_line(names.shown, faulted.fault) : faulted.line) +
                                "; " +
                                (faulted.written ? "the record was written"
                                 : faulted.torn  ? "the file may hold part of the new record"
@@ -149,7 +148,7 @@ private:
                        },
                        [&](const Faulted& faulted) {
                            object["written"] = faulted.written;
-                           object["fault"] = json_fault(faulted.fault_code);
+                           object["fault"] = json_fault(faulted.fault);
                        },
                        [&](const LeftLong& left) {
                            object["written"] = false;
@@ -192,26 +191,9 @@ private:
 
 }  // namespace
 
-int outcome_status(const WriteOutcome& outcome) {
-    if (std::holds_alternative<Planned>(outcome.state)) return exit_status::done;
-    if (std::holds_alternative<Refused>(outcome.state)) return exit_status::refusal;
-    return exit_status::fault;
-}
-
-bool outcome_written(const WriteOutcome& outcome, bool dry_run) {
-    if (const auto* planned = std::get_if<Planned>(&outcome.state)) return dry_run ? planned->plan.to_write : planned->written;
-    if (const auto* faulted = std::get_if<Faulted>(&outcome.state)) return faulted->written;
-    return false;
-}
-
 std::unique_ptr<WriteReport> write_report(const WriteOutput& output, bool several, const Streams& streams) {
     if (output.json_lines) return std::make_unique<JsonLinesReport>(output, several, streams);
     return std::make_unique<TextReport>(output, several, streams);
-}
-
-int run_status(int worst, bool any_written, const WriteOutput& output) {
-    if (worst == exit_status::done && any_written && output.exit_code) return exit_status::written;
-    return worst;
 }
 
 }  // namespace tlv

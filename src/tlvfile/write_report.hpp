@@ -59,7 +59,7 @@ struct Refused {
 
 // A fault: the target gave no file, or the file could not be read or written.
 struct Faulted {
-    int fault_code = 0;
+    int fault = 0;
     std::string line;     // the target's own line, when it is not the fault's
     bool written = false;  // the fault came after the record was written
     bool torn = false;     // a write that stopped part-way could not put the old bytes back
@@ -79,11 +79,6 @@ struct WriteOutcome {
     State state;
 };
 
-// The status the outcome gives: a refusal 1, a fault (a file left long, one existing) 2.
-int outcome_status(const WriteOutcome& outcome);
-// Whether the file was written (with a dry run: would be).
-bool outcome_written(const WriteOutcome& outcome, bool dry_run);
-
 class WriteReport {
 public:
     virtual ~WriteReport() = default;
@@ -95,9 +90,5 @@ public:
 // The printer of the run: JSON Lines, or text. `several`: several files were given, so each
 // change line names its file.
 std::unique_ptr<WriteReport> write_report(const WriteOutput& output, bool several, const Streams& streams);
-
-// The status of the whole run from the statuses of its files and whether any file was (or
-// would be) written.
-int run_status(int worst, bool any_written, const WriteOutput& output);
 
 }  // namespace tlv

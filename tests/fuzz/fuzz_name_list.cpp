@@ -60,7 +60,7 @@ std::vector<ListedName> expected_items(const std::string& bytes, bool fails) {
 bool same(const ListedName& a, const ListedName& b) {
     if (a.index() != b.index()) return false;
     if (const auto* name = std::get_if<std::string>(&a)) return *name == std::get<std::string>(b);
-    return std::get<NameListProblem>(a).text == std::get<NameListProblem>(b).text;
+    return std::get<NameListError>(a).text == std::get<NameListError>(b).text;
 }
 
 }  // namespace

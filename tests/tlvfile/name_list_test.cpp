@@ -23,7 +23,7 @@ std::vector<std::string> read_all(std::istream& in) {
         if (const std::string* name = std::get_if<std::string>(&*item)) {
             items.push_back(*name);
         } else {
-            items.push_back("! " + std::string(std::get<NameListProblem>(*item).text));
+            items.push_back("! " + std::string(std::get<NameListError>(*item).text));
         }
     }
     return items;

@@ -1,0 +1,26 @@
+// set's reading pass: every file read and planned before any is written, each closed again
+// once read.
+#pragma once
+
+#include <vector>
+
+#include "tlvfile/given_values.hpp"
+#include "tlvfile/kept_file.hpp"
+#include "tlvfile/target_selection.hpp"
+#include "tlvfile/write_report.hpp"
+
+namespace tlv {
+
+struct SetReading {
+    std::vector<KeptFile> kept;
+    bool refused = false;  // a value is refused for some file: none is written
+    bool several = false;  // the forms of several files: each change line names its file
+    int status = 0;        // of what could not be taken as a target
+};
+
+// The files of the selection read and planned. A file named twice (a folder and its file,
+// say) is kept once; a finding (another spelling left unread, a leftover of an interrupted
+// new) has nothing to write. With values refused whatever the file, nothing is read.
+SetReading read_set(const TargetSelection& targets, const GivenValues& given, bool force, const Streams& streams);
+
+}  // namespace tlv

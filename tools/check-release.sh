@@ -124,16 +124,26 @@ check_installed_programs() {
 }
 check "the installed tlvconfig and tlvfile give $version, and tlvfile new then show gives the values back" check_installed_programs
 
+# Each page as man shows it, with no locale, C and C.UTF-8: nothing on standard error.
 check_manuals() {
-  local page text
+  local page text locale
   for page in tlvconfig tlvfile; do
-    text="$(MANPATH="$root/usr/share/man" MANWIDTH=80 man -P cat "$page" 2>&1)" || fail "man $page: $text"
-    grep -q "^NAME" <<<"$text" || fail "man $page: $(head -5 <<<"$text")"
-    grep -qE "^ +$page +- " <<<"$text" || fail "man $page shows another page: $(head -5 <<<"$text")"
-    grep -qE "^$page $version " <<<"$text" || fail "man $page: footer $(tail -1 <<<"$text")"
+    for locale in unset C C.UTF-8; do
+      if [ "$locale" = unset ]; then
+        text="$(env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LANG -u LANGUAGE MANPATH="$root/usr/share/man" MANWIDTH=80 \
+          man -P cat "$page" 2>"$tmp/man.err")" || fail "man $page with no locale: $(cat "$tmp/man.err")"
+      else
+        text="$(env -u LANGUAGE LC_ALL="$locale" MANPATH="$root/usr/share/man" MANWIDTH=80 \
+          man -P cat "$page" 2>"$tmp/man.err")" || fail "man $page with LC_ALL=$locale: $(cat "$tmp/man.err")"
+      fi
+      [ ! -s "$tmp/man.err" ] || fail "man $page with the locale $locale warns: $(cat "$tmp/man.err")"
+      grep -q "^NAME" <<<"$text" || fail "man $page: $(head -5 <<<"$text")"
+      grep -qE "^ +$page +- " <<<"$text" || fail "man $page shows another page: $(head -5 <<<"$text")"
+      grep -qE "^$page $version " <<<"$text" || fail "man $page: footer $(tail -1 <<<"$text")"
+    done
   done
 }
-check "man shows both pages from the throwaway root, their headers naming $version" check_manuals
+check "man shows both pages from the throwaway root with no warning in any locale, their headers naming $version" check_manuals
 
 # The Ansible module where the package puts it, read by ansible-doc as Ansible finds it there.
 check_ansible_module() {

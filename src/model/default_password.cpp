@@ -12,8 +12,7 @@ DefaultPassword default_password_setting(const std::optional<std::string>& value
     // The record holds code page 437: "Ä" is one character there, as when it is typed.
     const std::optional<std::string> password = typed_text(*value);
     if (!password) {
-        return {"", std::string(default_password_variable) +
-                        " takes only printable characters with a code page 437 form"};
+        return {"", std::string(default_password_variable) + " " + untyped_reason(*value)};
     }
     if (!password_rule(*password)) {
         return {"", std::string(default_password_variable) +

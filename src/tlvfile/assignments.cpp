@@ -42,7 +42,7 @@ CheckedValue check_value(int p, std::string_view value) {
     }
     if (value.empty()) return {{}, "an empty value is not taken"};
     const std::optional<std::string> typed = typed_text(value);
-    if (!typed) return {{}, std::string(characters_taken(row.kind))};
+    if (!typed) return {{}, row.kind == Kind::text ? untyped_reason(value) : std::string(characters_taken(row.kind))};
     const std::string answer = typed_case(row.kind, *typed);
     for (const char c : answer) {
         if (!accepted_by_kind(row.kind, static_cast<unsigned char>(c))) {

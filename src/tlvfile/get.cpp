@@ -1,6 +1,9 @@
 // Printing the values of parameters, file by file as each is read.
 #include "tlvfile/get.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 #include <nlohmann/json.hpp>
 
 #include "tlvfile/assignments.hpp"
@@ -8,6 +11,7 @@
 #include "tlvfile/json_file_name.hpp"
 #include "tlvfile/json_output.hpp"
 #include "tlvfile/password_glyphs.hpp"
+#include "tlvfile/target_file.hpp"
 #include "tlvfile/target_reading.hpp"
 #include "tlvfile/text_escaping.hpp"
 
@@ -37,6 +41,14 @@ nlohmann::ordered_json values_object(const StoredRecord& stored, const std::vect
     return object;
 }
 
+// What a name that is no parameter's names on disk, if anything: get's files come with -f.
+std::string_view place_named(const std::string& name) {
+    const std::filesystem::path path = utf8_path(name);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(std::filesystem::status(path, ignored))) return "a folder";
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored)) ? "a file" : "";
+}
+
 }  // namespace
 
 int run_get(const GetRequest& request, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -44,6 +56,12 @@ int run_get(const GetRequest& request, std::istream& in, std::ostream& out, std:
     for (const std::string& name : request.names) {
         const int p = parameter_named(name);
         if (p == 0) {
+            const std::string_view place = place_named(name);
+            if (!place.empty()) {
+                err << "tlvfile: " << escaped_text(name) << ": " << place
+                    << ", not a parameter's name; a file or folder is given with -f\n";
+                return exit_status::trouble;
+            }
             err << "tlvfile: " << escaped_text(name) << ": no parameter is named so\n";
             return exit_status::trouble;
         }

@@ -58,9 +58,9 @@ fi
 # missing (measured with apt-get install --print-uris against a fresh system's packages).
 case "${1:-}" in
   --tests) who="the tests need"
-    cost="about 650 packages with what they depend on: 600 MB to download, 3.3 GB installed" ;;
+    cost="about 700 packages with what they depend on: 610 MB to download, 3.3 GB installed" ;;
   --release) who="making the release needs"
-    cost="about 175 packages with what they depend on: 220 MB to download, 1 GB installed" ;;
+    cost="about 240 packages with what they depend on: 250 MB to download, 1.4 GB installed" ;;
   --screenshot) who="taking the screenshots needs" cost="" ;;
   *) who="building tlvconfig and tlvfile needs"
     cost="about 115 packages with what they depend on: 115 MB to download, 430 MB installed" ;;

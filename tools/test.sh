@@ -14,7 +14,7 @@ set -uo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$source_dir"
 # What it costs, said once before anything is installed or built.
-echo "tools/test.sh: its build folders take about 2.5 GB in the clone (build/, build-sanitize/," \
+echo "tools/test.sh: its build folders take about 2 GB in the clone (build/, build-sanitize/," \
   "build-fuzz/, build-windows/, build-release/, dist/); the packages it needs are checked first" >&2
 tools/ensure-deps.sh --tests || exit
 jobs="${TEST_JOBS:-$(nproc 2>/dev/null || echo 2)}"

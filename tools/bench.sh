@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Measures the built tlvconfig beside dialog's input box in an 80 x 25 pseudo-terminal, and
-# tlvfile over a fleet of files beside cat, and writes the tables of the run into
-# bench/README.md (a tracked file). `--fleet` measures and writes only the fleet figure (no
-# dialog needed). What it needs is checked first: a run that cannot measure stops with a
-# message and status 2 and writes nothing.
+# tlvfile over a fleet of files beside cat and its parallel peers, and set over a fleet beside
+# dd, and writes the tables of the run into bench/README.md (a tracked file). `--fleet`
+# measures and writes only the fleet figures (no dialog needed). What it needs is checked
+# first: a run that cannot measure stops with a message and status 2 and writes nothing.
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$source_dir"
@@ -51,6 +51,12 @@ no_figures "$fleet" "the fleet figure"
 echo "$fleet"
 walk="$(bench/fleet_walk_bench.sh "$source_dir/build/tlvfile")"
 echo "$walk"
+peers="$(bench/fleet_peers_bench.sh "$source_dir/build/tlvfile")"
+no_figures "$peers" "the figures beside the parallel peers"
+echo "$peers"
+sets="$(bench/set_fleet_bench.sh "$source_dir/build/tlvfile")"
+no_figures "$sets" "the figures of set over a fleet"
+echo "$sets"
 {
   echo "$head_part"
   echo "$terminal_part"
@@ -66,6 +72,18 @@ echo "$walk"
   echo "$(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores, $(df -PT /tmp | awk 'NR == 2 { print $2 }') under /tmp."
   echo
   echo "$walk"
+  echo
+  echo "## Fleet beside its peers"
+  echo
+  echo "$(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores, $(df -PT /tmp | awk 'NR == 2 { print $2 }') under /tmp."
+  echo
+  echo "$peers"
+  echo
+  echo "## set over a fleet"
+  echo
+  echo "$(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores."
+  echo
+  echo "$sets"
 } > "$readme.new"
 mv "$readme.new" "$readme"
 echo "bench.sh: bench/README.md rewritten (git diff bench/README.md shows the change)" >&2

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The release artifacts checked as a user gets them: tools/release.sh run into dist/, then
 # the package's fields and file list, the package unpacked into a throwaway root and both
-# programs and manual pages used from there, lintian, the zip unpacked and both programs run
+# programs and manual pages used from there, the Ansible collection installed by
+# ansible-galaxy and found by Ansible in the package, lintian, the zip unpacked and both programs run
 # under Wine, the source tarball against the commit, and a second run from scratch in other
 # folders, from that tarball unpacked under a path with a blank, that must give the same bytes.
 set -uo pipefail
@@ -38,7 +39,10 @@ deb="dist/tlvconfig_${version}-1_amd64.deb"
 zip_name="tlvconfig-$version-windows-x86_64"
 zip="dist/$zip_name.zip"
 tarball="dist/tlvconfig-$version.tar.gz"
-artifacts=("$deb" "$zip" "$tarball" dist/SHA256SUMS)
+IFS=. read -r major minor <<<"$version"
+collection="dist/tlvconfig-fleet-$((10#$major)).$((10#$minor)).0.tar.gz"
+collection_dir=./usr/share/ansible/collections/ansible_collections/tlvconfig/fleet
+artifacts=("$deb" "$collection" "$zip" "$tarball" dist/SHA256SUMS)
 
 check_artifacts() {
   [ -n "$version" ] || fail "no project version in build-release/linux/CMakeCache.txt"
@@ -48,7 +52,7 @@ check_artifacts() {
     fail "SHA256SUMS lists: $(awk '{ print $2 }' dist/SHA256SUMS)"
   (cd dist && sha256sum --strict -c SHA256SUMS) || fail "SHA256SUMS does not match"
 }
-check "dist/ holds the three artifacts of $version and SHA256SUMS, which lists and matches them" check_artifacts
+check "dist/ holds the four artifacts of $version and SHA256SUMS, which lists and matches them" check_artifacts
 
 # The package's fields, from the project version and dpkg-shlibdeps.
 check_fields() {
@@ -57,7 +61,8 @@ check_fields() {
     dpkg-deb -f "$deb" | grep -qx "$field" || fail "no field $field"
   done
   dpkg-deb -f "$deb" Depends | grep -qE '^libc6 \(>= [0-9.]+\)(, |$)' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
-  dpkg-deb -f "$deb" Depends | grep -q 'libstdc++6' || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
+  # The C++ runtime is linked into both programs: the C library is all they need.
+  ! grep -qE 'libstdc\+\+|libgcc' <<<"$(dpkg-deb -f "$deb" Depends)" || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
   dpkg-deb -f "$deb" Maintainer | grep -qE '^.+ <[^@ ]+@[^@ ]+>$' || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
   local suggested
   for suggested in bash-completion man-db ansible-core; do
@@ -76,9 +81,11 @@ check_file_list() {
     awk '{ print "." $0 (index($0, "/usr/share/man/") == 1 ? ".gz" : "") }' "$manifest"
     printf '%s\n' ./usr/share/doc/tlvconfig/copyright ./usr/share/doc/tlvconfig/changelog.Debian.gz \
       ./usr/share/lintian/overrides/tlvconfig
+    tar -tzf "$collection" | grep -v '/$' | sed "s|^|$collection_dir/|"
   } | sort)"
   for path in ./usr/bin/tlvconfig ./usr/bin/tlvfile ./usr/share/man/man1/tlvconfig.1.gz ./usr/share/man/man1/tlvfile.1.gz \
-              ./usr/share/ansible/plugins/modules/tlvconfig.py; do
+              ./usr/share/ansible/plugins/modules/tlvconfig.py "$collection_dir/plugins/modules/tlvconfig.py" \
+              "$collection_dir/plugins/modules/tlvconfig_info.py" "$collection_dir/MANIFEST.json"; do
     grep -qx "$path" <<<"$wanted" || fail "the build installs no $path"
   done
   local listing files
@@ -156,6 +163,24 @@ check_ansible_module() {
 }
 check "ansible-doc shows the tlvconfig module from the package's modules folder" check_ansible_module
 
+# The collection as ansible-galaxy installs its tarball (offline, into a throwaway path): the
+# package's files, and both modules found by their full names where the package puts them.
+check_collection() {
+  local home="$tmp/galaxy home" name text
+  mkdir -p "$home"
+  : > "$home/ansible.cfg"
+  HOME="$home" ANSIBLE_CONFIG="$home/ansible.cfg" ANSIBLE_COLLECTIONS_PATH="$tmp/galaxy" \
+    ansible-galaxy collection install --offline -p "$tmp/galaxy" "$collection" >/dev/null || fail "ansible-galaxy cannot install $collection"
+  diff -r "$tmp/galaxy/ansible_collections" "$root/usr/share/ansible/collections/ansible_collections" ||
+    fail "the package's collection is not the tarball's as ansible-galaxy installs it"
+  for name in tlvconfig.fleet.tlvconfig tlvconfig.fleet.tlvconfig_info; do
+    text="$(HOME="$home" ANSIBLE_CONFIG="$home/ansible.cfg" ANSIBLE_COLLECTIONS_PATH="$root/usr/share/ansible/collections" \
+      ansible-doc "$name" 2>&1)" || fail "ansible-doc $name: $text"
+    grep -q "^> ${name^^} " <<<"$text" && grep -q '^= path' <<<"$text" || fail "ansible-doc $name: $(head -5 <<<"$text")"
+  done
+}
+check "ansible-galaxy installs the collection's tarball as the package holds it; ansible-doc finds both modules by full name" check_collection
+
 check_lintian() {
   lintian --fail-on error --info "$deb"
 }
@@ -222,14 +247,14 @@ check_from_tarball() {
     fail "the tarball's packaging/source-date holds $(cat "$tree/packaging/source-date"), not the commit's time"
   "$tree/tools/release.sh" --work "$tmp/tarball build" --out "$unpacked/dist" >"$tmp/tarball-release.log" 2>&1 ||
     { tail -20 "$tmp/tarball-release.log"; fail "tools/release.sh failed in the unpacked tarball"; }
-  [ "$(ls "$unpacked/dist" | sort)" = "$(printf '%s\n' "${deb#dist/}" "$zip_name.zip" SHA256SUMS | sort)" ] ||
+  [ "$(ls "$unpacked/dist" | sort)" = "$(printf '%s\n' "${deb#dist/}" "${collection#dist/}" "$zip_name.zip" SHA256SUMS | sort)" ] ||
     fail "from the tarball it made: $(ls "$unpacked/dist")"
-  for artifact in "$deb" "$zip"; do
+  for artifact in "$deb" "$collection" "$zip"; do
     cmp -s "$artifact" "$unpacked/dist/${artifact#dist/}" || fail "${artifact#dist/} from the tarball differs from the clone's"
   done
   (cd "$unpacked/dist" && sha256sum --strict -c SHA256SUMS) || fail "its SHA256SUMS does not match"
 }
-check "a second run of tools/release.sh, in other folders from the unpacked source tarball, makes the same package and zip, and no tarball" check_from_tarball
+check "a second run of tools/release.sh, in other folders from the unpacked source tarball, makes the same package, collection and zip, and no tarball" check_from_tarball
 
 (cd dist && ls -l "${artifacts[@]#dist/}" && cat SHA256SUMS)
 echo "release: $passed passed, $failed failed"

@@ -18,6 +18,9 @@ if [ "${1:-}" = "--release" ] || [ "${1:-}" = "--tests" ]; then
   command -v zip >/dev/null 2>&1 || need_packages+=(zip)
   command -v mandoc >/dev/null 2>&1 || need_packages+=(mandoc)
   command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || need_packages+=(g++-mingw-w64-x86-64-posix)
+  # The Ansible collection, built by ansible-galaxy (its file list by distlib, in order).
+  [ -x /usr/bin/ansible-galaxy ] || need_packages+=(ansible-core)
+  [ -d /usr/lib/python3/dist-packages/distlib ] || need_packages+=(python3-distlib)
 fi
 if [ "${1:-}" = "--tests" ]; then
   command -v tmux >/dev/null 2>&1 || need_packages+=(tmux)
@@ -38,6 +41,12 @@ if [ "${1:-}" = "--tests" ]; then
   command -v unzip >/dev/null 2>&1 || need_packages+=(unzip)
   # The Ansible module under Debian's engine.
   [ -x /usr/bin/ansible-playbook ] || need_packages+=(ansible-core)
+  # The community's checks of the collection, offline: ansible-test sanity over Debian's
+  # linters, and ansible-lint.
+  for tool in ansible-lint pylint pycodestyle yamllint; do
+    [ -x "/usr/bin/$tool" ] || need_packages+=("$tool")
+  done
+  [ -d /usr/lib/python3/dist-packages/voluptuous ] || need_packages+=(python3-voluptuous)
 fi
 # tools/screenshot.sh: an X server of its own, xterm, keys through X, xwd and ImageMagick,
 # and the Windows build under Wine.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the release artifacts in dist/: the Debian package, the Windows zip, the source
-# tarball and SHA256SUMS, the version taken from the CMake project version alone. Every build
+# Makes the release artifacts in dist/: the Debian package, the Ansible collection, the
+# Windows zip, the source tarball and SHA256SUMS, the version taken from the CMake project version alone. Every build
 # is made from scratch with the commit's time as SOURCE_DATE_EPOCH, its paths mapped away, and
 # every archive's members sorted with fixed times and owners, so two runs on one commit give
 # the same bytes.
@@ -83,6 +83,14 @@ package_version="$version-1"
 architecture="$(dpkg --print-architecture)"
 root="$work/deb/debian/tlvconfig"
 DESTDIR="$root" cmake --install "$work/linux" --prefix /usr >/dev/null
+# The Ansible collection, built by ansible-galaxy and installed by it where Ansible finds
+# collections (the writing module stays in plugins/modules too, by its short name).
+rm -rf "$work/collection"
+collection="$("$source_dir/tools/collection.sh" "$work/collection/stage" "$work/collection/out")"
+: > "$work/collection/ansible.cfg"
+HOME="$work/collection" ANSIBLE_HOME="$work/collection/.ansible" ANSIBLE_CONFIG="$work/collection/ansible.cfg" \
+  ANSIBLE_COLLECTIONS_PATH="$root/usr/share/ansible/collections" \
+  ansible-galaxy collection install --offline -p "$root/usr/share/ansible/collections" "$collection" >/dev/null
 
 # ---- the Debian package
 echo "== release: tlvconfig_${package_version}_$architecture.deb" >&2
@@ -139,6 +147,8 @@ deb="$out/tlvconfig_${package_version}_$architecture.deb"
 rm -f "$out"/tlvconfig[_-]* "$out/SHA256SUMS"
 artifacts=("$(basename "$deb")")
 dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" "$deb" >/dev/null
+cp "$collection" "$out/"
+artifacts+=("$(basename "$collection")")
 
 # ---- the Windows zip
 echo "== release: tlvconfig-$version-windows-x86_64.zip" >&2

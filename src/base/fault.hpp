@@ -13,6 +13,13 @@ public:
     int fault_code;
 };
 
+// The fault of a file that another program holds locked (fault 70, as any refused access):
+// the one a writer may wait out.
+class HeldByAnother : public Fault {
+public:
+    HeldByAnother();
+};
+
 // Fault numbers the services raise.
 namespace fault {
 inline constexpr int illegal_function_call = 5;
@@ -27,6 +34,8 @@ inline constexpr int disk_media_error = 72;
 inline constexpr int path_file_access_error = 75;
 inline constexpr int path_not_found = 76;
 }  // namespace fault
+
+inline HeldByAnother::HeldByAnother() : Fault(fault::permission_denied) {}
 
 // What a fault number means, for the report with which a run may end.
 const char* fault_meaning(int code);

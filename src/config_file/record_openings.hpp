@@ -46,6 +46,7 @@ public:
     void write(const ConfigRecord& record);
     RecordFile::WriteOutcome last_write() const { return file_.last_write(); }
     const FileIdentity& identity() const { return file_.identity(); }
+    ExactIdentity exact_identity() const { return file_.exact_identity(); }
 
 private:
     RecordFile file_;

@@ -11,6 +11,9 @@ namespace tlv {
 namespace {
 
 constexpr std::int64_t beep_ticks = 8;
+// Keys other than those never dropped that may wait behind a beep, as many as the PC's
+// keyboard buffer held; more are dropped, so that a paste into a full field costs one beep.
+constexpr std::size_t held_bound = 15;
 constexpr std::int64_t no_deadline = -1;
 
 std::string two_digits(int n) {
@@ -26,14 +29,37 @@ Console::Console(Platform& platform, std::vector<std::string> arguments)
 
 void Console::set_80_columns() { platform_.set_80_columns(); }
 
+Key Console::read_key() {
+    last_key_held_ = !held_.empty();
+    if (held_.empty()) return platform_.take_key();
+    const Key key = held_.front();
+    held_.pop_front();
+    if (!never_dropped(key)) --held_droppable_;
+    return key;
+}
+
 void Console::beep() {
     // The tone holds the caller for 8 ticks from its start, also where sounding it takes a
-    // while (the Windows console's tone); keys typed meanwhile stay queued.
+    // while (the Windows console's tone); keys typed meanwhile are held, within their bound,
+    // marked as having come during the beep.
     const std::int64_t end = now_tick() + beep_ticks;
     platform_.beep();
+    hold_waiting_keys();
     while (now_tick() < end) {
         platform_.present(screen_);
         platform_.wait(milliseconds_of_tick(end));
+        hold_waiting_keys();
+    }
+}
+
+void Console::hold_waiting_keys() {
+    for (Key key = platform_.take_key(); !key.none(); key = platform_.take_key()) {
+        if (never_dropped(key)) {
+            held_.push_back(key);
+        } else if (held_droppable_ < held_bound) {
+            held_.push_back(key);
+            ++held_droppable_;
+        }
     }
 }
 

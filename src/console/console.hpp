@@ -1,7 +1,9 @@
 // The seam the program is written against: screen, keyboard and timing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,8 +40,11 @@ public:
     void write_cell(int row, int column, int character, int attribute) {
         screen_.write_cell(row, column, character, attribute);
     }
-    // Never waits: none when no key is waiting.
-    Key read_key() { return platform_.take_key(); }
+    // Never waits: none when no key is waiting. Keys held while a beep sounded come first.
+    Key read_key();
+    // Whether the key read last came while a beep sounded (or was already waiting when it
+    // began): the field editor drops such a key quietly where it would beep again.
+    bool key_came_during_beep() const { return last_key_held_; }
     void beep();
     std::string command_tail() const;
 
@@ -63,11 +68,18 @@ private:
     std::int64_t now_tick() { return ticks_at(platform_.monotonic_ms()); }
     // Blocks until input, the given tick or the ticker's next due tick, whichever is first.
     void idle_until(std::int64_t tick);
+    // Takes what the backend has waiting into the keys held by the beep, within their bound.
+    void hold_waiting_keys();
 
     Platform& platform_;
     std::vector<std::string> arguments_;
     ScreenBuffer screen_;
     Ticker ticker_;
+    // The type-ahead behind a beep: at most `held_bound` keys that may be dropped, and every
+    // key that never is.
+    std::deque<Key> held_;
+    std::size_t held_droppable_ = 0;
+    bool last_key_held_ = false;
 };
 
 }  // namespace tlv

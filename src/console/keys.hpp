@@ -149,4 +149,18 @@ inline constexpr Key backspace = Key::character(key_code::backspace);
 inline constexpr Key ctrl_backspace = Key::character(key_code::ctrl_backspace);
 }  // namespace key
 
+// The keys that move between fields or end an answer (Enter, Esc, the arrows, Backspace,
+// Delete and Ctrl+Backspace, which does what Delete does): a bounded queue of waiting keys
+// never drops them, so that a burst of typing or a paste cannot lose the way out of a field.
+constexpr bool never_dropped(Key key) {
+    if (key.is_character()) {
+        const int code = key.code();
+        return code == key_code::enter || code == key_code::esc || code == key_code::backspace ||
+               code == key_code::ctrl_backspace;
+    }
+    const int scan_code = key.scan_code();
+    return scan_code == scan::up.plain || scan_code == scan::down.plain || scan_code == scan::left.plain ||
+           scan_code == scan::right.plain || scan_code == scan::del.plain;
+}
+
 }  // namespace tlv

@@ -1,7 +1,14 @@
-// The value texts of a new configuration.
+// The value texts of a new configuration, and a value text as its field shows it.
 #include "model/value_texts.hpp"
 
 namespace tlv {
+
+std::string field_text(const Parameter& row, std::string_view text) {
+    std::string shown(text);
+    const auto width = static_cast<std::size_t>(row.width);
+    if (shown.size() < width) shown.resize(width, ' ');
+    return shown;
+}
 
 ParameterTexts default_value_texts(std::string_view default_password) {
     ParameterTexts texts;

@@ -18,6 +18,7 @@
 #include "model/version.hpp"
 #include "program/main_sequence.hpp"
 #include "system/last_word.hpp"
+#include "system/process_guard.hpp"
 #include "system/process_inputs.hpp"
 #include "system/program_output.hpp"
 
@@ -65,6 +66,7 @@ namespace {
 
 int run(int argc, char** argv) {
     using namespace tlv;
+    report_writes_past_the_size_limit();
     // These tails alone are answered before anything else: no terminal, no file.
     std::vector<std::string> arguments = program_arguments(argc, argv);
     if (!arguments.empty()) arguments.erase(arguments.begin());  // the program's name

@@ -58,7 +58,10 @@ FieldAnswer edit_field(Console& console, std::string_view prompt, int width, Kin
             } else if (code >= 32 && key.is_character()) {
                 if (!accepted_by_kind(kind, code)) continue;
                 if (answer.size() == full) {
-                    console.beep();
+                    // One beep for a burst: a character that came while the beep for the one
+                    // before still sounded is dropped quietly, so a paste cannot stall the
+                    // editor for a beep per character.
+                    if (!console.key_came_during_beep()) console.beep();
                     continue;
                 }
                 answer += typed;

@@ -77,10 +77,7 @@ void show_labels(Console& console, int listed_count) {
 
 void show_value(Console& console, const ListPosition& at, const Parameter& row, std::string_view text) {
     console.move_cursor(at.row, at.bracket_column + 1);
-    std::string shown(text);
-    const auto width = static_cast<std::size_t>(row.width);
-    if (shown.size() < width) shown.resize(width, ' ');
-    console.show_text(shown);
+    console.show_text(field_text(row, text));
 }
 
 void show_values(Console& console, int listed_count, const ParameterTexts& value_text) {

@@ -45,6 +45,8 @@ FolderHandle open_folder(const std::filesystem::path& path, Error& error);
 // The folder of that name in the held one, held the same way and reached from it, however
 // deep it lies; a link is not followed (POSIX).
 FolderHandle open_folder_below(const Folder& parent, std::string_view name, Error& error);
+// The folder a symbolic link of that name in the held one leads to, held the same way.
+FolderHandle open_folder_through_link(const Folder& parent, std::string_view name, Error& error);
 // Every entry but "." and "..", each with what it is, a link not followed; a listing that
 // stops part-way is an error, for it would answer for names it never saw.
 Error read_entries(const Folder& folder, std::vector<FolderEntry>& entries);
@@ -88,6 +90,8 @@ Opening give_name(const Folder& folder, File& file, std::string_view name);
 // Takes away what create_unnamed made, when it never got its name.
 void discard_unnamed(const Folder& folder, File& file) noexcept;
 Error flush_folder(const Folder& folder);
+// Which folder is held, exactly; zeros when the system will not say.
+ExactIdentity exact_identity(const Folder& folder);
 
 // What an open file is.
 struct FileFacts {
@@ -97,8 +101,11 @@ struct FileFacts {
     std::uint64_t size = 0;
 };
 FileFacts facts_of(const File& file);
-// Makes an opened file the program's: blocking again, and for editing locked against every
-// other editor, however it locks, over the first `record_length` bytes at least.
+// Which file is open, exactly; zeros when the system will not say.
+ExactIdentity exact_identity(const File& file);
+// Makes an opened regular file the program's: for editing blocking again and locked against
+// every other editor, however it locks, over the first `record_length` bytes at least; for
+// reading as it was opened, for no read of a regular file waits.
 Error take_over(File& file, Purpose purpose, std::uint64_t record_length);
 
 struct Transfer {

@@ -3,6 +3,7 @@
 // cannot spell every name or password a user types.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ std::optional<std::string> environment_value(const char* name);
 
 // Whether standard input is a terminal (a console on Windows).
 bool standard_input_is_terminal();
+
+// One read of standard input: what is there, up to `size` bytes, waiting only while nothing
+// is; 0 at its end, -1 when it fails.
+long long read_standard_input(char* data, std::size_t size);
 
 // The files a file argument names. Where the shell leaves wildcards to the program (Windows),
 // a `*` or `?` in the argument's last part stands for the names it matches in that folder,

@@ -1,6 +1,6 @@
 // The record buffer and the fields laid over it, and every rule of a record file, the same on
 // each platform over its primitives: the order of an opening (look, create or open, check,
-// lock, look again), the narrowing of its access, the save's check that the name still holds
+// lock), the narrowing of its access, the save's check that the name still holds
 // the file, the put-back of a failed write, the created file's removal, and the making of a
 // new file whole before it has its name.
 #include "system/record_file.hpp"
@@ -68,11 +68,12 @@ Opened open_narrowing(const native_io::Folder& folder, std::string_view name, Pu
 }
 
 // What was opened, checked on the open file, whatever the name led to: a regular file only.
-FileIdentity checked_identity(const native_io::File& file) {
+// Its identity and length, from that one status.
+native_io::FileFacts checked_facts(const native_io::File& file) {
     const native_io::FileFacts facts = native_io::facts_of(file);
     if (facts.error != 0) native_io::raise_native_fault(facts.error);
     if (!facts.regular) throw Fault(fault::path_file_access_error);
-    return facts.identity;
+    return facts;
 }
 
 }  // namespace
@@ -93,12 +94,35 @@ FileServices FileServices::folder_below(std::string_view name) const {
     return FileServices(std::move(opened), error);
 }
 
+ExactIdentity FileServices::folder_identity() const {
+    return folder_ ? native_io::exact_identity(*folder_) : ExactIdentity{};
+}
+
+FileServices FileServices::folder_through_link(std::string_view name) const {
+    if (!folder_) return FileServices(nullptr, folder_error_);
+    native_io::Error error = 0;
+    native_io::FolderHandle opened = native_io::open_folder_through_link(*folder_, name, error);
+    return FileServices(std::move(opened), error);
+}
+
+void FileServices::check_held() const { folder(); }
+
+bool FileServices::names_a_link(std::string_view name) const { return native_io::look(folder(), name).link; }
+
 void FileServices::read_listing() {
     folder();  // a folder not held raises its fault
     listing_ = std::make_shared<const FolderListing>(FolderListing::read(folder_));
 }
 
 bool FileServices::names_a_folder(std::string_view name) const { return native_io::look(folder(), name).folder; }
+
+FileServices::NameHolds FileServices::holds(std::string_view name) const {
+    const native_io::NameLook named = native_io::look(folder(), name);
+    if (named.error != 0) return NameHolds::other;
+    if (!named.target_exists) return NameHolds::nothing;
+    if (named.regular) return NameHolds::file;
+    return named.folder ? NameHolds::folder : NameHolds::other;
+}
 
 const native_io::Folder& FileServices::folder() const {
     if (!folder_) native_io::raise_native_fault(folder_error_);
@@ -134,8 +158,11 @@ RecordFile FileServices::open_record_file(std::string_view name, int record_leng
         native_io::Opening created = native_io::create_new(here, name);
         if (created.file) {
             RecordFile::Place place{folder_, std::string(name), {}, false};
+            std::uint64_t size = 0;
             try {
-                place.identity = checked_identity(*created.file);
+                const native_io::FileFacts facts = checked_facts(*created.file);
+                place.identity = facts.identity;
+                size = facts.size;
                 if (const native_io::Error error = native_io::take_over(*created.file, Purpose::editing, record_length)) {
                     native_io::raise_native_fault(error);
                 }
@@ -144,7 +171,7 @@ RecordFile FileServices::open_record_file(std::string_view name, int record_leng
                 native_io::remove_created(here, name, created.file.get(), place.identity, true);
                 throw;
             }
-            return RecordFile(std::move(created.file), std::move(place), record_length, Access::read_write,
+            return RecordFile(std::move(created.file), std::move(place), size, record_length, Access::read_write,
                               fault::path_file_access_error, true);
         }
         if (!created.name_taken) native_io::raise_native_fault(created.error);
@@ -164,33 +191,53 @@ RecordFile FileServices::open_existing_record_file(std::string_view name, int re
 
 RecordFile FileServices::open_found(std::string_view name, int record_length, bool editing) const {
     if (record_length < 1) throw Fault(fault::illegal_function_call);
+    const Purpose purpose = editing ? Purpose::editing : Purpose::reading;
+    // A regular file under exactly that name is the one the find would take first: opened
+    // without reading the folder, when no listing was read to find names in.
+    if (!listing_) {
+        const native_io::NameLook named = native_io::look(folder(), name);
+        if (named.error == 0 && named.target_exists && named.regular) {
+            return open_looked(name, named, record_length, purpose);
+        }
+    }
     std::string stored = find_file(name);
     if (stored.empty()) {
         if (!name_taken(name)) throw Fault(fault::file_not_found);
         stored = std::string(name);  // not a regular file: refused by the look
     }
-    return open_named(stored, record_length, editing ? Purpose::editing : Purpose::reading);
+    return open_named(stored, record_length, purpose);
 }
 
 // A file that exists: looked at before it is opened, so that nothing but a regular file is
-// ever opened; checked again on the open file and its name looked at again, for a name
-// swapped in between.
+// ever opened, and checked again on the open file, for a name swapped in between. The file
+// opened is the one the look passed (the same identity), reached by a name the look passed
+// (a link not followed unless it was the user's own; one swapped in is refused by the
+// opening): a reading needs no second look at the name.
 RecordFile FileServices::open_named(std::string_view name, int record_length, Purpose purpose) const {
+    const native_io::NameLook named = native_io::look(folder(), name);
+    return open_looked(name, named, record_length, purpose);
+}
+
+RecordFile FileServices::open_looked(std::string_view name, const native_io::NameLook& named, int record_length,
+                                     Purpose purpose) const {
     const native_io::Folder& here = folder();
-    const native_io::NameLook named = native_io::look(here, name);
     // A look that was refused (a folder whose names may be read but not reached) says why.
     if (named.error != 0) native_io::raise_native_fault(named.error);
     if (!named.exists) throw Fault(fault::path_not_found);
     check_look(named);
     Opened opened = open_narrowing(here, name, purpose, named.link);
-    RecordFile::Place place{folder_, std::string(name), checked_identity(*opened.file), named.link};
-    if (!(place.identity == named.identity)) throw Fault(fault::path_file_access_error);
+    const native_io::FileFacts facts = checked_facts(*opened.file);
+    if (!(facts.identity == named.identity)) throw Fault(fault::path_file_access_error);
     if (const native_io::Error error = native_io::take_over(*opened.file, purpose, record_length)) {
         native_io::raise_native_fault(error);
     }
-    RecordFile file(std::move(opened.file), std::move(place), record_length, opened.access, opened.refused_write_fault,
-                    false);
-    if (!file.still_named()) throw Fault(fault::path_file_access_error);
+    RecordFile::Place place{folder_, std::string(name), facts.identity, named.link};
+    RecordFile file(std::move(opened.file), std::move(place), facts.size, record_length, opened.access,
+                    opened.refused_write_fault, false);
+    // A lock is taken only for editing, and the name may have been given to another file
+    // before it was: the locked file must still be the one named. A reading takes no lock, so
+    // the identity that matched the look is enough.
+    if (purpose == Purpose::editing && !file.still_named()) throw Fault(fault::path_file_access_error);
     return file;
 }
 
@@ -227,10 +274,11 @@ FileServices::Creation FileServices::create_with_record(std::string_view name, s
 
 RecordFile::RecordFile() = default;
 RecordFile::RecordFile(int record_length) : buffer_(static_cast<std::size_t>(std::max(record_length, 0)), '\0') {}
-RecordFile::RecordFile(native_io::FileHandle file, Place place, int record_length, Access access,
+RecordFile::RecordFile(native_io::FileHandle file, Place place, std::uint64_t size, int record_length, Access access,
                        int refused_write_fault, bool created)
     : file_(std::move(file)),
       place_(std::move(place)),
+      size_(size),
       buffer_(static_cast<std::size_t>(record_length), '\0'),
       access_(access),
       refused_write_fault_(refused_write_fault),
@@ -241,8 +289,11 @@ RecordFile::~RecordFile() = default;
 
 bool RecordFile::is_open() const { return static_cast<bool>(file_); }
 
+ExactIdentity RecordFile::exact_identity() const { return file_ ? native_io::exact_identity(*file_) : ExactIdentity{}; }
+
 long long RecordFile::file_size() const {
     if (!is_open()) throw Fault(fault::device_fault);
+    if (size_) return static_cast<long long>(*size_);
     const native_io::FileFacts facts = native_io::facts_of(*file_);
     if (facts.error != 0) throw Fault(fault::device_fault);
     return static_cast<long long>(facts.size);
@@ -283,6 +334,7 @@ std::uint64_t RecordFile::size_before_write(int record) const {
 
 void RecordFile::write_record(int record) {
     const std::uint64_t size_before = size_before_write(record);
+    size_.reset();
     native_io::File& file = *file_;
     const std::uint64_t start = static_cast<std::uint64_t>(record - 1) * buffer_.size();
     // What the file holds there now, to put back if the write stops part-way; a file open for
@@ -321,6 +373,7 @@ void RecordFile::write_fields(int record, const std::vector<std::string>& field_
 
 void RecordFile::write_fields(int record, std::span<const std::size_t> fields) {
     const std::uint64_t size_before = size_before_write(record);
+    size_.reset();
     native_io::File& file = *file_;
     const std::uint64_t start = static_cast<std::uint64_t>(record - 1) * buffer_.size();
     struct Part {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,8 +39,9 @@ public:
     RecordFile();
     // A record buffer of its own, over no file: for making a record before it has a file.
     explicit RecordFile(int record_length);
-    RecordFile(native_io::FileHandle file, Place place, int record_length, Access access, int refused_write_fault,
-               bool created);
+    // `size` is the file's length as its opening found it.
+    RecordFile(native_io::FileHandle file, Place place, std::uint64_t size, int record_length, Access access,
+               int refused_write_fault, bool created);
     RecordFile(RecordFile&&) noexcept;
     RecordFile& operator=(RecordFile&&) noexcept;
     ~RecordFile();
@@ -50,7 +52,10 @@ public:
     WriteOutcome last_write() const { return last_write_; }
     // Which file is open, whatever its name now says.
     const FileIdentity& identity() const { return place_.identity; }
-    // The length of the open file, for telling a file of another length from a record.
+    // The same with its birth, for telling it from a file that took a freed number.
+    ExactIdentity exact_identity() const;
+    // The length of the open file, for telling a file of another length from a record: as the
+    // opening found it, and taken anew once this program has written to it.
     long long file_size() const;
     // How many of the record's bytes the last read found in the file (the rest read as zeros):
     // where a file's size says less than it gives, what was read tells what it holds.
@@ -102,6 +107,7 @@ private:
 
     native_io::FileHandle file_;
     Place place_;
+    std::optional<std::uint64_t> size_;  // the length found at the opening, until a write
     std::string buffer_;
     std::vector<Field> fields_;
     Access access_ = Access::read_write;
@@ -120,9 +126,18 @@ public:
 
     // Whether the folder is held: the path named a folder that could be opened.
     bool holds_folder() const { return static_cast<bool>(folder_); }
+    // Which folder is held, exactly; zeros when none is, or the system will not say.
+    ExactIdentity folder_identity() const;
     // The folder of that name in this one, opened relative to it however deep it lies, a link
     // not followed; its services fail with its fault when it cannot be opened.
     FileServices folder_below(std::string_view name) const;
+    // The folder a symbolic link of that name in this one leads to, as a path given through
+    // the link reaches it.
+    FileServices folder_through_link(std::string_view name) const;
+    // Raises the fault of a folder that could not be opened; nothing when it is held.
+    void check_held() const;
+    // Whether the name is a symbolic link (a reparse point), looked at without following it.
+    bool names_a_link(std::string_view name) const;
     // Reads the folder's entries once, from the folder held: from then on the openings find
     // their names in that listing, not by reading the folder again, so many files of one
     // folder cost one reading. Raises the fault of a folder that cannot be read.
@@ -131,6 +146,10 @@ public:
     const FolderListing* listing() const { return listing_.get(); }
     // Whether the name, a link to one followed, is a folder (whether or not it may be opened).
     bool names_a_folder(std::string_view name) const;
+    // What exactly that name holds, a link followed: nothing, a regular file, a folder, or
+    // something else (or a look that was refused).
+    enum class NameHolds { nothing, file, folder, other };
+    NameHolds holds(std::string_view name) const;
 
     // The stored name of the first regular file matching name without regard to case, or "":
     // from the listing when one was read, else from the folder read now.
@@ -171,6 +190,8 @@ private:
     RecordFile open_found(std::string_view name, int record_length, bool editing) const;
     const native_io::Folder& folder() const;
     RecordFile open_named(std::string_view name, int record_length, native_io::Purpose purpose) const;
+    RecordFile open_looked(std::string_view name, const native_io::NameLook& named, int record_length,
+                           native_io::Purpose purpose) const;
 
     std::shared_ptr<const native_io::Folder> folder_;
     native_io::Error folder_error_ = 0;

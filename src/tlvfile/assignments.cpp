@@ -9,7 +9,8 @@
 #include "base/text.hpp"
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/password_glyphs.hpp"
+#include "tlvfile/file_paths.hpp"
 #include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
@@ -80,22 +81,22 @@ Assignments read_assignments(const std::vector<std::string>& arguments) {
             const bool names_a_place = names_something(argument);
             const std::string message =
                 std::string("not NAME=VALUE") + (names_a_place ? "; a file or folder is given with -f" : "");
-            result.problems.push_back({escaped_text(argument) + ": " + message, argument, "", message});
+            result.refusals.push_back({escaped_text(argument) + ": " + message, argument, "", message});
             continue;
         }
         const std::string name = argument.substr(0, equals);
         const int p = parameter_named(name);
         if (p == 0) {
             const std::string message = "no parameter is named " + escaped_text(name);
-            result.problems.push_back({escaped_text(argument) + ": " + message, name, argument.substr(equals + 1), message});
+            result.refusals.push_back({escaped_text(argument) + ": " + message, name, argument.substr(equals + 1), message});
             continue;
         }
         // The password itself is never repeated in a message.
         const std::string shown = escaped_text(p == 1 ? name : argument);
         CheckedValue checked = check_value(p, std::string_view(argument).substr(equals + 1));
         if (!checked.problem.empty()) {
-            const std::string value = p == 1 ? "******" : argument.substr(equals + 1);
-            result.problems.push_back(
+            const std::string value = p == 1 ? std::string(password_mask) : argument.substr(equals + 1);
+            result.refusals.push_back(
                 {shown + ": " + checked.problem, std::string(parameter(p).short_name), value, checked.problem});
             continue;
         }
@@ -103,26 +104,6 @@ Assignments read_assignments(const std::vector<std::string>& arguments) {
         result.given[p] = true;
     }
     return result;
-}
-
-Assignments merged(Assignments under, const Assignments& over) {
-    for (int p = 1; p <= parameter_count; ++p) {
-        if (!over.given[p]) continue;
-        under.value[p] = over.value[p];
-        under.given[p] = true;
-    }
-    return under;
-}
-
-void store_values(ConfigRecord& record, const Assignments& values) {
-    for (int p = 1; p <= parameter_count; ++p) {
-        if (!values.given[p]) continue;
-        if (p == 1) {
-            record.set_password(values.value[p].password);
-        } else {
-            record.set_number(p, values.value[p].number);
-        }
-    }
 }
 
 }  // namespace tlv

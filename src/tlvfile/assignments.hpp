@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "config_file/config_record.hpp"
 #include "model/catalogue.hpp"
 
 namespace tlv {
@@ -44,16 +43,10 @@ struct Refusal {
 struct Assignments {
     std::array<TakenValue, parameter_count + 1> value;  // of the parameters given
     std::array<bool, parameter_count + 1> given{};
-    std::vector<Refusal> problems;  // one for each refused value
+    std::vector<Refusal> refusals;  // one for each refused value
 };
 
 // Every argument checked; a later one for the same parameter wins.
 Assignments read_assignments(const std::vector<std::string>& arguments);
-
-// The values given over those of `under`: a parameter given in both takes the one of `over`.
-Assignments merged(Assignments under, const Assignments& over);
-
-// Each value given into its field of the record.
-void store_values(ConfigRecord& record, const Assignments& values);
 
 }  // namespace tlv

@@ -4,15 +4,12 @@
 #include <istream>
 #include <ostream>
 
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/read_report.hpp"
 
 namespace tlv {
 
 struct CheckRequest {
-    TargetSelection targets;
-    bool json = false;
-    bool json_lines = false;
-    bool null_names = false;  // text: each name raw, followed by a NUL instead of ": "
+    ReadOptions read;  // no password is shown
 };
 
 // Each file as it is read: a line per problem, or one saying it is ok; with json an object

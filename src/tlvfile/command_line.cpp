@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "model/catalogue.hpp"
 #include "model/version.hpp"
@@ -81,7 +82,7 @@ void add_targets(CLI::App& command, TargetSelection& targets, bool positional) {
 }
 
 // What the targets given make a usage error of, or "".
-std::string targets_trouble(const TargetSelection& targets, const CLI::App& command) {
+std::string targets_usage_error(const TargetSelection& targets, const CLI::App& command) {
     if (any_empty(targets.files)) return empty_name;
     if (command.count("--files0-from") > 0) {
         if (targets.files0_from.empty()) return empty_name;
@@ -91,81 +92,104 @@ std::string targets_trouble(const TargetSelection& targets, const CLI::App& comm
 }
 
 // --json and --json-lines, which exclude each other.
-void add_json_output(CLI::App& command, bool& json, bool& json_lines, const std::string& json_help) {
-    CLI::Option* whole = command.add_flag("--json", json, json_help);
-    command.add_flag("--json-lines", json_lines, "print JSON Lines: one compact object a line for each file, as it is read")
+// The options of show, check and get: their files, their JSON forms and -0. `positional`:
+// the files are its arguments.
+void add_read_options(CLI::App& command, ReadOptions& options, bool positional, const std::string& json_help) {
+    add_targets(command, options.targets, positional);
+    CLI::Option* whole = command.add_flag("--json", options.json, json_help);
+    command
+        .add_flag("--json-lines", options.json_lines,
+                  "print JSON Lines: one compact object a line for each file, as it is read")
         ->excludes(whole);
+    command.add_flag("-0,--null", options.null_names,
+                     "print each file's name as it is, ended by a NUL instead of \": \"");
 }
 
-void add_null_names(CLI::App& command, bool& null_names) {
-    command.add_flag("-0,--null", null_names, "print each file's name as it is, ended by a NUL instead of \": \"");
-}
-
-void add_show_password(CLI::App& command, bool& show_password) {
-    command.add_flag("--show-password", show_password, "show the password instead of ******");
+// show and get show the password on request.
+void add_show_password(CLI::App& command, ReadOptions& options) {
+    command.add_flag("--show-password", options.show_password, "show the password instead of ******");
 }
 
 // What makes the request of a reading command: its targets, unless they are a usage error.
 template <typename Reading>
 std::function<std::string(Request&)> reading_finish(const CLI::App& command, std::shared_ptr<Reading> reading) {
     return [&command, reading](Request& request) {
-        const std::string trouble = targets_trouble(reading->targets, command);
-        if (trouble.empty()) request = *reading;
-        return trouble;
+        const std::string usage_error = targets_usage_error(reading->read.targets, command);
+        if (usage_error.empty()) request = *reading;
+        return usage_error;
     };
 }
 
 Command show_command(CLI::App& app, std::shared_ptr<ShowRequest> show) {
     CLI::App* command = app.add_subcommand("show", "print the sixteen values of files");
-    add_targets(*command, show->targets, true);
-    add_json_output(*command, show->json, show->json_lines,
-                    "print JSON: an object of the stored numbers, an array for several files");
-    add_null_names(*command, show->null_names);
-    add_show_password(*command, show->show_password);
+    add_read_options(*command, show->read, true, "print JSON: an object of the stored numbers, an array for several files");
+    add_show_password(*command, show->read);
     command->footer(statuses_help);
     return {command, reading_finish(*command, show)};
 }
 
 Command check_command(CLI::App& app, std::shared_ptr<CheckRequest> check) {
     CLI::App* command = app.add_subcommand("check", "check that files keep the bounds and the password rule");
-    add_targets(*command, check->targets, true);
-    add_json_output(*command, check->json, check->json_lines,
-                    "print JSON: an object per file, an array for several files");
-    add_null_names(*command, check->null_names);
+    add_read_options(*command, check->read, true, "print JSON: an object per file, an array for several files");
     command->footer(statuses_help);
     return {command, reading_finish(*command, check)};
 }
 
 Command get_command(CLI::App& app, std::shared_ptr<GetRequest> get) {
     CLI::App* command = app.add_subcommand("get", "print the values of the parameters named (none: all), one a line");
-    add_targets(*command, get->targets, false);
-    add_json_output(*command, get->json, get->json_lines,
-                    "print one JSON object of the stored numbers, an array for several files");
-    add_null_names(*command, get->null_names);
-    add_show_password(*command, get->show_password);
+    add_read_options(*command, get->read, false,
+                     "print one JSON object of the stored numbers, an array for several files");
+    add_show_password(*command, get->read);
     command->add_option("NAME", get->names, "parameters, in the order wanted; none: all sixteen as name=value");
     command->footer(names_help());
     return {command, reading_finish(*command, get)};
 }
 
-// The JSON document of values that set and new take.
-void add_json_input(CLI::App& command, std::string& json) {
-    command.add_option("--json", json, "take the values of a JSON object as show --json prints it (- for standard input)");
+// How long set and new may wait, for the whole run, for files another program holds locked.
+void add_wait(CLI::App& command, double& seconds) {
+    command.add_option("--wait", seconds, "wait up to SECONDS in all for files locked by another program (default 0)")
+        ->option_text("SECONDS")
+        ->check(CLI::NonNegativeNumber);
 }
 
-// What set and new say of each file.
-void add_write_output(CLI::App& command, WriteOutput& output) {
+// The options of set and new: the JSON document of values, what --force forces, and what
+// they say of each file.
+void add_write_options(CLI::App& command, WriteOptions& options, const std::string& force_help,
+                       const std::string& quiet_help) {
+    command.add_option("--json", options.values.json,
+                       "take the values of a JSON object as show --json prints it (- for standard input)");
+    command.add_flag("--force", options.force, force_help);
+    WriteOutput& output = options.output;
     command.add_flag("-n,--dry-run", output.dry_run, "write nothing; print what would change");
     command.add_flag("--diff", output.diff, "print each change as name: old -> new");
     command.add_flag("--json-lines", output.json_lines,
                      "print one JSON object a file: whether it was written and each change (nothing else)");
     command.add_flag("--exit-code", output.exit_code, "exit with status 3 when a file was written (or would be)");
     command.add_flag("--show-password", output.show_password, "show the password's change instead of ******");
+    command.add_flag("-q,--quiet", output.quiet, quiet_help);
+    add_wait(command, options.wait_seconds);
 }
 
 // What makes a usage error of the JSON document of set or new, or "".
-std::string json_input_trouble(const CLI::App& command, const std::string& json) {
+std::string json_input_usage_error(const CLI::App& command, const std::string& json) {
     return command.count("--json") > 0 && json.empty() ? empty_name : "";
+}
+
+// set's files in the order given, with -f and as arguments without = alike; the arguments
+// with = are its values.
+std::vector<std::string> files_in_order(const CLI::App& command, const CLI::Option& argument,
+                                        const std::vector<std::string>& arguments, std::vector<std::string>& values) {
+    std::vector<std::string> files;
+    const CLI::Option* file_option = command.get_option_no_throw("--file");
+    std::size_t next_file = 0;
+    std::size_t next_argument = 0;
+    for (const CLI::Option* option : command.parse_order()) {
+        if (option == file_option) files.push_back(file_option->results().at(next_file++));
+        if (option != &argument) continue;
+        const std::string& given = arguments.at(next_argument++);
+        (given.find('=') == std::string::npos ? files : values).push_back(given);
+    }
+    return files;
 }
 
 Command set_command(CLI::App& app, std::shared_ptr<SetRequest> set) {
@@ -173,51 +197,58 @@ Command set_command(CLI::App& app, std::shared_ptr<SetRequest> set) {
     // Files and folders with -f, -r and --files0-from as the reading commands take them; the
     // arguments are NAME=VALUE or, without =, files and folders too, all in the order given.
     add_targets(*command, set->targets, false);
-    add_json_input(*command, set->json);
-    add_write_output(*command, set->output);
-    command->add_flag("-q,--quiet", set->output.quiet, "say nothing of a file's length or of an unchanged file");
+    add_write_options(*command, set->write, "write a file longer than a record (36 bytes) all the same",
+                      "say nothing of a file's length or of an unchanged file");
     auto arguments = std::make_shared<std::vector<std::string>>();
     CLI::Option* argument = command->add_option(
         "ARGUMENT", *arguments, "NAME=VALUE (an argument with =), or a file or folder, in the order given with -f");
     command->footer(names_help());
     return {command, [command, set, arguments, argument](Request& request) {
-                // The files in the order given, with -f and as arguments alike.
-                std::vector<std::string> files;
-                const CLI::Option* file_option = command->get_option("--file");
-                std::size_t next_file = 0;
-                std::size_t next_argument = 0;
-                for (const CLI::Option* option : command->parse_order()) {
-                    if (option == file_option) files.push_back(file_option->results().at(next_file++));
-                    if (option != argument) continue;
-                    const std::string& given = arguments->at(next_argument++);
-                    (given.find('=') == std::string::npos ? files : set->assignments).push_back(given);
+                ValueArguments& values = set->write.values;
+                set->targets.files = files_in_order(*command, *argument, *arguments, values.assignments);
+                std::string usage_error = targets_usage_error(set->targets, *command);
+                if (usage_error.empty()) usage_error = json_input_usage_error(*command, values.json);
+                if (usage_error.empty() && values.assignments.empty() && values.json.empty()) {
+                    usage_error = "set needs NAME=VALUE or --json";
                 }
-                set->targets.files = files;
-                std::string trouble = targets_trouble(set->targets, *command);
-                if (trouble.empty()) trouble = json_input_trouble(*command, set->json);
-                if (trouble.empty() && set->assignments.empty() && set->json.empty()) {
-                    trouble = "set needs NAME=VALUE or --json";
-                }
-                if (trouble.empty()) request = *set;
-                return trouble;
+                if (usage_error.empty()) request = *set;
+                return usage_error;
             }};
 }
 
 Command new_command(CLI::App& app, std::shared_ptr<NewRequest> create) {
     CLI::App* command = app.add_subcommand("new", "write a new file: the values given, the defaults for the rest");
     command->add_option("-f,--file", create->file, "the configuration file (default: config.tlv here, in any letter case)");
-    add_json_input(*command, create->json);
-    command->add_flag("--force", create->force, "replace the values of an existing file (none that hold them)");
-    add_write_output(*command, create->output);
-    command->add_flag("-q,--quiet", create->output.quiet, "say nothing of the file's length or of an unchanged file");
-    command->add_option("NAME=VALUE", create->assignments, "values; they win over the JSON's");
+    add_write_options(*command, create->write, "replace the values of an existing file (none that hold them)",
+                      "say nothing of the file's length or of an unchanged file");
+    command->add_option("NAME=VALUE", create->write.values.assignments, "values; they win over the JSON's");
     command->footer(names_help());
     return {command, [command, create](Request& request) {
-                std::string trouble = command->count("--file") > 0 && create->file.empty() ? empty_name : "";
-                if (trouble.empty()) trouble = json_input_trouble(*command, create->json);
-                if (trouble.empty()) request = *create;
-                return trouble;
+                std::string usage_error = command->count("--file") > 0 && create->file.empty() ? empty_name : "";
+                if (usage_error.empty()) usage_error = json_input_usage_error(*command, create->write.values.json);
+                if (usage_error.empty()) request = *create;
+                return usage_error;
             }};
+}
+
+// A usage error: said with the way to the help, status 2.
+ParsedCommandLine usage_error(const std::string& what, std::ostream& err) {
+    err << "tlvfile: " << escaped_text(what) << "\n"
+        << "Run 'tlvfile --help' for the commands and their options.\n";
+    ParsedCommandLine parsed;
+    parsed.finished_status = exit_status::usage_error;
+    return parsed;
+}
+
+// The first word when it is no option and names no command: CLI11 would only say that a
+// command is missing.
+std::string unknown_command(int argc, const char* const* argv, const std::vector<Command>& commands) {
+    if (argc < 2 || argv[1][0] == '-') return "";
+    const std::string word = argv[1];
+    for (const Command& command : commands) {
+        if (command.app->get_name() == word) return "";
+    }
+    return "unknown command: " + word;
 }
 
 }  // namespace
@@ -227,42 +258,25 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     app.set_version_flag("--version", "tlvfile " + std::string(version));
     app.require_subcommand(1);
     app.footer(statuses_help);
-    const Command commands[] = {
-        show_command(app, std::make_shared<ShowRequest>()),
-        check_command(app, std::make_shared<CheckRequest>()),
-        get_command(app, std::make_shared<GetRequest>()),
-        set_command(app, std::make_shared<SetRequest>()),
+    const std::vector<Command> commands{
+        show_command(app, std::make_shared<ShowRequest>()),  check_command(app, std::make_shared<CheckRequest>()),
+        get_command(app, std::make_shared<GetRequest>()),    set_command(app, std::make_shared<SetRequest>()),
         new_command(app, std::make_shared<NewRequest>()),
     };
-
+    if (const std::string unknown = unknown_command(argc, argv, commands); !unknown.empty()) return usage_error(unknown, err);
     ParsedCommandLine parsed;
-    const auto usage_error = [&](const std::string& what) {
-        err << "tlvfile: " << escaped_text(what) << "\n"
-            << "Run 'tlvfile --help' for the commands and their options.\n";
-        parsed.finished_status = exit_status::trouble;
-        return parsed;
-    };
-    // CLI11 would only say that a command is missing.
-    if (argc > 1 && argv[1][0] != '-') {
-        const std::string word = argv[1];
-        bool known = false;
-        for (const Command& command : commands) known = known || command.app->get_name() == word;
-        if (!known) return usage_error("unknown command: " + word);
-    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& failure) {
-        if (failure.get_exit_code() == 0) {  // --help or --version
-            app.exit(failure, out, err);
-            parsed.finished_status = exit_status::done;
-            return parsed;
-        }
-        return usage_error(failure.what());
+        if (failure.get_exit_code() != 0) return usage_error(failure.what(), err);
+        app.exit(failure, out, err);  // --help or --version
+        parsed.finished_status = exit_status::done;
+        return parsed;
     }
     for (const Command& command : commands) {
         if (!command.app->parsed()) continue;
-        const std::string trouble = command.finish(parsed.request);
-        if (!trouble.empty()) return usage_error(trouble);
+        const std::string what = command.finish(parsed.request);
+        if (!what.empty()) return usage_error(what, err);
         break;
     }
     return parsed;

@@ -1,6 +1,6 @@
 # Bash completion for tlvfile: the commands, their options, the parameters' short names after
 # set, new and get (set and new as NAME=), and file names where files are taken (after -f,
-# --json, --files0-from).
+# --json, --files0-from; nothing after --wait).
 # Installed as share/bash-completion/completions/tlvfile.
 
 _tlvfile_files() {
@@ -27,6 +27,7 @@ _tlvfile() {
     fi
     case "$prev" in
         -f | --file | --json | --files0-from) _tlvfile_files "$cur"; return ;;
+        --wait) return ;;  # a number of seconds
         =)  # bash splits --files0-from=F at the "="; after NAME= a value: nothing to offer
             [[ "${COMP_WORDS[COMP_CWORD - 2]}" == --files0-from ]] && _tlvfile_files "$cur"
             return ;;
@@ -42,8 +43,8 @@ _tlvfile() {
         show) options="$reading --show-password" ;;
         check) options="$reading" ;;
         get) options="$reading --show-password" ;;
-        set) options="-f --file -r --recursive --files0-from --json -n --dry-run --diff --json-lines --exit-code --show-password -q --quiet --help" ;;
-        new) options="-f --file --json --force -n --dry-run --diff --json-lines --exit-code --show-password -q --quiet --help" ;;
+        set) options="-f --file -r --recursive --files0-from --json --force --wait -n --dry-run --diff --json-lines --exit-code --show-password -q --quiet --help" ;;
+        new) options="-f --file --json --force --wait -n --dry-run --diff --json-lines --exit-code --show-password -q --quiet --help" ;;
     esac
     if [[ "$cur" == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

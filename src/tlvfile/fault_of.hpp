@@ -1,5 +1,5 @@
 // The fault a piece of work on one file ended with, as a number: the file services' faults,
-// and an allocation that failed as fault 7, so that one file's trouble is one line.
+// and an allocation that failed as fault 7, so that one file's fault is one line.
 #pragma once
 
 #include <new>

@@ -6,17 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/read_report.hpp"
 
 namespace tlv {
 
 struct GetRequest {
-    TargetSelection targets;
+    ReadOptions read;
     std::vector<std::string> names;  // numbers or short names, in the order wanted; none for all sixteen
-    bool json = false;
-    bool json_lines = false;
-    bool null_names = false;  // text: each name raw, followed by a NUL instead of ": "
-    bool show_password = false;
 };
 
 // For each file as it is read: the values named, one a line as the screen writes values of

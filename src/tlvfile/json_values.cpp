@@ -94,11 +94,11 @@ public:
         return number(static_cast<std::int64_t>(std::min<number_unsigned_t>(value, beyond_range)),
                       std::to_string(value));
     }
-    bool number_float(number_float_t value, const string_t& text) override {
+    bool number_float(number_float_t, const string_t& text) override {
         if (!at_value()) return true;
         const std::optional<std::int64_t> whole = exact_whole(text);
-        // As the number prints, unless it would print as another (one too small to hold, as 0).
-        const std::string shown = value != 0 || whole ? escaped_text(Json(value).dump()) : escaped_text(text);
+        // As it was written: its floating form may be another number.
+        const std::string shown = escaped_text(text);
         if (!whole) return refuse_number("takes a whole number, not " + shown);
         return number(*whole, shown);
     }
@@ -133,7 +133,7 @@ public:
         p_ = parameter_by_short_name(key);
         if (p_ == 0) {
             const std::string message = "no parameter has this short name";
-            result.problems.push_back({shown_key + ": " + message, key, "", message});
+            result.refusals.push_back({shown_key + ": " + message, key, "", message});
             p_ = -1;
         }
         return true;
@@ -145,7 +145,7 @@ public:
         } else if (failure.id == 406 && depth_ == 1 && p_ == 1) {
             refuse("takes a string");
         } else if (!(failure.id == 406 && depth_ == 1 && p_ < 0)) {
-            result.trouble = name_ + ": not JSON: " + escaped_text(failure.what());
+            result.usage_error = name_ + ": not JSON: " + escaped_text(failure.what());
             return false;
         }
         // The parser cannot go on past it; the problem named is reason enough to write nothing.
@@ -197,7 +197,7 @@ private:
         return true;
     }
     void refuse(const std::string& why) {
-        result.problems.push_back({name_ + ": " + escaped_text(key_) + ": " + why, key_, p_ == 1 ? "******" : "", why});
+        result.refusals.push_back({name_ + ": " + escaped_text(key_) + ": " + why, key_, p_ == 1 ? std::string(password_mask) : "", why});
     }
 
     std::string name_;
@@ -222,58 +222,65 @@ std::string read_to_cap(std::istream& in, bool& failed) {
     return text;
 }
 
+// The document on standard input, or nothing with the reason in `why` (said after the name).
+std::optional<std::string> standard_input_text(const StandardInput& standard_input, bool& failed, std::string& why) {
+    if (standard_input.terminal) {
+        why = "a terminal, not a JSON document; give it through a pipe or a file";
+        return std::nullopt;
+    }
+    try {
+        return read_to_cap(standard_input.stream, failed);
+    } catch (const std::ios_base::failure&) {
+        failed = true;
+    }
+    return "";
+}
+
+// The document of the file named, the same way.
+std::optional<std::string> file_text(const std::string& source, bool& failed, std::string& why) {
+    const std::filesystem::path path(std::u8string(source.begin(), source.end()));
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        why = "cannot be read: a folder, not a JSON document";
+        return std::nullopt;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = std::string("cannot be read: ") + (errno != 0 ? std::strerror(errno) : "cannot be opened");
+        return std::nullopt;
+    }
+    try {
+        return read_to_cap(in, failed);
+    } catch (const std::exception&) {
+        // A read the stream library gives up on (a device, say) is a read that failed.
+        failed = true;
+    }
+    return "";
+}
+
 // The document's text, or nothing with the reason in `why` (said after the name).
 std::optional<std::string> text_of(const std::string& source, const StandardInput& standard_input, std::string& why) {
     bool failed = false;
-    std::string text;
-    if (source == "-") {
-        if (standard_input.terminal) {
-            why = "a terminal, not a JSON document; give it through a pipe or a file";
-            return std::nullopt;
-        }
-        try {
-            text = read_to_cap(standard_input.stream, failed);
-        } catch (const std::ios_base::failure&) {
-            failed = true;
-        }
-    } else {
-        const std::filesystem::path path(std::u8string(source.begin(), source.end()));
-        std::error_code ignored;
-        if (std::filesystem::is_directory(path, ignored)) {
-            why = "cannot be read: a folder, not a JSON document";
-            return std::nullopt;
-        }
-        errno = 0;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            why = std::string("cannot be read: ") + (errno != 0 ? std::strerror(errno) : "cannot be opened");
-            return std::nullopt;
-        }
-        try {
-            text = read_to_cap(in, failed);
-        } catch (const std::exception&) {
-            // A read the stream library gives up on (a device, say) is a read that failed.
-            failed = true;
-        }
-    }
+    const std::optional<std::string> text =
+        source == "-" ? standard_input_text(standard_input, failed, why) : file_text(source, failed, why);
+    if (!text) return std::nullopt;
     if (failed) {
         why = "cannot be read: cannot be read to its end";
         return std::nullopt;
     }
-    if (text.size() > json_document_cap) {
+    if (text->size() > json_document_cap) {
         why = "more than " + std::to_string(json_document_cap) + " bytes, too large for the values of one record";
         return std::nullopt;
     }
     return text;
 }
 
-}  // namespace
-
 JsonValues json_values_of(const std::string& text, const std::string& source) {
     const std::string name = source_name(source);
     ValuesReader reader(name);
     if (text.find('\0') != std::string::npos) {
-        reader.result.trouble = name + ": not JSON: it holds a NUL byte";
+        reader.result.usage_error = name + ": not JSON: it holds a NUL byte";
         return reader.result;
     }
     // The first byte that is not blank tells an object from anything else.
@@ -282,65 +289,57 @@ JsonValues json_values_of(const std::string& text, const std::string& source) {
         // Only a valid document is said to be no object; a broken one is not JSON.
         ValuesReader syntax(name);
         Json::sax_parse(text, &syntax);
-        if (syntax.result.trouble.empty()) syntax.result.trouble = name + ": not one JSON object of values";
-        syntax.result.problems.clear();
+        if (syntax.result.usage_error.empty()) syntax.result.usage_error = name + ": not one JSON object of values";
+        syntax.result.refusals.clear();
         syntax.result.value = {};
         return syntax.result;
     }
     Json::sax_parse(text, &reader);
-    if (!reader.result.trouble.empty()) {
-        reader.result.problems.clear();
+    if (!reader.result.usage_error.empty()) {
+        reader.result.refusals.clear();
         reader.result.value = {};
     }
     return reader.result;
 }
+
+}  // namespace
 
 JsonValues read_json_values(const std::string& source, const StandardInput& standard_input) {
     std::string why;
     const std::optional<std::string> text = text_of(source, standard_input, why);
     if (!text) {
         JsonValues result;
-        result.trouble = source_name(source) + ": " + why;
+        result.usage_error = source_name(source) + ": " + why;
         return result;
     }
     return json_values_of(*text, source);
 }
 
-Assignments json_assignments(const JsonValues& json, const ConfigRecord* stored, const std::string& source) {
-    Assignments result;
+JsonEntries checked_entries(const JsonValues& json, const std::string& source) {
+    JsonEntries entries;
     const std::string name = source_name(source);
     for (int p = 1; p <= parameter_count; ++p) {
         if (!json.value[p]) continue;
-        const JsonValue& entry = *json.value[p];
+        JsonEntry& entry = entries[p].emplace();
+        entry.as_written = *json.value[p];
         const Parameter& row = parameter(p);
-        const bool hexadecimal = row.kind == Kind::hexadecimal;
-        if (stored != nullptr) {
-            const bool same = p == 1 ? entry.password == password_glyphs(stored->password())
-                              : hexadecimal ? entry.number == static_cast<std::uint16_t>(stored->number(p))
-                                            : entry.number == stored->number(p);
-            if (same) continue;  // kept as it is
-        }
         std::string shown = std::string(row.short_name);
-        std::string value = "******";
+        std::string value(password_mask);
         std::string problem;
         if (p == 1) {
-            CheckedValue checked = check_value(p, entry.password);  // never repeated in a message
+            CheckedValue checked = check_value(p, entry.as_written.password);  // never repeated in a message
             problem = std::move(checked.problem);
-            result.value[p] = std::move(checked.value);
+            entry.taken = std::move(checked.value);
         } else {
             // Judged as the screen judges the number typed.
-            problem = bounds_refusal(row, entry.number);
-            result.value[p].number = static_cast<std::int16_t>(entry.number);
-            value = std::to_string(entry.number);
+            problem = bounds_refusal(row, entry.as_written.number);
+            entry.taken.number = static_cast<std::int16_t>(entry.as_written.number);
+            value = std::to_string(entry.as_written.number);
             shown += " " + value;
         }
-        if (!problem.empty()) {
-            result.problems.push_back({name + ": " + shown + ": " + problem, std::string(row.short_name), value, problem});
-            continue;
-        }
-        result.given[p] = true;
+        if (!problem.empty()) entry.refusal = Refusal{name + ": " + shown + ": " + problem, std::string(row.short_name), value, problem};
     }
-    return result;
+    return entries;
 }
 
 }  // namespace tlv

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "config_file/config_record.hpp"
 #include "model/catalogue.hpp"
 #include "tlvfile/assignments.hpp"
 
@@ -28,8 +27,8 @@ struct JsonValue {
 
 struct JsonValues {
     std::array<std::optional<JsonValue>, parameter_count + 1> value;
-    std::vector<Refusal> problems;  // keys and values refused
-    std::string trouble;                // the document could not be read, or is not one object
+    std::vector<Refusal> refusals;  // keys and values refused
+    std::string usage_error;        // the document could not be read, or is not one object
 };
 
 // Where the document given as "-" comes from.
@@ -43,12 +42,17 @@ struct StandardInput {
 // twice, a wrong type, a number that is not exactly a whole number, or one outside the
 // stored range is a problem naming its key. A NUL byte makes the document not JSON.
 JsonValues read_json_values(const std::string& source, const StandardInput& standard_input);
-// The same over a document's text, for the checks of its values.
-JsonValues json_values_of(const std::string& text, const std::string& source);
+// A JSON entry, checked once. An entry equal to what a file holds is kept there as it is,
+// unchecked, so that a printed object given back writes nothing; any other is taken as
+// checked (as the screen checks an answer), or refused.
+struct JsonEntry {
+    JsonValue as_written;            // to compare with what a file holds
+    TakenValue taken;                // when it is taken
+    std::optional<Refusal> refusal;  // why it is not, unless the file holds it already
+};
+using JsonEntries = std::array<std::optional<JsonEntry>, parameter_count + 1>;
 
-// The entries as values to store. An entry equal to what `stored` holds is left out, so the
-// stored bytes stay as they are, unchecked; every other one is checked as the screen checks
-// an answer. Without `stored` (a new record) every entry is checked.
-Assignments json_assignments(const JsonValues& json, const ConfigRecord* stored, const std::string& source);
+// The document's entries, each checked.
+JsonEntries checked_entries(const JsonValues& json, const std::string& source);
 
 }  // namespace tlv

@@ -4,6 +4,7 @@
 #include "config_file/record_codec.hpp"
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
+#include "model/value_texts.hpp"
 #include "tlvfile/password_glyphs.hpp"
 
 namespace tlv {
@@ -33,14 +34,15 @@ std::string line(int p, const std::string& value_column, const std::string& boun
 
 std::string parameter_listing(const StoredRecord& stored, bool show_password) {
     // The brackets' contents as the screen shows them (a zero byte shows blank there).
-    const std::string password = show_password ? password_glyphs(stored.record.password(), U' ') : "******";
+    const std::string password = show_password ? password_glyphs(stored.record.password(), U' ') : std::string(password_mask);
     // Six characters, whatever their UTF-8 length: the column stays aligned.
     std::string text = line(1, "[" + password + "]", "6 characters, no blanks",
                             stored_password_rule(stored.record.password()) ? "" : "breaks the password rule");
     for (int p = 2; p <= parameter_count; ++p) {
         const std::int16_t value = stored.record.number(p);
         const bool inside = within_bounds(parameter(p), value);
-        text += line(p, padded("[" + value_text_of(p, value) + "]", value_column_width),
+        // The brackets as the screen draws them: the field's whole width inside.
+        text += line(p, padded("[" + field_text(parameter(p), value_text_of(p, value)) + "]", value_column_width),
                      padded(bounds_text(p), bounds_column_width),
                      inside ? "" : "out of bounds, stored " + stored_number_text(p, value));
     }

@@ -4,16 +4,12 @@
 #include <istream>
 #include <ostream>
 
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/read_report.hpp"
 
 namespace tlv {
 
 struct ShowRequest {
-    TargetSelection targets;
-    bool json = false;
-    bool json_lines = false;
-    bool null_names = false;  // text: each name raw, followed by a NUL instead of ": "
-    bool show_password = false;
+    ReadOptions read;
 };
 
 // One block per file, headed by its name when there are several (or a tree); with json one

@@ -7,7 +7,6 @@
 #include "config_file/record_codec.hpp"
 #include "config_file/record_layout.hpp"
 #include "model/answer_rules.hpp"
-#include "tlvfile/fault_of.hpp"
 #include "tlvfile/password_glyphs.hpp"
 
 namespace tlv {
@@ -15,15 +14,6 @@ namespace tlv {
 StoredRecord read_stored_values(const TargetFile& target) {
     if (target.name.empty()) throw Fault(fault::path_not_found);
     return read_configuration(target.files, target.name);
-}
-
-int read_target(const Target& target, StoredRecord& stored, std::ostream& err) {
-    int fault_code = target.fault_code;
-    if (fault_code == 0) fault_code = fault_of([&] { stored = read_stored_values(target.file); });
-    if (fault_code != 0) {
-        err << "tlvfile: " << (target.trouble.empty() ? fault_line(target.file, fault_code) : target.trouble) << "\n";
-    }
-    return fault_code;
 }
 
 std::vector<int> out_of_bounds(const StoredRecord& stored) {
@@ -67,7 +57,7 @@ std::string bounds_text(int p) {
 std::string shown_value(const ConfigRecord& record, int p, bool show_password) {
     if (p != 1) return stored_number_text(p, record.number(p));
     // As the screen shows it: a zero byte blank.
-    return show_password ? password_glyphs(record.password(), U' ') : "******";
+    return show_password ? password_glyphs(record.password(), U' ') : std::string(password_mask);
 }
 
 std::string fault_line(const std::string& shown, int fault_code) {

@@ -15,9 +15,6 @@
 
 namespace tlv {
 
-// The record of one target of show or check into `stored`; a target that gave no file, or a
-// file that could not be read, is said on `err` and its fault returned (0 when it was read).
-int read_target(const Target& target, StoredRecord& stored, std::ostream& err);
 // Reads record 1 of the target without a lock and without creating anything; raises the
 // file's fault, fault 76 for an argument that names no file.
 StoredRecord read_stored_values(const TargetFile& target);

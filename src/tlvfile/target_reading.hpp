@@ -8,14 +8,16 @@
 
 #include "tlvfile/json_output.hpp"
 #include "tlvfile/stored_values.hpp"
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/target.hpp"
+#include "tlvfile/target_selection.hpp"
 
 namespace tlv {
 
 // What one target gave: a finding (no values, no fault), a fault (said on err already), or
 // the values read.
 struct TargetRead {
-    const Target& target;
+    const TargetFile& file;
+    const Finding* finding = nullptr;      // the finding, when the target was one
     const StoredRecord* stored = nullptr;  // the values, when the file was read
     int fault_code = 0;                    // why it gave none, when it was not a finding
 };
@@ -25,10 +27,5 @@ struct TargetRead {
 // status, what `use` gave and what could not be taken as a target.
 int read_each_target(const TargetSelection& selection, std::istream& in, std::ostream& err,
                      const std::function<int(const TargetRead&)>& use);
-
-// What show and get say of a target that gave no values: a finding on err (a leftover is
-// check's to tell), and with JSON Lines the finding's or the fault's object. True when the
-// target gave no values.
-bool told_without_values(const TargetRead& read, JsonOutput& json, std::ostream& err);
 
 }  // namespace tlv

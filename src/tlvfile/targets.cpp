@@ -1,76 +1,140 @@
-// Walking file, folder and tree arguments to the files to read, each target handed on as it
-// is reached and only the folders on the current path held.
+// Walking file, folder and tree arguments to the files to read, a target at a time, only the
+// folders on the current path held.
 #include "tlvfile/targets.hpp"
 
+#include <deque>
 #include <list>
 #include <utility>
 
 #include "base/fault.hpp"
 #include "config_file/record_layout.hpp"
 #include "system/folder_listing.hpp"
-#include "tlvfile/stored_values.hpp"
+#include "system/process_inputs.hpp"
+#include "tlvfile/file_paths.hpp"
+#include "tlvfile/folder_route.hpp"
+#include "tlvfile/folder_targets.hpp"
+#include "tlvfile/target_arguments.hpp"
 #include "tlvfile/text_escaping.hpp"
 
 namespace tlv {
 
 namespace {
 
-// The private names a new file has before it takes its own (see the openings of new).
-constexpr std::string_view leftover_prefix = ".tlv-new.";
-
 // How many folders named last are kept open with their listings.
 constexpr std::size_t kept_folders = 8;
-
-// A file made here from a folder and a name: named by its path in messages and in JSON.
-TargetFile made_file(FileServices files, const std::filesystem::path& folder, const std::string& name) {
-    const std::string path = shown_path(folder / utf8_path(name));
-    return {std::move(files), name, escaped_text(path), path};
-}
-
-// A file found: nothing to say of it.
-Target found(TargetFile file) { return {std::move(file), 0, "", {}}; }
-
-// An argument that gave no file, for the fault that says why.
-Target troubled(TargetFile file, int fault_code) {
-    std::string line = fault_line(file, fault_code);
-    return {std::move(file), fault_code, std::move(line), {}};
-}
 
 // A folder, opened, and its listing once it was asked for.
 struct Place {
     FileServices files;   // the folder held; failing with its fault when it could not be opened
+    Route route;          // how it was reached
     bool listed = false;  // its listing was read, or tried
     int fault_code = 0;   // why the folder could not be opened or read
 };
+
+// The place with its listing, read the first time any of its names is asked for.
+Place& listed(Place& place) {
+    if (!place.listed) {
+        place.listed = true;
+        try {
+            place.files.read_listing();
+        } catch (const Fault& failure) {
+            place.fault_code = failure.fault_code;
+        }
+    }
+    return place;
+}
+
+std::string key_of(const std::filesystem::path& folder) { return utf8_text(folder.empty() ? "." : folder); }
 
 }  // namespace
 
 class TargetWalk::Walker {
 public:
-    explicit Walker(TargetVisit visit) : visit_(std::move(visit)) {}
+    // The arguments made of `given`, as one of TargetArguments' constructors takes them.
+    template <typename... Given>
+    Walker(bool recursive, RouteIdentities identities, Given&&... given)
+        : arguments_(std::forward<Given>(given)...), recursive_(recursive), identities_(identities) {}
 
-    void add(const TargetArgument& argument) {
-        if (argument.text.empty()) {
-            if (argument.tree) {
-                add_tree({}, opened({}), argument.text);
-            } else {
-                add_file(argument.text);
+    std::optional<Target> next() {
+        while (true) {
+            if (!pending_.empty()) {
+                Target target = std::move(pending_.front());
+                pending_.pop_front();
+                return target;
             }
-            return;
-        }
-        const std::filesystem::path path = utf8_path(argument.text);
-        const std::shared_ptr<Place> folder = folder_at(path);
-        if (!folder) {
-            add_file(argument.text);
-        } else if (argument.tree) {
-            add_tree(path, folder, argument.text);
-        } else {
-            add_folder(path, *folder, false);
+            if (tree_) {
+                walk_tree();
+                continue;
+            }
+            const std::optional<std::string> argument = arguments_.next();
+            if (!argument) return std::nullopt;
+            begin(*argument);
         }
     }
 
+    int status() const { return arguments_.status(); }
+
 private:
-    static std::string key_of(const std::filesystem::path& folder) { return utf8_text(folder.empty() ? "." : folder); }
+    // A folder's folders still to be walked, as the tree walk holds them.
+    struct Level {
+        std::filesystem::path folder;
+        Place place;
+        std::vector<std::string> folders;  // below it, still to be walked from `next`
+        std::size_t next = 0;
+        RouteStep step;  // how it was reached from the level above
+    };
+    struct Tree {
+        std::shared_ptr<Place> root;
+        std::string argument;
+        Route route;               // of the root
+        std::vector<Level> path;   // from the root to where the walk is
+        bool any = false;          // a configuration file was found
+    };
+
+    void begin(const std::string& argument) {
+        if (argument.empty()) {
+            if (recursive_) {
+                begin_tree({}, opened({}), argument);
+            } else {
+                add_file(argument);
+            }
+            return;
+        }
+        const std::filesystem::path path = utf8_path(argument);
+        // The exact name of a regular file in a folder that opens: that file, its folder not read.
+        if (const std::shared_ptr<Place> parent = parent_of_file(path)) {
+            pending_.push_back(FoundFile{named_file(argument, parent->files, parent->route)});
+            return;
+        }
+        const std::shared_ptr<Place> folder = folder_at(path);
+        if (!folder) {
+            add_file(argument);
+        } else if (recursive_) {
+            begin_tree(path, folder, argument);
+        } else {
+            add_folder(path, *folder, false, folder->route);
+        }
+    }
+
+    // The folder at the path ("" is here): opened whole, or with identities a part at a time,
+    // from its parent's folder when that is kept.
+    Place place_at(const std::filesystem::path& folder) {
+        if (identities_ == RouteIdentities::left_out) return {FileServices{folder.empty() ? "." : folder}, {folder, {}, {}}};
+        const std::string name = utf8_text(folder.filename());
+        const bool below_parent = folder.has_relative_path() && !folder.parent_path().empty() &&
+                                  folder.parent_path() != folder.root_path() && name != "" && name != "." && name != "..";
+        if (!below_parent) {
+            RoutedFolder routed = open_by_parts(roots_, folder);
+            return {std::move(routed.files), std::move(routed.route)};
+        }
+        const std::shared_ptr<Place> parent = opened(folder.parent_path());
+        RoutedFolder routed = open_below(parent->files, parent->route, name);
+        return {std::move(routed.files), std::move(routed.route)};
+    }
+
+    RouteStep step_to_below(const FileServices& below, const std::string& name) const {
+        return identities_ == RouteIdentities::taken ? step_to(below, name, false) : RouteStep{name, {}, false};
+    }
 
     // A folder named lately, if it is still kept.
     std::shared_ptr<Place> kept(const std::string& key) {
@@ -82,8 +146,8 @@ private:
         return nullptr;
     }
 
-    std::shared_ptr<Place> keep(const std::string& key, FileServices files) {
-        kept_.emplace_front(key, std::make_shared<Place>(Place{std::move(files)}));
+    std::shared_ptr<Place> keep(const std::string& key, Place place) {
+        kept_.emplace_front(key, std::make_shared<Place>(std::move(place)));
         if (kept_.size() > kept_folders) kept_.pop_back();
         return kept_.front().second;
     }
@@ -92,7 +156,7 @@ private:
     std::shared_ptr<Place> opened(const std::filesystem::path& folder) {
         const std::string key = key_of(folder);
         if (std::shared_ptr<Place> known = kept(key)) return known;
-        return keep(key, FileServices{folder.empty() ? "." : folder});
+        return keep(key, place_at(folder));
     }
 
     // The place of an argument that names a folder, or none for a file: a folder that opens
@@ -104,9 +168,19 @@ private:
             if (!known->files.holds_folder() && !refused_folder(path)) return nullptr;  // the folder of a file named earlier, not there
             return known;
         }
-        FileServices files{path};
-        if (!files.holds_folder() && !refused_folder(path)) return nullptr;
-        return keep(key, std::move(files));
+        Place place = place_at(path);
+        if (!place.files.holds_folder() && !refused_folder(path)) return nullptr;
+        return keep(key, std::move(place));
+    }
+
+    // The folder of a path whose last part is exactly the name of a regular file in it; none
+    // otherwise (a folder, no such name, a folder named before, a parent that does not open).
+    std::shared_ptr<Place> parent_of_file(const std::filesystem::path& path) {
+        const std::string name = utf8_text(path.filename());
+        if (name.empty() || name == "." || name == ".." || kept(key_of(path))) return nullptr;
+        const std::shared_ptr<Place> parent = opened(path.parent_path());
+        if (!parent->files.holds_folder() || parent->files.holds(name) != FileServices::NameHolds::file) return nullptr;
+        return parent;
     }
 
     // Whether the path that could not be opened as a folder is one all the same, as its
@@ -120,91 +194,44 @@ private:
         return parent->files.holds_folder() && parent->files.names_a_folder(utf8_text(name));
     }
 
-    // The place with its listing, read the first time any of its names is asked for.
-    static Place& listed(Place& place) {
-        if (!place.listed) {
-            place.listed = true;
-            try {
-                place.files.read_listing();
-            } catch (const Fault& failure) {
-                place.fault_code = failure.fault_code;
-            }
-        }
-        return place;
-    }
-
     void add_file(const std::string& argument) {
         // A folder that cannot be listed is left to the find of the opening, which says why.
         const std::filesystem::path folder = argument.empty() ? "" : utf8_path(argument).parent_path();
         const std::shared_ptr<Place> place = opened(folder);
-        visit_(found(named_file(argument, &listed(*place).files)));
+        const FileServices& files = listed(*place).files;
+        pending_.push_back(FoundFile{named_file(argument, files, place->route)});
     }
 
-    // The configuration file of one folder, then what else it holds of note; true when it has
-    // something under the configuration name. Only a folder named on the command line is
-    // reported without one.
-    bool add_folder(const std::filesystem::path& folder, Place& place, bool in_tree) {
-        const std::string name(configuration_name);
-        const FileServices& files = listed(place).files;
-        const FolderListing* listing = files.listing();
-        if (listing == nullptr) {
-            const std::string where = shown_path(folder.empty() ? "." : folder);
-            const TargetFile whole{files, "", escaped_text(where), where};
-            // Named on the command line, the folder is still the place of its file: an opening
-            // there (set, new, get) says itself why it cannot be reached.
-            TargetFile file = in_tree ? whole : made_file(files, folder, name);
-            visit_({std::move(file), place.fault_code, fault_line(whole, place.fault_code) + "; folder skipped", {}});
-            return false;
-        }
-        const std::string stored = listing->find_file(name);
-        const std::vector<std::string> spellings = listing->spellings(name);
-        bool any = true;
-        if (!stored.empty()) {
-            visit_(found(made_file(files, folder, stored)));
-        } else if (!spellings.empty()) {
-            // Held by something else than a file: named, and refused by the opening as a file
-            // of that kind is.
-            visit_(found(made_file(files, folder, spellings.front())));
-        } else if (!in_tree) {
-            // The place where new makes the file, for the others a file not found.
-            visit_(troubled(made_file(files, folder, name), fault::file_not_found));
-            any = false;
-        } else {
-            any = false;
-        }
-        const std::string read = stored.empty() ? (spellings.empty() ? "" : spellings.front()) : stored;
-        for (const std::string& other : spellings) {
-            if (other == read) continue;
-            Target left = found(made_file(files, folder, other));
-            left.finding = {Finding::Kind::left_unread, shown_path(folder / utf8_path(read)), -1};
-            visit_(left);
-        }
-        for (const std::string& leftover : listing->names_beginning(leftover_prefix)) {
-            Target told = found(made_file(files, folder, leftover));
-            told.finding = {Finding::Kind::leftover, "", files.age_of(leftover)};
-            visit_(told);
-        }
-        return any;
+    // The targets of one folder, its listing read first; true when it has something under
+    // the configuration name.
+    bool add_folder(const std::filesystem::path& folder, Place& place, bool in_tree, const Route& route) {
+        return add_folder_targets({folder, listed(place).files, place.fault_code, route}, in_tree, pending_);
     }
 
-    // Depth first, each folder's folders in the order of their names: the order of the
-    // paths, name by name. Only the folders from the root to where the walk is are held, each
-    // opened from its parent when its turn comes.
-    void add_tree(const std::filesystem::path& root, const std::shared_ptr<Place>& root_place,
-                  const std::string& argument) {
-        struct Level {
-            std::filesystem::path folder;
-            Place place;
-            std::vector<std::string> folders;  // below it, still to be walked from `next`
-            std::size_t next = 0;
-        };
-        const auto folders_of = [](const Place& place) {
-            const FolderListing* listing = place.files.listing();
-            return listing == nullptr ? std::vector<std::string>{} : listing->folders();
-        };
-        bool any = add_folder(root, *root_place, true);
-        std::vector<Level> path;
-        path.push_back({root, *root_place, folders_of(*root_place), 0});
+    static std::vector<std::string> folders_of(const Place& place) {
+        const FolderListing* listing = place.files.listing();
+        return listing == nullptr ? std::vector<std::string>{} : listing->folders();
+    }
+
+    void begin_tree(const std::filesystem::path& root, const std::shared_ptr<Place>& place, const std::string& argument) {
+        tree_.emplace(Tree{place, argument, place->route, {}, false});
+        tree_->any = add_folder(root, *place, true, tree_->route);
+        tree_->path.push_back({root, *place, folders_of(*place), 0, {}});
+    }
+
+    // The route of a folder to be opened below the current path.
+    Route route_below(const RouteStep& step) const {
+        Route route = tree_->route;
+        for (std::size_t level = 1; level < tree_->path.size(); ++level) route.below.push_back(tree_->path[level].step);
+        route.below.push_back(step);
+        return route;
+    }
+
+    // The tree walked on to its next folder, depth first, each folder's folders in the order
+    // of their names: the order of the paths, name by name. Only the folders from the root to
+    // where the walk is are held, each opened from its parent when its turn comes.
+    void walk_tree() {
+        std::vector<Level>& path = tree_->path;
         while (!path.empty()) {
             Level& top = path.back();
             if (top.next == top.folders.size()) {
@@ -212,32 +239,55 @@ private:
                 continue;
             }
             const std::string& name = top.folders[top.next++];
-            Level below{top.folder / utf8_path(name), Place{top.place.files.folder_below(name)}, {}, 0};
-            any = add_folder(below.folder, below.place, true) || any;
+            Level below{top.folder / utf8_path(name), Place{top.place.files.folder_below(name), {}}, {}, 0, {}};
+            below.step = step_to_below(below.place.files, name);
+            tree_->any = add_folder(below.folder, below.place, true, route_below(below.step)) || tree_->any;
             below.folders = folders_of(below.place);
             if (!below.folders.empty()) path.push_back(std::move(below));
+            return;
         }
-        if (any) return;
-        const std::string given = argument.empty() ? "." : argument;
-        Target none{{root_place->files, "", escaped_text(given), given}, fault::file_not_found, "", {}};
-        none.trouble = none.file.shown + ": no " + std::string(configuration_name) + " in this folder or below";
-        visit_(none);
+        if (!tree_->any) {
+            const std::string given = tree_->argument.empty() ? "." : tree_->argument;
+            TargetFile root{tree_->root->files, "", escaped_text(given), given, tree_->route};
+            std::string line = root.shown + ": no " + std::string(configuration_name) + " in this folder or below";
+            pending_.push_back(NoFile{std::move(root), fault::file_not_found, std::move(line)});
+        }
+        tree_.reset();
     }
 
-    TargetVisit visit_;
+    TargetArguments arguments_;
+    bool recursive_;
+    RouteIdentities identities_;
+    HeldRoots roots_;  // where the paths given start, with identities
+
+    std::deque<Target> pending_;  // the targets of the folder reached last, still to be given
+    std::optional<Tree> tree_;    // the tree being walked
     // The folders named lately, the latest first.
     std::list<std::pair<std::string, std::shared_ptr<Place>>> kept_;
 };
 
-TargetWalk::TargetWalk(TargetVisit visit) : walker_(std::make_unique<Walker>(std::move(visit))) {}
-TargetWalk::~TargetWalk() = default;
-void TargetWalk::add(const TargetArgument& argument) { walker_->add(argument); }
+TargetWalk::TargetWalk(const TargetSelection& selection, std::istream& in, std::ostream& err, RouteIdentities identities)
+    : walker_(selection.files0_from.empty()
+                  ? std::make_unique<Walker>(selection.recursive, identities, selection.files, true)
+                  : std::make_unique<Walker>(selection.recursive, identities, selection.files0_from, in, err)) {}
 
-std::vector<Target> resolve_targets(const std::vector<TargetArgument>& arguments) {
-    std::vector<Target> targets;
-    TargetWalk walk([&](const Target& target) { targets.push_back(target); });
-    for (const TargetArgument& argument : arguments) walk.add(argument);
-    return targets;
+TargetWalk::TargetWalk(std::vector<std::string> arguments, bool recursive)
+    : walker_(std::make_unique<Walker>(recursive, RouteIdentities::left_out, std::move(arguments), false)) {}
+
+TargetWalk::~TargetWalk() = default;
+std::optional<Target> TargetWalk::next() { return walker_->next(); }
+int TargetWalk::status() const { return walker_->status(); }
+
+bool several_targets(const TargetSelection& selection) {
+    if (selection.recursive || !selection.files0_from.empty()) return true;
+    std::size_t count = 0;
+    for (const std::string& argument : selection.files) count += wildcard_matches(argument).size();
+    return count > 1;
+}
+
+TargetFile target_file(const std::string& argument) {
+    TargetWalk walk({argument});
+    return file_of(*walk.next());
 }
 
 }  // namespace tlv

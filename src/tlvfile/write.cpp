@@ -1,10 +1,8 @@
-// Writing configuration files from NAME=VALUE arguments and JSON objects: every file read and
-// judged first, each closed again, then each to be written opened again and written.
+// Writing configuration files from the given values: every file read and planned first, each
+// closed again, then each to be written opened again, planned from what it holds and written.
 #include "tlvfile/write.hpp"
 
-#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,285 +12,266 @@
 #include "config_file/record_openings.hpp"
 #include "model/default_password.hpp"
 #include "model/value_texts.hpp"
-#include "tlvfile/assignments.hpp"
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/fault_of.hpp"
-#include "tlvfile/json_values.hpp"
-#include "tlvfile/stored_values.hpp"
+#include "tlvfile/file_paths.hpp"
+#include "tlvfile/folder_route.hpp"
+#include "tlvfile/lock_wait.hpp"
 #include "tlvfile/targets.hpp"
-#include "tlvfile/write_result.hpp"
 
 namespace tlv {
 
 namespace {
 
-// The given values, each checked: the NAME=VALUE arguments and, read first, the JSON
-// document's structure. What the JSON's values mean depends on the file, so they come later.
-struct Given {
-    Assignments assignments;
-    std::optional<JsonValues> json;
-    std::string trouble;  // the JSON document could not be used
-};
+ResultNames names_of(const TargetFile& file) { return {file.shown, file.given}; }
 
-Given given_values(const std::vector<std::string>& assignments, const std::string& json, const Streams& streams) {
-    Given given;
-    given.assignments = read_assignments(assignments);
-    if (json.empty()) return given;
-    given.json = read_json_values(json, {streams.in, streams.in_is_terminal});
-    given.trouble = given.json->trouble;
-    given.assignments.problems.insert(given.assignments.problems.begin(), given.json->problems.begin(),
-                                      given.json->problems.end());
-    return given;
-}
-
-// The values for one file: the JSON's as that file judges them, under the arguments.
-Assignments values_for(const Given& given, const ConfigRecord* stored, const std::string& source,
-                       std::vector<Refusal>& refused) {
-    if (!given.json) return given.assignments;
-    Assignments from_json = json_assignments(*given.json, stored, source);
-    refused = std::move(from_json.problems);
-    return merged(std::move(from_json), given.assignments);
-}
-
-// One file of set as its reading left it: its names and what it held, no file or folder kept
-// open, so that a run over any number of files holds a few descriptors and little memory a
-// file. What it is to hold is judged again from these whenever it is needed.
-struct Judged {
+// One file of set as its reading left it: its names, the way to it and what it held, no file
+// or folder kept open, so that a run over any number of files holds a few descriptors and
+// little memory a file.
+struct KeptFile {
     ResultNames names;
-    std::string trouble;  // the line of a target that gave no file
-    int fault_code = 0;   // the target gave no file, or the file could not be read
-    std::optional<StoredRecord> before;  // what it held, when it was read
-    FileIdentity identity;               // which file that was
+    std::optional<Faulted> fault;  // the target gave no file, or the file could not be read
+    StoredRecord before;           // what it held, when it was read
+    Route route;                   // how its folder was reached
+    std::string name;              // its name there
+    ExactIdentity identity;        // which file that was
+    bool to_write = false;         // its plan writes it, unless a value is refused anywhere
 };
 
-// What the file is to hold, from what it holds.
-void judge_values(WriteResult& result, const StoredRecord& before, const Given& given, const std::string& source) {
-    result.before = before;
-    result.file_length = before.file_length;
-    result.refused.clear();
-    const Assignments values = values_for(given, &before.record, source, result.refused);
-    result.after = before.record;
-    store_values(result.after, values);
-    result.changed = changed_parameters(before.record, result.after);
-    // A short file is made whole by a write: that is a change too.
-    result.to_write = !result.changed.empty() || before.file_length < record_length;
+// A plan as the file's outcome: its refusals, a file left long, or the plan itself.
+WriteOutcome::State outcome_of(WritePlan plan, const StoredRecord& before, bool written) {
+    if (!plan.refusals.empty()) return Refused{std::move(plan.refusals), false};
+    if (plan.too_long) return LeftLong{before.file_length};
+    const long long length = before.file_length;
+    return Planned{before.known ? std::optional<StoredRecord>(before) : std::nullopt, std::move(plan), length, written, {}};
 }
 
-WriteResult judged_result(const Judged& judged, const Given& given, const std::string& source) {
-    WriteResult result;
-    result.target = judged.names;
-    result.trouble = judged.trouble;
-    result.fault_code = judged.fault_code;
-    if (result.fault_code == 0 && judged.before) {
-        result.fault_code = fault_of([&] { judge_values(result, *judged.before, given, source); });
-    }
-    return result;
-}
-
-// Writes the result's record into the open file; a write that fails says whether it left
-// the file torn, and raises its fault.
-void write_record_of(ConfigurationEdit& file, WriteResult& result) {
-    try {
-        file.write(result.after);
-    } catch (const Fault&) {
-        result.torn = file.last_write() == RecordFile::WriteOutcome::torn;
-        throw;
-    }
-    result.written = true;
-}
-
-// Reads one file of set and closes it again.
-Judged read_for_judging(const Target& target, bool dry_run) {
-    Judged judged{names_of(target.file), target.trouble, target.fault_code, {}, {}};
-    if (judged.fault_code != 0) return judged;
-    judged.fault_code = fault_of([&] {
-        if (target.file.name.empty()) throw Fault(fault::path_not_found);
-        // set makes no file; a dry run only reads, as show does; else the file is opened as
-        // its write opens it, so that a file that cannot be written is trouble before any is.
-        const ConfigurationEdit file(
-            target.file.files, target.file.name,
-            dry_run ? ConfigurationEdit::Purpose::looking : ConfigurationEdit::Purpose::changing);
-        judged.before = file.stored();
-        judged.identity = file.identity();
-    });
-    if (judged.fault_code != 0) judged.before.reset();
-    return judged;
-}
-
-// Opens the judged file again by its name, under the lock, and writes it. When it no longer
-// holds what it was judged by (another program wrote it meanwhile), it is judged again by
-// what it holds now: a value now refused, or nothing left to change, writes nothing.
-void write_judged(const Judged& judged, const Given& given, const std::string& source, WriteResult& result) {
-    result.fault_code = fault_of([&] {
-        const TargetFile target = named_file(judged.names.given);
-        ConfigurationEdit file(target.files, target.name, ConfigurationEdit::Purpose::changing);
-        // The name now refers to another file (its folder or the file replaced meanwhile):
-        // what was judged is not that file, and nothing is written to it.
-        if (!(file.identity() == judged.identity)) throw Fault(fault::path_file_access_error);
-        if (!(file.stored() == *judged.before)) {
-            judge_values(result, file.stored(), given, source);
-            if (!result.refused.empty() || !result.to_write) return;
+// Writes the record into the open file; a write that fails says whether it left the file torn.
+std::optional<Faulted> write_record(ConfigurationEdit& file, const ConfigRecord& record) {
+    bool torn = false;
+    const int fault_code = fault_of([&] {
+        try {
+            file.write(record);
+        } catch (const Fault&) {
+            torn = file.last_write() == RecordFile::WriteOutcome::torn;
+            throw;
         }
-        write_record_of(file, result);
     });
+    if (fault_code == 0) return std::nullopt;
+    return Faulted{fault_code, "", false, torn};
 }
 
-// Values refused whatever the file: nothing is read. Each file is named as refused.
-int refuse_everywhere(const std::vector<Refusal>& problems, const std::vector<Judged>& files,
-                      const WriteOutput& output, bool new_file_command, const Streams& streams) {
-    for (const Refusal& problem : problems) streams.err << "tlvfile: " << problem.line << "\n";
-    if (!output.json_lines) return exit_status::broken;
-    WriteOutput quiet = output;
-    quiet.json_lines = true;
-    std::ostringstream ignored;
-    const Streams lines{streams.in, streams.out, ignored, streams.in_is_terminal};
-    for (const Judged& file : files) {
-        WriteResult result;
-        result.target = file.names;
-        result.refused = problems;
-        say_result(result, quiet, new_file_command, false, lines);
+// Reads one file of set, plans it and closes it again: as show reads, without a lock, so
+// that a file with nothing to change is passed while another program edits it. Whether any
+// value is refused there.
+KeptFile read_for_planning(const Target& target, const GivenValues& given, bool force, bool& refused) {
+    if (const NoFile* none = std::get_if<NoFile>(&target)) {
+        return {names_of(none->file), Faulted{none->fault_code, none->line, false, false}, {}, {}, {}, {}, false};
     }
-    return exit_status::broken;
+    const TargetFile& found = file_of(target);
+    KeptFile kept{names_of(found), {}, {}, found.route, found.name, {}, false};
+    const int fault_code = fault_of([&] {
+        if (found.name.empty()) throw Fault(fault::path_not_found);
+        const ConfigurationEdit file(found.files, found.name, ConfigurationEdit::Purpose::looking);
+        kept.before = file.stored();
+        kept.identity = file.exact_identity();
+    });
+    if (fault_code != 0) {
+        kept.fault = Faulted{fault_code, "", false, false};
+        return kept;
+    }
+    const WritePlan plan = plan_set(given, kept.before, force);
+    refused = refused || !plan.refusals.empty();
+    kept.to_write = plan.to_write && !plan.too_long;
+    return kept;
+}
+
+// Opens the file again the way its reading reached it, under the lock, plans it from what it
+// holds now and writes it: a value now refused, or nothing left to change, writes nothing.
+WriteOutcome::State write_kept(const KeptFile& kept, RouteReach& reach, const GivenValues& given, bool force,
+                               const LockWait& wait) {
+    std::optional<WriteOutcome::State> state;
+    const int fault_code = fault_of([&] {
+        const FileServices& folder = reach.folder_of(kept.route);
+        ConfigurationEdit file =
+            wait.opened([&] { return ConfigurationEdit(folder, kept.name, ConfigurationEdit::Purpose::changing); });
+        // The name now refers to another file (its folder or the file replaced meanwhile):
+        // what was read is not that file, and nothing is written to it.
+        if (!(file.exact_identity() == kept.identity)) throw Fault(fault::path_file_access_error);
+        WritePlan plan = plan_set(given, file.stored(), force);
+        const bool writing = plan.refusals.empty() && plan.to_write && !plan.too_long;
+        if (writing) {
+            if (std::optional<Faulted> failed = write_record(file, plan.after)) {
+                state = *failed;
+                return;
+            }
+        }
+        state = outcome_of(std::move(plan), file.stored(), writing);
+    });
+    if (fault_code != 0) return Faulted{fault_code, "", false, false};
+    return *state;
+}
+
+}  // namespace
+
+namespace {
+
+// set's reading pass: every file read and planned before any is written, each closed again
+// once read. A file named twice (a folder and its file, say) is written once, and said once;
+// a finding (another spelling left unread, a leftover of an interrupted new) has nothing to
+// write. With values refused whatever the file, nothing is read.
+struct ReadPass {
+    std::vector<KeptFile> kept;
+    bool refused = false;  // a value is refused for some file: none is written
+    bool several = false;  // the forms of several files: each change line names its file
+    int status = 0;        // of what could not be taken as a target
+};
+
+ReadPass read_pass(const SetRequest& request, const GivenValues& given, const Streams& streams) {
+    ReadPass pass;
+    std::set<std::string> seen;
+    TargetWalk walk(request.targets, streams.in, streams.err, RouteIdentities::taken);
+    pass.several = several_targets(request.targets);
+    while (const std::optional<Target> target = walk.next()) {
+        if (std::holds_alternative<FoundFinding>(*target)) continue;
+        const TargetFile& file = file_of(*target);
+        const std::string path = utf8_text(utf8_path(file.given).lexically_normal());
+        if (std::holds_alternative<FoundFile>(*target) && !seen.insert(path).second) continue;
+        if (!given.refusals.empty()) {
+            pass.kept.push_back({names_of(file), {}, {}, {}, {}, {}, false});
+        } else {
+            pass.kept.push_back(read_for_planning(*target, given, request.write.force, pass.refused));
+        }
+    }
+    pass.several = pass.several || pass.kept.size() > 1;
+    pass.status = walk.status();
+    return pass;
+}
+
+// set's writing pass: each file written that is to be, unless a value is refused anywhere;
+// a fault writing one leaves the others. Each file said as it is done; the run's status.
+int write_pass(const ReadPass& pass, const GivenValues& given, const SetRequest& request, WriteReport& report) {
+    const WriteOptions& options = request.write;
+    const bool writing = !pass.refused && !options.output.dry_run;
+    const LockWait wait(options.wait_seconds);
+    RouteReach reach;
+    int worst = exit_status::done;
+    bool any_written = false;
+    for (const KeptFile& file : pass.kept) {
+        const WriteOutcome outcome{
+            file.names, file.fault                ? WriteOutcome::State(*file.fault)
+                        : writing && file.to_write ? write_kept(file, reach, given, options.force, wait)
+                                                   : outcome_of(plan_set(given, file.before, options.force), file.before, false)};
+        any_written = any_written || outcome_written(outcome, options.output.dry_run);
+        worst = exit_status::worst(worst, outcome_status(outcome));
+        report.file(outcome);
+    }
+    return run_status(worst, any_written && !pass.refused, options.output);
 }
 
 }  // namespace
 
 int run_set(const SetRequest& request, const Streams& streams) {
-    const Given given = given_values(request.assignments, request.json, streams);
-    if (!given.trouble.empty()) {
-        streams.err << "tlvfile: " << given.trouble << "\n";
-        return exit_status::trouble;
+    const GivenReading reading = read_given_values(request.write.values, {streams.in, streams.in_is_terminal});
+    if (!reading.usage_error.empty()) {
+        streams.err << "tlvfile: " << reading.usage_error << "\n";
+        return exit_status::usage_error;
     }
-    const bool dry_run = request.output.dry_run;
-    const bool refused_everywhere = !given.assignments.problems.empty();
-    // Every file read and judged before any is written, each closed again once read.
-    std::vector<Judged> judged;
-    std::set<std::string> seen;
-    bool any_refused = false;
-    const int selection_status = for_each_target(request.targets, streams.in, streams.err, [&](const Target& target) {
-        // Another spelling left unread, or a leftover of an interrupted new: nothing to write there.
-        if (target.finding.kind != Finding::Kind::none) return;
-        // A file named twice (a folder and its file, say) is written once, and said once.
-        const std::string path = utf8_text(utf8_path(target.file.given).lexically_normal());
-        if (target.fault_code == 0 && !seen.insert(path).second) return;
-        if (refused_everywhere) {
-            judged.push_back({names_of(target.file), "", 0, {}, {}});
-            return;
-        }
-        judged.push_back(read_for_judging(target, dry_run));
-        any_refused = any_refused || !judged_result(judged.back(), given, request.json).refused.empty();
-    });
-    if (selection_status != 0) return selection_status;
-    if (refused_everywhere) return refuse_everywhere(given.assignments.problems, judged, request.output, false, streams);
-    // A value refused for one file writes none; a fault writing one leaves the others.
-    const bool prefixed = several_targets(request.targets) || judged.size() > 1;
-    int worst = exit_status::done;
-    bool any_written = false;
-    for (const Judged& each : judged) {
-        WriteResult result = judged_result(each, given, request.json);
-        if (result.fault_code == 0 && result.refused.empty() && result.to_write && !any_refused && !dry_run) {
-            write_judged(each, given, request.json, result);
-        }
-        any_written = any_written || result.written ||
-                      (dry_run && result.fault_code == 0 && result.refused.empty() && result.to_write);
-        worst = exit_status::worst(worst, say_result(result, request.output, false, prefixed, streams));
-    }
-    return run_status(worst, any_written && !any_refused, request.output);
+    const GivenValues& given = reading.values;
+    const ReadPass pass = read_pass(request, given, streams);
+    if (pass.status != 0) return pass.status;
+    const std::unique_ptr<WriteReport> report = write_report(request.write.output, pass.several, streams);
+    if (given.refusals.empty()) return write_pass(pass, given, request, *report);
+    // Refused whatever the file: said once, and each file named as refused.
+    report->refused_everywhere(given.refusals);
+    for (const KeptFile& file : pass.kept) report->file({file.names, Refused{given.refusals, true}});
+    return exit_status::refusal;
 }
 
-int run_new(const NewRequest& request, const std::optional<std::string>& password_setting, const Streams& streams) {
-    const Given given = given_values(request.assignments, request.json, streams);
-    if (!given.trouble.empty()) {
-        streams.err << "tlvfile: " << given.trouble << "\n";
-        return exit_status::trouble;
-    }
-    const TargetFile target = target_file(request.file);
-    const std::vector<Judged> named{{names_of(target), "", 0, {}, {}}};
-    // A new record has no stored values: every value of the JSON is checked.
-    std::vector<Refusal> json_refused;
-    const Assignments values = values_for(given, nullptr, request.json, json_refused);
-    std::vector<Refusal> problems = given.assignments.problems;
-    problems.insert(problems.end(), json_refused.begin(), json_refused.end());
-    if (!problems.empty()) return refuse_everywhere(problems, named, request.output, true, streams);
+namespace {
 
-    // What is not given takes the value texts a new file starts with on the screen; the
-    // setting for the password is read only when no password is given.
+// What a new file holds: the values given over the value texts a new file starts with on the
+// screen. The setting for the password is read only when no password is given; a setting
+// refused is a usage error.
+std::optional<ConfigRecord> new_record(const GivenValues& given, const std::optional<std::string>& password_setting,
+                                       std::string& usage_error) {
     std::string default_password{parameter(1).default_text};
-    if (!values.given[1]) {
+    if (!given.gives(1)) {
         const DefaultPassword setting = default_password_setting(password_setting);
         if (!setting.error.empty()) {
-            streams.err << "tlvfile: " << setting.error << "\n";
-            return exit_status::trouble;
+            usage_error = setting.error;
+            return std::nullopt;
         }
         default_password = setting.password;
     }
     const ParameterTexts defaults = default_value_texts(default_password);
-    WriteResult result;
-    result.target = names_of(target);
-    for (int p = 1; p <= parameter_count; ++p) store_value_text(result.after, p, defaults[p]);
-    store_values(result.after, values);
+    ConfigRecord record;
+    for (int p = 1; p <= parameter_count; ++p) store_value_text(record, p, defaults[p]);
+    return record;
+}
 
-    const auto exists = [&] {
-        streams.err << "tlvfile: " << target.shown << ": the file exists; --force replaces its values\n";
-        if (request.output.json_lines) {
-            // Its line all the same: not written, not made.
-            WriteOutput said = request.output;
-            said.quiet = true;
-            WriteResult left;
-            left.target = names_of(target);
-            say_result(left, said, true, false, streams);
-        }
-        return exit_status::trouble;
-    };
-    const auto made_whole = [&] {
-        result.created = true;
-        result.to_write = true;
-        for (int p = 1; p <= parameter_count; ++p) result.changed.push_back(p);
-    };
-    try {
-        if (target.name.empty()) throw Fault(fault::path_not_found);
-        bool existing = !target.files.find_file(target.name).empty();
-        if (existing && !request.force) return exists();
-        if (!existing && request.output.dry_run) {
-            made_whole();
-        } else if (!existing) {
-            // The record made whole first, then the file under its name at once: no way the
-            // command ends leaves an empty or partial file.
-            const FileServices::Creation made = create_configuration(target.files, target.name, result.after);
-            if (made.made) made_whole();
-            result.written = made.made;
-            if (made.fault_after != 0) throw Fault(made.fault_after);
-            existing = !made.made;  // something took the name meanwhile
-            if (existing && !request.force) return exists();
-        }
-        if (existing) {
-            ConfigurationEdit file(target.files, target.name,
-                                   request.output.dry_run ? ConfigurationEdit::Purpose::looking
-                                                          : ConfigurationEdit::Purpose::replacing);
-            const StoredRecord& before = file.stored();
-            result.file_length = before.file_length;
-            if (before.known) {
-                result.before = before;
-                result.changed = changed_parameters(before.record, result.after);
-            } else {
-                // A record that cannot be read (a file open for writing only) is replaced
-                // whatever it held.
-                for (int p = 1; p <= parameter_count; ++p) result.changed.push_back(p);
-            }
-            // The values it holds already: nothing is rewritten, but a short file is made whole.
-            result.to_write = !before.known || !result.changed.empty() || before.file_length < record_length;
-            if (result.to_write && !request.output.dry_run) {
-                write_record_of(file, result);
-            }
-        }
-    } catch (const Fault& failure) {
-        result.fault_code = failure.fault_code;
-    } catch (const std::bad_alloc&) {
-        result.fault_code = fault::out_of_memory;
+// new over an existing file: its values replaced (with a dry run, only read).
+WriteOutcome::State replace_existing(const TargetFile& target, const WritePlan& planned, bool dry_run,
+                                     const LockWait& wait) {
+    ConfigurationEdit file = wait.opened([&] {
+        return ConfigurationEdit(target.files, target.name,
+                                 dry_run ? ConfigurationEdit::Purpose::looking : ConfigurationEdit::Purpose::replacing);
+    });
+    WritePlan plan = plan_replacing(planned, file.stored());
+    const bool writing = plan.to_write && !plan.too_long && !dry_run;
+    if (writing) {
+        if (std::optional<Faulted> failed = write_record(file, plan.after)) return *failed;
     }
-    const int status = say_result(result, request.output, true, false, streams);
-    const bool written = result.fault_code == 0 && (request.output.dry_run ? result.to_write : result.written);
-    return run_status(status, written, request.output);
+    WriteOutcome::State state = outcome_of(std::move(plan), file.stored(), writing);
+    if (auto* replaced = std::get_if<Planned>(&state)) replaced->created = false;
+    return state;
+}
+
+// The new file made under its name, whole from the start, or the existing one replaced when
+// forced: no way the command ends leaves an empty or partial file.
+WriteOutcome::State make_new(const TargetFile& target, const WritePlan& plan, const NewRequest& request,
+                             const LockWait& wait) {
+    if (target.name.empty()) throw Fault(fault::path_not_found);
+    const bool existing = !target.files.find_file(target.name).empty();
+    if (existing && !request.write.force) return Existing{};
+    if (existing) return replace_existing(target, plan, request.write.output.dry_run, wait);
+    const Planned made{std::nullopt, plan, record_length, !request.write.output.dry_run, true};
+    if (request.write.output.dry_run) return made;
+    const FileServices::Creation creation = create_configuration(target.files, target.name, plan.after);
+    if (creation.fault_after != 0) return Faulted{creation.fault_after, "", creation.made, false};
+    if (creation.made) return made;
+    // Something took the name meanwhile.
+    if (!request.write.force) return Existing{};
+    return replace_existing(target, plan, false, wait);
+}
+
+}  // namespace
+
+int run_new(const NewRequest& request, const std::optional<std::string>& password_setting, const Streams& streams) {
+    const GivenReading reading = read_given_values(request.write.values, {streams.in, streams.in_is_terminal});
+    std::string usage_error = reading.usage_error;
+    const GivenValues& given = reading.values;
+    const TargetFile target = target_file(request.file);
+    const std::unique_ptr<WriteReport> report = write_report(request.write.output, false, streams);
+    // A new record has no stored values: every value of the JSON is checked.
+    const std::vector<Refusal> refusals = usage_error.empty() ? refusals_of_new(given) : std::vector<Refusal>{};
+    if (!refusals.empty()) {
+        report->refused_everywhere(refusals);
+        report->file({names_of(target), Refused{refusals, true}});
+        return exit_status::refusal;
+    }
+    const std::optional<ConfigRecord> start = usage_error.empty() ? new_record(given, password_setting, usage_error) : std::nullopt;
+    if (!start) {
+        streams.err << "tlvfile: " << usage_error << "\n";
+        return exit_status::usage_error;
+    }
+    const WritePlan plan = plan_new(given, *start);
+    const LockWait wait(request.write.wait_seconds);
+    WriteOutcome outcome{names_of(target), Existing{}};
+    const int fault_code = fault_of([&] { outcome.state = make_new(target, plan, request, wait); });
+    if (fault_code != 0) outcome.state = Faulted{fault_code, "", false, false};
+    report->file(outcome);
+    return run_status(outcome_status(outcome), outcome_written(outcome, request.write.output.dry_run), request.write.output);
 }
 
 }  // namespace tlv

@@ -1,5 +1,5 @@
 // The default-password setting: the catalogue's default when unset, taken as typed into the
-// password field (code page 437), refused when it breaks the password rule.
+// password field (code page 437, letters as capitals), refused when it breaks the password rule.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -17,15 +17,19 @@ TEST(DefaultPasswordSetting, UnsetGivesTheBuiltInDefault) {
 }
 
 TEST(DefaultPasswordSetting, ValueMustObeyThePasswordRule) {
-    const std::pair<const char*, bool> cases[] = {
-        {"SECRET", true}, {"ab12#x", true}, {"ABCDE", false}, {"ABCDEFG", false},
-        {"AB CDE", false}, {"", false}, {" ABCDE", false},
+    const struct {
+        const char* value;
+        const char* password;  // "" when refused
+    } cases[] = {
+        {"SECRET", "SECRET"}, {"ab12#x", "AB12#X"}, {"qwerty", "QWERTY"}, {"ABCDE", ""}, {"ABCDEFG", ""},
+        {"AB CDE", ""}, {"", ""}, {" ABCDE", ""},
     };
-    for (const auto& [value, accepted] : cases) {
-        const DefaultPassword setting = default_password_setting(std::string(value));
-        EXPECT_EQ(setting.error.empty(), accepted) << '"' << value << '"';
-        if (accepted) EXPECT_EQ(setting.password, value);
-        else EXPECT_EQ(setting.error, "TLVCONFIG_DEFAULT_PASSWORD must be exactly 6 characters with no spaces");
+    for (const auto& c : cases) {
+        const DefaultPassword setting = default_password_setting(std::string(c.value));
+        EXPECT_EQ(setting.password, c.password) << '"' << c.value << '"';
+        const bool accepted = *c.password != '\0';
+        EXPECT_EQ(setting.error, accepted ? "" : "TLVCONFIG_DEFAULT_PASSWORD must be exactly 6 characters with no spaces")
+            << '"' << c.value << '"';
     }
 }
 
@@ -37,7 +41,8 @@ TEST(DefaultPasswordSetting, CharactersAreTakenInCodePage437AsTheyAreTyped) {
     } cases[] = {
         // Six characters, one of them two bytes long in UTF-8 and one byte in the record.
         {"\xc3\x84" "BCDEF", "\x8e" "BCDEF", ""},
-        {"\xc3\xa4\xc3\xb6\xc3\xbc\xc3\xa9\xc3\xb1\xc3\xa5", "\x84\x94\x81\x82\xa4\x86", ""},
+        // Small letters as capitals, as typing makes them: ä ö ü é ñ å.
+        {"\xc3\xa4\xc3\xb6\xc3\xbc\xc3\xa9\xc3\xb1\xc3\xa5", "\x8e\x99\x9a\x90\xa5\x8f", ""},
         {"\xc3\x84" "BCDEFG", "", "TLVCONFIG_DEFAULT_PASSWORD must be exactly 6 characters with no spaces"},
         // No code page 437 form, broken UTF-8, a control character.
         {"\xe6\x97\xa5" "ABCDE", "",

@@ -2,48 +2,25 @@
 # The Ansible module with Debian's ansible-core: a playbook over an inventory of local hosts,
 # each its own site folder (one file in upper case, one missing and made, one missing and not,
 # one given a refused value), run for real, again, in check and diff mode, and with a new
-# password; tlvfile the one built here, by the module's option and by the search path.
-#   ansible_module.sh TLVFILE MODULE_DIR
+# password; the module by its full name from the collection that ansible-galaxy installed,
+# and by its short name; tlvfile the one built here, by the module's option and by the
+# search path.
+#   ansible_module.sh TLVFILE SOURCE_DIR
 # Status 77 (skipped) when TLVFILE has no JSON Lines result for set.
 set -uo pipefail
-tlvfile="$1"
-modules="$2"
-if ! "$tlvfile" set --help 2>/dev/null | grep -q -- '--json-lines'; then
-  echo "skipped: $tlvfile set has no --json-lines, which the module reads"
-  exit 77
-fi
-for program in /usr/bin/ansible-playbook /usr/bin/ansible-doc; do
-  [ -x "$program" ] || { echo "no $program: tools/ensure-deps.sh --tests installs ansible-core"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/ansible_env.sh"
+
+# ---- ansible-doc finds both modules of the collection, and the writing one by its short name
+for name in tlvconfig.fleet.tlvconfig tlvconfig.fleet.tlvconfig_info tlvconfig; do
+  doc="$(/usr/bin/ansible-doc "$name" 2>&1)"
+  if grep -q "^> ${name^^} " <<<"$doc" && grep -q '^= path' <<<"$doc" && grep -q '^EXAMPLES' <<<"$doc" &&
+     grep -q '^RETURN VALUES' <<<"$doc" && ! grep -q WARNING <<<"$doc"; then
+    ok "ansible-doc shows $name, its options, examples and return values"
+  else
+    fail "ansible-doc $name: $doc"
+  fi
 done
-python=/usr/bin/python3
-
-tmp="$(mktemp -d "${TMPDIR:-/tmp}/tlvconfig ansible.XXXXXX")"
-trap 'rm -rf "$tmp"' EXIT
-# Ansible's settings, its home and its temporary files all in the test's folder: none of the
-# caller's ANSIBLE_* variables, configuration files or ~/.ansible.
-for name in $(compgen -e); do
-  case "$name" in ANSIBLE_*) unset "$name" ;; esac
-done
-mkdir -p "$tmp/home"
-: > "$tmp/ansible.cfg"
-export HOME="$tmp/home" ANSIBLE_HOME="$tmp/home/.ansible" ANSIBLE_CONFIG="$tmp/ansible.cfg" \
-  ANSIBLE_LOCAL_TEMP="$tmp/ansible-local" ANSIBLE_REMOTE_TEMP="$tmp/ansible-remote" \
-  ANSIBLE_LIBRARY="$modules" ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 \
-  ANSIBLE_PYTHON_INTERPRETER="$python" LC_ALL=C.UTF-8
-unset XDG_CONFIG_HOME XDG_CACHE_HOME
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
-
-# ---- ansible-doc finds the module and its documentation
-doc="$(/usr/bin/ansible-doc -M "$modules" tlvconfig 2>&1)"
-if grep -q '^> TLVCONFIG' <<<"$doc" && grep -q '^= path' <<<"$doc" && grep -q '^- password' <<<"$doc" &&
-   grep -q '^EXAMPLES' <<<"$doc" && grep -q '^RETURN VALUES' <<<"$doc" && ! grep -q WARNING <<<"$doc"; then
-  ok "ansible-doc shows the module, its options, examples and return values"
-else
-  fail "ansible-doc -M $modules tlvconfig: $doc"
-fi
+grep -q '^- password' <<<"$(/usr/bin/ansible-doc tlvconfig.fleet.tlvconfig)" || fail "ansible-doc tlvconfig.fleet.tlvconfig shows no password option"
 
 # ---- the sites: 1 and 5 hold config.tlv, 2 CONFIG.TLV, 3 and 4 nothing
 sites="$tmp/sites"
@@ -82,14 +59,15 @@ cat > "$tmp/site.yml" <<'EOF'
   gather_facts: false
   tasks:
     - name: the site's parameters
-      tlvconfig:
+      tlvconfig.fleet.tlvconfig:
         path: "{{ site_dir }}"
         values: "{{ tlv_values }}"
         password: "{{ tlv_password | default(omit) }}"
         create: "{{ tlv_create | default(false) }}"
         tlvfile: "{{ tlvfile_program | default(omit) }}"
 EOF
-build_dir="$(cd "$(dirname "$tlvfile")" && pwd)"
+# The same playbook as written for the release before the collection: the short name.
+sed 's/tlvconfig\.fleet\.tlvconfig:/tlvconfig:/' "$tmp/site.yml" > "$tmp/short.yml"
 
 # Runs the playbook; its output in $tmp/NAME.out, its warnings in $tmp/NAME.err, its status in
 # $tmp/NAME.status.
@@ -97,7 +75,7 @@ play() {  # name, callback (default or json), then ansible-playbook's options
   local name="$1" callback="$2"
   shift 2
   (cd "$tmp" && PATH="$build_dir:$PATH" ANSIBLE_STDOUT_CALLBACK="$callback" \
-    /usr/bin/ansible-playbook -i inventory.json site.yml "$@") > "$tmp/$name.out" 2> "$tmp/$name.err"
+    /usr/bin/ansible-playbook -i inventory.json "${playbook:-site.yml}" "$@") > "$tmp/$name.out" 2> "$tmp/$name.err"
   echo $? > "$tmp/$name.status"
 }
 # A host's task result from a run with the json callback, or a stat, by a Python expression
@@ -185,13 +163,16 @@ for host in site1 site2 site3; do expect "second run" second "$host" "(result['c
 [ "$before" = "$(snapshot)" ] || fail "second run wrote: $(diff <(echo "$before") <(snapshot))"
 [ "$failures" = "$failures_before" ] && ok "second run: changed=0 on every host, every file as it was, to its time"
 
-# ---- a new password: a change of the password alone, never its value
+# ---- a new password, by the module's short name: a change of the password alone, shown as
+# changed in the diff, never its value
 failures_before=$failures
-play password json --diff -e tlv_password=secrt7
+playbook=short.yml play password json --diff -e tlv_password=secrt7
 for host in site1 site2 site3; do
   expect "password" password "$host" "(result['changed'], [(c['name'], c['old'], c['new']) for c in result['changes']])" \
     '[true, [["password", "******", "******"]]]'
-  expect "password" password "$host" "result['diff']['before'] == result['diff']['after'] and 'password' in result['diff']['after_header']" true
+  expect "password" password "$host" \
+    "[(b, a) for b, a in zip(result['diff']['before'].split('\\n'), result['diff']['after'].split('\\n')) if b != a]" \
+    '[[" 1  SYSTEM password        [******]  6 characters, no blanks", " 1  SYSTEM password        [******] (changed)  6 characters, no blanks"]]'
 done
 [ "$(shown 'site 1' "d['password']")" = SECRT7 ] || fail "password: site 1 holds $(shown 'site 1' "d['password']")"
 no_password password secrt7

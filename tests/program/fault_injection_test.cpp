@@ -22,6 +22,7 @@
 #include "program/memory_runs.hpp"
 #include "support/child_checks.hpp"
 #include "support/child_process.hpp"
+#include "support/defaults.hpp"
 #include "support/locked_by_child.hpp"
 #include "support/memory_platform.hpp"
 #include "support/screen_readers.hpp"
@@ -44,9 +45,9 @@ struct FaultInjection : ::testing::Test {
     TempDir dir;
 };
 
-// From here on every positioned read of this process fails with EIO, as on a failing disk:
-// the kernel itself answers pread64 with the error (a seccomp filter); writes still work.
-bool fail_reads_with_eio() {
+// From here on every call of one system call by this process fails with EIO, as on a failing
+// disk: the kernel itself answers it with the error (a seccomp filter); the others still work.
+bool fail_with_eio(std::uint32_t system_call) {
 #if defined(__x86_64__)
     constexpr std::uint32_t this_arch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -59,7 +60,7 @@ bool fail_reads_with_eio() {
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, this_arch, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pread64, 0, 1),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, system_call, 0, 1),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
@@ -91,7 +92,7 @@ TEST_F(FaultInjection, UnreadableRecordSaveWritesOnlyTheTypedFields) {
         SCOPED_TRACE(c.what);
         check_in_child([&] {
             if (c.eio) {
-                ASSERT_TRUE(fail_reads_with_eio()) << "reads made to fail";
+                ASSERT_TRUE(fail_with_eio(__NR_pread64)) << "reads made to fail";
             }
             MemorySession run(here.path());
             run.acknowledge();
@@ -108,6 +109,43 @@ TEST_F(FaultInjection, UnreadableRecordSaveWritesOnlyTheTypedFields) {
         expected.replace(0, 8, std::string("\xF4\xDC\x84\xE7\x9C\xCA\x03\x00", 8));  // ABCDEF scrambled, 3
         ::chmod((here / "config.tlv").c_str(), 0600);
         EXPECT_EQ(here.read("config.tlv"), expected) << c.what;
+    }
+}
+
+// A save whose flush to the disk fails is fault 72, not a save: the whole record of a file
+// that was read, put back as it was; the typed fields alone of one that could not be read (its
+// owner may write it, not read it), whose old bytes are not known to put back. The walk
+// resumes.
+TEST_F(FaultInjection, SaveWhoseFlushFailsIs72) {
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "the whole record" : "the typed fields alone");
+        TempDir here;
+        const std::string stored = std::string(36, '\x01') + "tail";
+        here.write("config.tlv", stored);
+        if (!readable) {
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown((here / "config.tlv").c_str(), testing::nobody, testing::nobody), 0);
+            }
+            ASSERT_EQ(::chmod((here / "config.tlv").c_str(), 0200), 0);
+        }
+        check_in_child([&] {
+            ASSERT_TRUE(fail_with_eio(__NR_fsync)) << "flushes made to fail";
+            MemorySession run(here.path());
+            if (!readable) run.acknowledge();  // the read's fault, 75
+            run.platform.type("ABCDEF\r");
+            run.walk_and_answer("Y", a_moment_ms);
+            run.acknowledge();
+            if (!readable) run.platform.type("ABCDEF\r");  // still not known after the failed save
+            run.walk_and_answer("N", a_moment_ms);
+            const auto outcome = run_as_scripted(run);
+            EXPECT_EQ(run.times_shown(72), 1) << "the flush's fault shown";
+            ASSERT_TRUE(outcome.has_value()) << run.capture();
+            EXPECT_EQ(outcome->exit_status, 0) << "the refusal ended the run";
+        }, !readable);
+        ::chmod((here / "config.tlv").c_str(), 0600);
+        std::string expected = stored;
+        if (!readable) expected.replace(0, 6, "\xF4\xDC\x84\xE7\x9C\xCA");  // ABCDEF scrambled
+        EXPECT_EQ(here.read("config.tlv"), expected);
     }
 }
 
@@ -171,6 +209,36 @@ TEST_F(FaultInjection, RefusalWhereNoFileCouldBeMadeGivesItsFaultOnce) {
     }, true);
     ::chmod(dir.path().c_str(), 0777);
     EXPECT_FALSE(dir.exists("config.tlv"));
+}
+
+// After a save that failed, the password that was being saved is the one shown and kept: a
+// retry that leaves the field as it stands writes the new password, never the old one back.
+// The first save meets a file-size limit of 0, lifted once its fault shows.
+TEST_F(FaultInjection, RetryAfterAFailedSaveWritesTheNewPassword) {
+    dir.write("config.tlv", testing::default_record());  // PLOVER
+    check_in_child([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit none{0, limit.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        MemorySession run(dir.path());
+        const auto keep_frame = run.platform.on_present;
+        run.platform.on_present = [&](const ScreenBuffer& screen) {
+            keep_frame(screen);
+            if (row_text(screen, 24).find("An error No  61") != std::string::npos) ::setrlimit(RLIMIT_FSIZE, &limit);
+        };
+        run.platform.type("ABCDEF\r");
+        run.walk_and_answer("Y", a_moment_ms);
+        run.acknowledge();
+        run.walk_and_answer("Y", a_moment_ms);  // the password as it now stands
+        const auto outcome = run_as_scripted(run);
+        EXPECT_EQ(run.times_shown(61), 1) << "the first save failed";
+        ASSERT_TRUE(outcome.has_value()) << run.capture();
+        EXPECT_EQ(outcome->exit_status, 0) << "the retry saved";
+    });
+    EXPECT_EQ(dir.read("config.tlv"), testing::default_record().replace(0, 6, "\xF4\xDC\x84\xE7\x9C\xCA"))
+        << "ABCDEF scrambled";
 }
 
 TEST_F(FaultInjection, FileSizeLimitIs61AndNoEmptyFileIsLeft) {

@@ -106,7 +106,72 @@ TEST(FieldEditor, NeverLongerThanItsWidthWhateverIsTyped) {
     s.platform.press(key::enter);
     EXPECT_EQ(edit_field(s.console, "Enter TA", 3, Kind::decimal).text, "777");
     EXPECT_EQ(s.text(23, 11, 5), "[777]");
-    EXPECT_EQ(s.platform.beeps(), 37);
+    EXPECT_EQ(s.platform.beeps(), 1) << "the 36 after the first refused one came during its beep";
+}
+
+// A paste of 20,000 characters into a full field, then Enter: one beep, and Enter acts as soon
+// as that beep ends, not a beep per character later (2.4 hours).
+TEST(FieldEditor, PasteIntoAFullFieldCostsOneBeep) {
+    MemorySession s;
+    s.platform.type("123");
+    s.platform.type(std::string(20'000, '7'));
+    s.platform.press(key::enter);
+    const std::int64_t start = s.platform.monotonic_ms();
+    EXPECT_EQ(edit_field(s.console, "Enter TA", 3, Kind::decimal).text, "123");
+    EXPECT_EQ(s.platform.beeps(), 1);
+    EXPECT_LT(s.platform.monotonic_ms() - start, 1000);
+    EXPECT_TRUE(s.platform.script_empty());
+}
+
+// A refused character typed after the beep for the one before has ended beeps again: one beep
+// per refused key, as long as none comes while a beep sounds.
+TEST(FieldEditor, RefusedKeysTypedAfterTheBeepEachBeep) {
+    MemorySession s;
+    s.platform.type("12");
+    for (int i = 0; i < 3; ++i) s.platform.press(Key('9'), 600);
+    s.platform.press(key::enter);
+    EXPECT_EQ(edit_field(s.console, "Enter TA", 2, Kind::decimal).text, "12");
+    EXPECT_EQ(s.platform.beeps(), 3);
+}
+
+// Behind a beep at most 15 other keys wait and the rest are dropped; the keys that move or end
+// an answer are never dropped, wherever they stand in the burst.
+TEST(FieldEditor, KeysHeldBehindABeepAreBoundedButNeverTheWayOut) {
+    MemorySession s;
+    s.platform.type(std::string(20, 'A'));
+    s.platform.type("B");  // refused: the beep
+    s.platform.press(key::del);
+    s.platform.type("CDEFGHIJKLMNOPQRSTUVWXYZ");
+    s.platform.press(key::enter);
+    EXPECT_EQ(edit_field(s.console, "Enter X", 20, Kind::text).text, "CDEFGHIJKLMNOPQ");
+    EXPECT_EQ(s.platform.beeps(), 1);
+
+    struct After {
+        const char* what;
+        Key key;
+        FieldAnswer result;
+    };
+    using namespace key;
+    const After cases[] = {
+        {"Enter", enter, {"123"}},
+        {"down arrow", down, {"123"}},
+        {"Esc", esc, go_back},
+        {"up arrow", up, go_back},
+        {"Backspace", backspace, {"12"}},
+        {"left arrow", left, {"12"}},
+        {"Delete", del, {""}},
+        {"Ctrl+Backspace", ctrl_backspace, {""}},
+    };
+    for (const After& c : cases) {
+        MemorySession m;
+        m.platform.type("1234");
+        m.platform.type(std::string(5000, '7'));
+        m.platform.press(c.key);
+        if (!c.result.back) m.platform.press(enter);
+        EXPECT_EQ(edit_field(m.console, "Enter TA", 3, Kind::decimal), c.result) << c.what;
+        EXPECT_EQ(m.platform.beeps(), 1) << c.what;
+        EXPECT_TRUE(m.platform.script_empty()) << c.what;
+    }
 }
 
 }  // namespace

@@ -51,6 +51,24 @@ TEST(Header, DateTitleAndColours) {
     }
 }
 
+// The brand's initials are written again over their own letters, in the heading's colour: the
+// heading reads as it did, whatever stood there before.
+TEST(Header, BrandInitialsOverTheirOwnLetters) {
+    MemorySession s;
+    set_titles(s.state);
+    draw_header(s.console, s.state.title_text, s.state.version_text, s.console.today());
+    s.console.move_cursor(1, 17);
+    s.console.show_text(std::string(51, '#'));
+    s.console.move_cursor(1, 17);
+    s.console.show_text(heading_text.substr(0, 8));
+    s.console.move_cursor(1, 28);
+    s.console.show_text(heading_text.substr(11));
+    s.console.set_colour(light_grey);
+    rewrite_brand_initials(s.console);
+    EXPECT_EQ(s.text(1, 17, 51), heading_text);
+    for (int column = 25; column <= 27; ++column) EXPECT_EQ(s.attribute(1, column), yellow) << column;
+}
+
 TEST(Boxes, CornersEdgesAndBlankInsides) {
     MemorySession s;
     s.console.move_cursor(10, 10);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/target.hpp"
 
 namespace tlv::testing {
 
@@ -17,9 +17,9 @@ namespace tlv::testing {
 inline std::map<std::string, int> listing_readings(const std::vector<Target>& targets) {
     std::map<std::string, std::set<const FolderListing*>> listings;
     for (const Target& target : targets) {
-        if (target.file.files.listing() == nullptr) continue;
-        listings[std::filesystem::path(target.file.given).parent_path().generic_string()].insert(
-            target.file.files.listing());
+        const TargetFile& file = file_of(target);
+        if (file.files.listing() == nullptr) continue;
+        listings[std::filesystem::path(file.given).parent_path().generic_string()].insert(file.files.listing());
     }
     std::map<std::string, int> readings;
     for (const auto& [folder, read] : listings) readings[folder] = static_cast<int>(read.size());

@@ -2,7 +2,10 @@
 // and FUSE file systems are: an opening with O_TMPFILE fails with EOPNOTSUPP, so a new file
 // takes the way of a private name. With TLV_SIGNAL_AT_FIRST_FSYNC set to a signal number, the
 // first fsync of the process raises that signal first: for a new file, after its private name
-// was made and written, before it takes its own name.
+// was made and written, before it takes its own name. With TLV_MADE_AT_FIRST_FSYNC set to a
+// name, that first fsync makes a file of that name in the current folder instead, as another
+// program would in that moment. With TLV_CLASHING_PRIVATE_NAMES set to n, the first n exclusive
+// creations of a private name (".tlv-new.…") find it taken, as when another run chose it.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,15 +14,30 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 using OpenAt = int (*)(int, const char*, int, ...);
 using Fsync = int (*)(int);
 
+// Whether this exclusive creation of a private name is to find it taken.
+bool clashes(const char* path, int flags) {
+    static int clashed = 0;
+    const char* wanted = std::getenv("TLV_CLASHING_PRIVATE_NAMES");
+    if (wanted == nullptr || (flags & (O_CREAT | O_EXCL)) != (O_CREAT | O_EXCL)) return false;
+    if (std::strncmp(path, ".tlv-new.", 9) != 0 || clashed >= std::atoi(wanted)) return false;
+    ++clashed;
+    return true;
+}
+
 int open_at(const char* symbol, int folder, const char* path, int flags, mode_t mode) {
     if ((flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
+        return -1;
+    }
+    if (clashes(path, flags)) {
+        errno = EEXIST;
         return -1;
     }
     const auto real = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, symbol));
@@ -50,10 +68,18 @@ extern "C" int openat64(int folder, const char* path, int flags, ...) {
 }
 
 extern "C" int fsync(int fd) {
-    static bool raised = false;
-    if (const char* signal_number = std::getenv("TLV_SIGNAL_AT_FIRST_FSYNC"); signal_number != nullptr && !raised) {
-        raised = true;
-        std::raise(std::atoi(signal_number));
+    static bool first = true;
+    if (first) {
+        first = false;
+        if (const char* signal_number = std::getenv("TLV_SIGNAL_AT_FIRST_FSYNC")) std::raise(std::atoi(signal_number));
+        if (const char* name = std::getenv("TLV_MADE_AT_FIRST_FSYNC")) {
+            const auto real_open = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, "openat"));
+            const int made = real_open(AT_FDCWD, name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (made >= 0) {
+                [[maybe_unused]] auto ignored = ::write(made, "made meanwhile\n", 15);
+                ::close(made);
+            }
+        }
     }
     const auto real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
     return real(fd);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/child_checks.hpp"
+#include "support/default_signals.hpp"
 #include "system/posix/ending_signals.hpp"
 
 namespace tlv {
@@ -44,6 +45,7 @@ ChildEnd run_child(Body body) {
     if (child == 0) {
         const rlimit no_core{0, 0};
         ::setrlimit(RLIMIT_CORE, &no_core);
+        testing::default_ending_signals();
         ::close(fds[0]);
         report_fd = fds[1];
         body();

@@ -25,6 +25,22 @@ TEST(FileNames, TheSameWithoutRegardToTheCaseOfLetters) {
     for (const Case& c : cases) EXPECT_EQ(same_file_name(c.stored, c.name), c.same) << c.stored;
 }
 
+// Every letter in either case, the first and the last of the alphabet among them, and the
+// bytes beside the letters, which have no case.
+TEST(FileNames, EveryLetterInEitherCase) {
+    for (char lower = 'a'; lower <= 'z'; ++lower) {
+        const char upper = static_cast<char>(lower - 'a' + 'A');
+        const std::string small = std::string("site-") + lower + ".tlv";
+        const std::string capital = std::string("SITE-") + upper + ".TLV";
+        EXPECT_TRUE(same_file_name(small, capital)) << lower;
+        EXPECT_TRUE(same_file_name(capital, small)) << upper;
+    }
+    for (const auto& [one, other] : {std::pair{'@', '`'}, std::pair{'[', '{'}, std::pair{'^', '~'}}) {
+        EXPECT_FALSE(same_file_name(std::string(1, one), std::string(1, other))) << one;
+        EXPECT_FALSE(same_file_name(std::string(1, other), std::string(1, one))) << other;
+    }
+}
+
 TEST(FileNames, TheExactSpellingFirstThenAFixedOrder) {
     struct Case {
         std::vector<std::string> matches;

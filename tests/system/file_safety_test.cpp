@@ -24,6 +24,7 @@
 #include "support/child_checks.hpp"
 #include "support/deep_folder.hpp"
 #include "support/fault_of.hpp"
+#include "support/default_signals.hpp"
 #include "support/looked_before.hpp"
 #include "support/temp_dir.hpp"
 #include "system/posix/ending_signals_blocked.hpp"
@@ -390,6 +391,7 @@ TEST(EndingSignals, WaitWhileBlockedAndArriveAfter) {
         std::fflush(nullptr);
         const pid_t child = ::fork();
         if (child == 0) {
+            testing::default_ending_signals();
             {
                 const EndingSignalsBlocked blocked;
                 ::raise(signal_number);

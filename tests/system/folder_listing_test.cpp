@@ -39,9 +39,12 @@ TEST(FolderListing, AnswersEachNameAsTheEditorsFindDoes) {
     TempDir dir;
     dir.write("site.tlv", "x");
     dir.write("SPARE.TLV", "x");
+    dir.write("Zulu-a.tlv", "x");  // the first and the last letters, each in either case
+    dir.write("zULU-A.TLZ", "x");
     std::filesystem::create_directory(dir / "folder.tlv");
     std::vector<std::pair<std::string, std::string>> cases = {
         {"site.tlv", "site.tlv"}, {"SITE.TLV", "site.tlv"}, {"spare.tlv", "SPARE.TLV"},
+        {"zULU-A.TLV", "Zulu-a.tlv"}, {"zulu-a.tlz", "zULU-A.TLZ"}, {"ZULU-A.TLZ", "zULU-A.TLZ"},
         {"folder.tlv", ""},       {"sit.tlv", ""},          {"site.tlvx", ""},
     };
 #if !defined(_WIN32)
@@ -93,6 +96,21 @@ TEST(FolderListing, NamesItsFoldersInOrderAndNoLinkToOne) {
     EXPECT_TRUE(FileServices{dir / "a"}.holds_folder());
     EXPECT_FALSE(FileServices{dir / "file"}.holds_folder());
     EXPECT_FALSE(FileServices{dir / "missing"}.holds_folder());
+}
+
+// A folder whose entries take many readings of the system's buffers is read whole, and read
+// whole again from the same held folder.
+TEST(FolderListing, AFolderOfManyLongNamesIsReadWholeEveryTime) {
+    TempDir dir;
+    std::vector<std::string> names;
+    for (int i = 0; i < 1500; ++i) names.push_back(std::to_string(10000 + i) + std::string(100, 'n'));
+    for (const std::string& name : names) std::filesystem::create_directory(dir / name);
+    FileServices files{dir.path()};
+    for (int reading = 1; reading <= 2; ++reading) {
+        files.read_listing();
+        ASSERT_NE(files.listing(), nullptr);
+        EXPECT_EQ(files.listing()->folders(), names) << "reading " << reading;
+    }
 }
 
 // What a walk tells besides the file: every spelling of the name whatever holds it, the

@@ -77,11 +77,19 @@ TEST_F(RecordFileContract, WritingExtendsTheFile) {
     }
     EXPECT_EQ(dir.read("config.tlv"), "XY    " + std::string(30, '\0'));
     RecordFile file = files.open_record_file("other.tlv", 36);
+    EXPECT_EQ(file.file_size(), 0);
     file.map_fields({{"all", 36}});
     file.set_field("all", testing::byte_pattern(36));
     file.write_record(2);
+    EXPECT_EQ(file.file_size(), 72) << "the length after the write, not the opening's";
     file.close();
     EXPECT_EQ(dir.read("other.tlv"), std::string(36, '\0') + testing::byte_pattern(36));
+    RecordFile fields = files.open_existing_record_file("other.tlv", 36);
+    EXPECT_EQ(fields.file_size(), 72);
+    fields.map_fields({{"a", 6}, {"b", 30}});
+    fields.set_field("a", "XY");
+    fields.write_fields(4, std::vector<std::string>{"a"});
+    EXPECT_EQ(fields.file_size(), 3 * 36 + 6);
 }
 
 TEST_F(RecordFileContract, FieldsAreViewsOfTheBuffer) {

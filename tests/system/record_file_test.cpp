@@ -88,10 +88,13 @@ TEST_F(RecordFileTest, FileLockedByAnotherOpenIsFault70) {
     EXPECT_EQ(fault_of([&] { files.open_record_file("config.tlv", 36); }), 70);
 }
 
-bool record_lock(int fd, short type) {
+// A lock from `start` over `length` bytes (0: to the end of the file, however long).
+bool record_lock(int fd, short type, off_t start = 0, off_t length = 0) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
     return ::fcntl(fd, F_SETLK, &lock) == 0;
 }
 
@@ -108,6 +111,10 @@ TEST_F(RecordFileTest, RecordLocksAreTakenAndRespected) {
         {"lockf", O_RDWR, [](int fd) { return ::lockf(fd, F_TLOCK, 0) == 0; }},
         {"an fcntl write lock", O_RDWR, [](int fd) { return record_lock(fd, F_WRLCK); }},
         {"an fcntl read lock", O_RDONLY, [](int fd) { return record_lock(fd, F_RDLCK); }},
+        // The record's first and last bytes alone: the editor's lock covers every byte of it.
+        {"a write lock on the first byte", O_RDWR, [](int fd) { return record_lock(fd, F_WRLCK, 0, 1); }},
+        {"a write lock on the last byte", O_RDWR, [](int fd) { return record_lock(fd, F_WRLCK, 35, 1); }},
+        {"a read lock on the last byte", O_RDONLY, [](int fd) { return record_lock(fd, F_RDLCK, 35, 1); }},
     };
     for (const Holder& holder : holders) {
         const testing::LockedByChild other(dir / "config.tlv", holder.open_mode, holder.lock);

@@ -183,8 +183,9 @@ TEST(TlvfileFleet, ASetThatChangesNothingLeavesTheFileAlone) {
     EXPECT_EQ(run.out + run.err, "");
     EXPECT_EQ(std::filesystem::last_write_time(dir / "config.tlv"), old_time);
 
-    // A dry run says what would change, and writes nothing.
-    run = tlvfile(dir, {"set", "-n", "tgi=7", "info_rqr=12c", "password=secret", "nt=103"});
+    // A dry run says what would change, and writes nothing; a file longer than a record is
+    // written only with --force.
+    run = tlvfile(dir, {"set", "-n", "--force", "tgi=7", "info_rqr=12c", "password=secret", "nt=103"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "password: ****** -> ******\ntgi: 5 -> 7\ninfo_rqr: 0000 -> 012C\n");
     EXPECT_EQ(run.err, "");
@@ -192,13 +193,13 @@ TEST(TlvfileFleet, ASetThatChangesNothingLeavesTheFileAlone) {
     EXPECT_EQ(std::filesystem::last_write_time(dir / "config.tlv"), old_time);
 
     // --diff on a real run; the length note after the write, -q keeping it off.
-    run = tlvfile(dir, {"set", "--diff", "tgi=7"});
+    run = tlvfile(dir, {"set", "--force", "--diff", "tgi=7"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "tgi: 5 -> 7\n");
     EXPECT_EQ(run.err, "tlvfile: config.tlv: 40 bytes long, not 36: only its first 36 bytes were written\n");
     EXPECT_EQ(dir.read("config.tlv"), with_tgi(7) + "tail");
     EXPECT_NE(std::filesystem::last_write_time(dir / "config.tlv"), old_time);
-    run = tlvfile(dir, {"set", "-q", "tgi=8"});
+    run = tlvfile(dir, {"set", "--force", "-q", "tgi=8"});
     EXPECT_EQ(run.out + run.err, "");
     EXPECT_EQ(dir.read("config.tlv"), with_tgi(8) + "tail");
 

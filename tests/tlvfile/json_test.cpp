@@ -125,7 +125,7 @@ TEST(TlvfileJson, WhatIsRefusedIsNamedAndNothingIsWritten) {
         {R"({"nt": 32768})", 1, "tlvfile: standard input: nt: takes a stored number, -32768 to 32767, not 32768\n"},
         {R"({"info_rqr": -1})", 1, "tlvfile: standard input: info_rqr: takes a stored number, 0 to 65535, not -1\n"},
         {R"({"info_rqr": 1e30})", 1,
-         "tlvfile: standard input: info_rqr: takes a stored number, 0 to 65535, not 1e+30\n"},
+         "tlvfile: standard input: info_rqr: takes a stored number, 0 to 65535, not 1e30\n"},
         {"{\"\\u001b]0;X\": 1}", 1, "tlvfile: standard input: \\x1b]0;X: no parameter has this short name\n"},
         // The rules of the screen, for a value the file does not hold.
         {R"({"tgi": 16, "nt": 0})", 1,

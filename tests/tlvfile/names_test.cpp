@@ -2,6 +2,11 @@
 // bytes of a name that is not UTF-8, and names pass NUL-separated both ways.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -103,6 +108,76 @@ TEST(TlvfileNames, NamesPassNulSeparatedBothWays) {
     run = tlvfile(dir, {"check", "--files0-from", "missing-list"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "tlvfile: missing-list: cannot be opened\n");
+}
+
+// A find that selected nothing gives an empty list: said, and no fault, for every command.
+TEST(TlvfileNames, AnEmptyListIsSaidAndIsNoFault) {
+    TempDir dir;
+    dir.write("config.tlv", default_record());
+    const struct {
+        std::vector<std::string> arguments;
+        std::string out;
+    } cases[] = {
+        {{"show"}, ""},           {{"show", "--json"}, "[]\n"}, {{"check", "--json-lines"}, ""},
+        {{"get", "tgi"}, ""},     {{"set", "tgi=3"}, ""},       {{"set", "-n", "--json-lines", "tgi=3"}, ""},
+    };
+    for (const auto& c : cases) {
+        for (const std::string list : {"-", "/dev/null"}) {
+            std::vector<std::string> arguments = c.arguments;
+            arguments.push_back("--files0-from=" + list);
+            const ProgramRun run = tlvfile(dir, arguments);
+            const std::string named = list == "-" ? "standard input" : list;
+            EXPECT_EQ(run.status, 0) << arguments[0] << " " << list;
+            EXPECT_EQ(run.err, "tlvfile: " + named + ": no file names in this list\n") << arguments[0] << " " << list;
+            EXPECT_EQ(run.out, c.out) << arguments[0] << " " << list;
+        }
+    }
+    EXPECT_EQ(dir.read("config.tlv"), default_record()) << "no list is no config.tlv here";
+    // A list of empty names only is trouble, said of each, and not said to be empty.
+    testing::RunOptions empty_names;
+    empty_names.standard_input = std::string(2, '\0');
+    const ProgramRun run = tlvfile(dir, {"get", "tgi", "--files0-from=-"}, empty_names);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "tlvfile: standard input: an empty file name names no file\n"
+                       "tlvfile: standard input: an empty file name names no file\n");
+}
+
+// get tells each name's values before it waits for the next name, not only at the end.
+TEST(TlvfileNames, EachNameIsAnsweredBeforeTheNextIsWaitedFor) {
+    TempDir dir;
+    dir.write("a.tlv", default_record());
+    int names[2];
+    int answers[2];
+    ASSERT_EQ(::pipe(names), 0);
+    ASSERT_EQ(::pipe(answers), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(dir.path().c_str()) != 0 || ::dup2(names[0], 0) < 0 || ::dup2(answers[1], 1) < 0) ::_exit(126);
+        ::close(names[1]);
+        ::close(answers[0]);
+        ::execl(TLVFILE_PROGRAM, TLVFILE_PROGRAM, "get", "tgi", "--files0-from=-", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(names[0]);
+    ::close(answers[1]);
+    const std::string first = std::string("a.tlv") + '\0';
+    ASSERT_EQ(::write(names[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    // The answer comes while the list is still open; a deadline only for a program that hangs.
+    pollfd ready{answers[0], POLLIN, 0};
+    const int answered = ::poll(&ready, 1, 30000);
+    std::string said(64, '\0');
+    const ssize_t got = answered == 1 ? ::read(answers[0], said.data(), said.size()) : -1;
+    ::close(names[1]);
+    std::string rest(64, '\0');
+    while (::read(answers[0], rest.data(), rest.size()) > 0) {
+    }
+    ::close(answers[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(answered, 1) << "no answer before the list was ended";
+    EXPECT_EQ(said.substr(0, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), "a.tlv: 5\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 #endif
 

@@ -133,6 +133,16 @@ TEST(TlvfileShow, ListsTheValuesAsTheScreenShowsThemAndMarksThoseOutOfBounds) {
               "15  NC2 Time Share         [ 60]     0 to 255\n"
               "16  Info in RQR (hex)      [8000]    0000 to 7FFF  * out of bounds, stored 8000\n");
 
+    // A value shorter than its field fills the field's brackets as the screen draws them.
+    for (const auto& [nt, line] : {std::pair<std::string, std::string>{{"\0\0", 2}, "[ 0  ]    103 to 1236   * out of bounds, stored 0"},
+                                   {{"\x32\0", 2}, "[ 50 ]    103 to 1236   * out of bounds, stored 50"}}) {
+        std::string record = default_record();
+        record.replace(16, 2, nt);
+        dir.write("config.tlv", record);
+        const ProgramRun short_value = tlvfile(dir, {"show"});
+        EXPECT_NE(short_value.out.find("\n 8  NT                     " + line + "\n"), std::string::npos) << short_value.out;
+    }
+
     dir.write("config.tlv", with_password(default_record(), std::string("A\0\x01 \xe1z", 6)).substr(0, 30));
     const ProgramRun shown = tlvfile(dir, {"show", "--show-password"});
     EXPECT_EQ(shown.out.substr(0, shown.out.find('\n', shown.out.find('\n') + 1) + 1),

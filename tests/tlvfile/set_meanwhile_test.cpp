@@ -15,7 +15,7 @@
 
 #include "support/record_offsets.hpp"
 #include "support/temp_dir.hpp"
-#include "tlvfile/target_file.hpp"
+#include "tlvfile/file_paths.hpp"
 #include "tlvfile/write.hpp"
 
 namespace tlv {
@@ -60,10 +60,10 @@ SetRun set_with(const TempDir& dir, std::vector<std::string> assignments, const 
     std::ostringstream err;
     SetRequest request;
     request.targets.files0_from = "-";
-    request.assignments = std::move(assignments);
-    request.json = json;
-    request.output.quiet = true;
-    request.output.json_lines = true;
+    request.write.values.assignments = std::move(assignments);
+    request.write.values.json = json;
+    request.write.output.quiet = true;
+    request.write.output.json_lines = true;
     const int status = run_set(request, {in, out, err, false});
     return {status, out.str(), err.str()};
 }

@@ -10,7 +10,9 @@
 #include "config_file/config_record.hpp"
 #include "support/defaults.hpp"
 #include "tlvfile/assignments.hpp"
+#include "tlvfile/given_values.hpp"
 #include "tlvfile/json_values.hpp"
+#include "tlvfile/write_plan.hpp"
 
 namespace tlv {
 namespace {
@@ -43,17 +45,18 @@ TEST(Assignments, EachArgumentIsTakenAsTheScreenTakesItOrRefusedWithItsLine) {
         {"17=1", 0, 0, "", "17=1: no parameter is named 17"},
     };
     for (const Case& c : cases) {
-        const Assignments taken = read_assignments({c.given});
+        std::istringstream no_document;
+        const GivenReading reading = read_given_values({{c.given}, ""}, {no_document});
+        const GivenValues& taken = reading.values;
         if (c.p == 0) {
-            ASSERT_EQ(taken.problems.size(), 1u) << c.given;
-            EXPECT_EQ(taken.problems[0].line, c.problem) << c.given;
-            for (int p = 1; p <= parameter_count; ++p) EXPECT_FALSE(taken.given[p]) << c.given;
+            ASSERT_EQ(taken.refusals.size(), 1u) << c.given;
+            EXPECT_EQ(taken.refusals[0].line, c.problem) << c.given;
+            for (int p = 1; p <= parameter_count; ++p) EXPECT_FALSE(taken.gives(p)) << c.given;
             continue;
         }
-        EXPECT_TRUE(taken.problems.empty()) << c.given << ": " << taken.problems[0].line;
-        ASSERT_TRUE(taken.given[c.p]) << c.given;
-        ConfigRecord record;
-        store_values(record, taken);
+        EXPECT_TRUE(taken.refusals.empty()) << c.given << ": " << taken.refusals[0].line;
+        ASSERT_TRUE(taken.gives(c.p)) << c.given;
+        const ConfigRecord record = plan_new(taken, ConfigRecord()).after;
         if (c.p == 1) {
             EXPECT_EQ(record.password(), c.password) << c.given;
         } else {
@@ -62,18 +65,15 @@ TEST(Assignments, EachArgumentIsTakenAsTheScreenTakesItOrRefusedWithItsLine) {
     }
 }
 
-TEST(Assignments, ALaterArgumentWinsAndTheArgumentsWinOverTheJson) {
-    const Assignments arguments = read_assignments({"tgi=3", "tgi=4", "nt=200"});
-    EXPECT_EQ(arguments.value[6].number, 4);
-    Assignments json;
-    json.value[6].number = 9;
-    json.given[6] = true;
-    json.value[7].number = 20;
-    json.given[7] = true;
-    const Assignments both = merged(json, arguments);
-    EXPECT_EQ(both.value[6].number, 4);
-    EXPECT_EQ(both.value[7].number, 20);
-    EXPECT_EQ(both.value[8].number, 200);
+TEST(GivenValues, ALaterArgumentWinsAndTheArgumentsWinOverTheJson) {
+    std::istringstream document(R"({"tgi": 9, "tgg": 20})");
+    const GivenReading reading = read_given_values({{"tgi=3", "tgi=4", "nt=200"}, "-"}, {document});
+    ASSERT_EQ(reading.usage_error, "");
+    const WritePlan plan = plan_new(reading.values, ConfigRecord());
+    EXPECT_TRUE(plan.refusals.empty());
+    EXPECT_EQ(plan.after.number(6), 4);
+    EXPECT_EQ(plan.after.number(7), 20);
+    EXPECT_EQ(plan.after.number(8), 200);
 }
 
 TEST(JsonValues, EachValueIsTakenExactlyOrRefusedWithItsKey) {
@@ -89,11 +89,16 @@ TEST(JsonValues, EachValueIsTakenExactlyOrRefusedWithItsKey) {
         {R"({"tgi": 0.5})", 0, 0, "", "standard input: tgi: takes a whole number, not 0.5"},
         {R"({"tgi": 1e-400})", 0, 0, "", "standard input: tgi: takes a whole number, not 1e-400"},
         {R"({"tgi": 10.000000000000000001})", 0, 0, "",
-         "standard input: tgi: takes a whole number, not 10.0"},
+         "standard input: tgi: takes a whole number, not 10.000000000000000001"},
+        {R"({"tgi": 1.0000000000000000001})", 0, 0, "",
+         "standard input: tgi: takes a whole number, not 1.0000000000000000001"},
+        {R"({"tgi": 18446744073709551617})", 0, 0, "",
+         "standard input: tgi: takes a stored number, -32768 to 32767, not 18446744073709551617"},
+        {R"({"tgi": 1.5E1})", 6, 15, "", ""},
         {R"({"tgi": 1e400})", 0, 0, "", "standard input: tgi: takes a stored number, -32768 to 32767, not 1e400"},
         {R"({"tgi": -1e400})", 0, 0, "", "standard input: tgi: takes a stored number, -32768 to 32767, not -1e400"},
         {R"({"tgi": 99999999999999999999})", 0, 0, "",
-         "standard input: tgi: takes a stored number, -32768 to 32767, not 1e+20"},
+         "standard input: tgi: takes a stored number, -32768 to 32767, not 99999999999999999999"},
         {R"({"tgi": 18446744073709551615})", 0, 0, "",
          "standard input: tgi: takes a stored number, -32768 to 32767, not 18446744073709551615"},
         {R"({"tgi": [6]})", 0, 0, "", "standard input: tgi: takes a number"},
@@ -104,23 +109,21 @@ TEST(JsonValues, EachValueIsTakenExactlyOrRefusedWithItsKey) {
         {R"({"file": "a", "file": "b"})", 0, 0, "", "standard input: file: given more than once"},
     };
     for (const Case& c : cases) {
-        const JsonValues json = json_values_of(c.given, "-");
-        EXPECT_EQ(json.trouble, "") << c.given;
-        const Assignments taken = json_assignments(json, nullptr, "-");
-        std::vector<Refusal> problems = json.problems;
-        problems.insert(problems.end(), taken.problems.begin(), taken.problems.end());
+        std::istringstream document(c.given);
+        const GivenReading reading = read_given_values({{}, "-"}, {document});
+        EXPECT_EQ(reading.usage_error, "") << c.given;
+        const std::vector<Refusal> problems = refusals_of_new(reading.values);
         if (c.p == 0) {
             ASSERT_EQ(problems.size(), 1u) << c.given;
-            // The screen's refusals name the source as json_assignments does.
+            // The screen's refusals name the source as the document's own refusals do.
             const std::string expected =
                 c.problem.rfind("-: ", 0) == 0 ? "standard input: " + c.problem.substr(3) : c.problem;
             EXPECT_EQ(problems[0].line, expected) << c.given;
             continue;
         }
         EXPECT_TRUE(problems.empty()) << c.given << ": " << problems[0].line;
-        ASSERT_TRUE(taken.given[c.p]) << c.given;
-        ConfigRecord record;
-        store_values(record, taken);
+        ASSERT_TRUE(reading.values.gives(c.p)) << c.given;
+        const ConfigRecord record = plan_new(reading.values, ConfigRecord()).after;
         if (c.p == 1) {
             EXPECT_EQ(record.password(), c.password) << c.given;
         } else {
@@ -129,7 +132,7 @@ TEST(JsonValues, EachValueIsTakenExactlyOrRefusedWithItsKey) {
     }
 }
 
-TEST(JsonValues, ADocumentThatCannotBeUsedIsTroubleAndGivesNoValues) {
+TEST(JsonValues, ADocumentThatCannotBeUsedIsAUsageErrorAndGivesNoValues) {
     const std::pair<std::string, std::string> cases[] = {
         {std::string("{\"tgi\": 6}\0", 11), "standard input: not JSON: it holds a NUL byte"},
         {std::string("{\"tgi\": \"\0\"}", 12), "standard input: not JSON: it holds a NUL byte"},
@@ -141,10 +144,11 @@ TEST(JsonValues, ADocumentThatCannotBeUsedIsTroubleAndGivesNoValues) {
                                      "line 1, column 12: syntax error while parsing value - unexpected '{'; "
                                      "expected end of input"},
     };
-    for (const auto& [text, trouble] : cases) {
-        const JsonValues json = json_values_of(text, "-");
-        EXPECT_EQ(json.trouble, trouble) << text;
-        EXPECT_TRUE(json.problems.empty()) << text;
+    for (const auto& [text, usage_error] : cases) {
+        std::istringstream document(text);
+        const JsonValues json = read_json_values("-", {document});
+        EXPECT_EQ(json.usage_error, usage_error) << text;
+        EXPECT_TRUE(json.refusals.empty()) << text;
         for (int p = 1; p <= parameter_count; ++p) EXPECT_FALSE(json.value[p].has_value()) << text;
     }
 }
@@ -153,15 +157,15 @@ TEST(JsonValues, ADocumentIsReadToTheCapAndNoFurther) {
     std::string whole = R"({"tgi": 6})" + std::string(json_document_cap - 10, ' ');
     std::istringstream fits(whole);
     const JsonValues read = read_json_values("-", {fits});
-    EXPECT_EQ(read.trouble, "");
+    EXPECT_EQ(read.usage_error, "");
     ASSERT_TRUE(read.value[6].has_value());
     EXPECT_EQ(read.value[6]->number, 6);
     std::istringstream larger(whole + " ");
-    EXPECT_EQ(read_json_values("-", {larger}).trouble,
+    EXPECT_EQ(read_json_values("-", {larger}).usage_error,
               "standard input: more than 65536 bytes, too large for the values of one record");
     EXPECT_EQ(larger.tellg(), static_cast<std::streamoff>(json_document_cap + 1)) << "read no further";
     std::istringstream terminal(R"({"tgi": 6})");
-    EXPECT_EQ(read_json_values("-", {terminal, true}).trouble,
+    EXPECT_EQ(read_json_values("-", {terminal, true}).usage_error,
               "standard input: a terminal, not a JSON document; give it through a pipe or a file");
 }
 

@@ -2,6 +2,7 @@
 // the messages, and the bytes the file holds afterwards.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <random>
 
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "support/defaults.hpp"
+#include "support/locked_by_child.hpp"
 #include "support/program_run.hpp"
 #include "support/record_offsets.hpp"
 #include "support/temp_dir.hpp"
@@ -158,7 +162,7 @@ TEST(TlvfileSet, ParametersNotNamedKeepTheirStoredBytes) {
     record[12] = 100;
     record[33] = '\x80';
     dir.write("config.tlv", record + "tail");
-    const ProgramRun run = tlvfile(dir, {"set", "-f", "config.tlv", "nt=500"});
+    const ProgramRun run = tlvfile(dir, {"set", "--force", "-f", "config.tlv", "nt=500"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "tlvfile: config.tlv: 40 bytes long, not 36: only its first 36 bytes were written\n");
     record[16] = '\xf4';
@@ -176,6 +180,52 @@ TEST(TlvfileSet, AShortFileBecomesAWholeRecordAndIsSaidSo) {
     record.replace(0, 21, default_record().substr(0, 21));  // the missing bytes read as zeros
     record.replace(12, 2, std::string("\x03\0", 2));
     EXPECT_EQ(dir.read("config.tlv"), record);
+}
+
+TEST(TlvfileSet, AFileLongerThanARecordIsLeftAsItIsUnlessForcedBesideTheOthersWritten) {
+    TempDir dir;
+    const std::string notes = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20\n21\n22\n23\n";
+    const std::string left_long = "60 bytes long, not 36: longer than a record, it may not be a configuration file; "
+                                  "nothing was written (set --force writes it)";
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        bool written;  // notes.txt
+    };
+    const Case cases[] = {
+        {{}, 2, false},
+        {{"-n"}, 2, false},  // a dry run says what the run would do
+        {{"--force"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        dir.write("notes.txt", notes);
+        dir.write("a.tlv", default_record());
+        std::vector<std::string> arguments{"set", "--json-lines", "-q"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.insert(arguments.end(), {"-f", "a.tlv", "-f", "notes.txt", "tgi=3"});
+        const ProgramRun run = tlvfile(dir, arguments);
+        const std::string what = c.options.empty() ? "set" : c.options[0];
+        EXPECT_EQ(run.status, c.status) << what << ": " << run.err;
+        const bool dry_run = !c.options.empty() && c.options[0] == "-n";
+        EXPECT_EQ(dir.read("a.tlv"), dry_run ? default_record() : default_record_with(12, {"\x03\0", 2}))
+            << what << ": the other file is written all the same";
+        if (c.written) {
+            EXPECT_EQ(dir.read("notes.txt").substr(36), notes.substr(36)) << what;
+            EXPECT_NE(dir.read("notes.txt"), notes) << what;
+            continue;
+        }
+        EXPECT_EQ(dir.read("notes.txt"), notes) << what;
+        EXPECT_EQ(run.err, "tlvfile: notes.txt: " + left_long + "\n") << what;
+        const std::string second = run.out.substr(run.out.find('\n') + 1);
+        EXPECT_EQ(second, "{\"file\":\"notes.txt\",\"written\":false,\"too_long\":{\"length\":60,\"message\":\"" +
+                              left_long + "\"}}\n")
+            << what;
+    }
+    // Nothing to change in it: nothing to refuse.
+    dir.write("long.tlv", default_record() + "tail");
+    const ProgramRun unchanged = tlvfile(dir, {"set", "-f", "long.tlv", "tgi=5"});
+    EXPECT_EQ(unchanged.status, 0) << unchanged.err;
+    EXPECT_EQ(unchanged.err, "tlvfile: long.tlv: unchanged\n");
 }
 
 TEST(TlvfileSet, NeedsAFileAndRefusesOneItMayNotWrite) {
@@ -240,10 +290,59 @@ TEST(TlvfileSet, AFileHeldByAnEditorIsRefusedButStillReadable) {
     EXPECT_EQ(run.err,
               "tlvfile: config.tlv: fault 70 (write-protected, or locked by another program); nothing was written\n");
     EXPECT_EQ(dir.read("config.tlv"), default_record());
+    // Nothing to change: read without a lock, and passed.
+    const std::string tgi = tlvfile(dir, {"get", "tgi"}).out;
+    run = tlvfile(dir, {"set", "tgi=" + tgi.substr(0, tgi.size() - 1)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "tlvfile: config.tlv: unchanged\n");
     run = tlvfile(dir, {"show"});
     EXPECT_EQ(run.status, 0) << run.err;
     run = tlvfile(dir, {"check"});
     EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// Another program's lock, as an editor of either kind takes it.
+bool whole_file_lock(int fd) { return ::flock(fd, LOCK_EX) == 0; }
+bool record_lock(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = 36;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+TEST(TlvfileWrite, ALockedFileIsWaitedForUpToTheRunsDeadlineThenFault70) {
+    TempDir dir;
+    const std::string held = "tlvfile: config.tlv: fault 70 (write-protected, or locked by another program); nothing was written\n";
+    const std::vector<std::vector<std::string>> commands{{"set", "tgi=3"}, {"new", "--force", "tgi=3"}};
+    for (const std::vector<std::string>& command : commands) {
+        for (bool (*lock)(int) : {whole_file_lock, record_lock}) {
+            dir.write("config.tlv", default_record());
+            const testing::LockedByChild editor(dir / "config.tlv", O_RDWR, lock);
+            ASSERT_TRUE(editor.holding());
+            std::vector<std::string> arguments{command[0], "--wait", "0.3"};
+            arguments.insert(arguments.end(), command.begin() + 1, command.end());
+            const auto start = std::chrono::steady_clock::now();
+            const ProgramRun run = tlvfile(dir, arguments);
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << command[0];
+            EXPECT_EQ(run.status, 2) << command[0];
+            EXPECT_EQ(run.err, held) << command[0];
+            EXPECT_EQ(dir.read("config.tlv"), default_record()) << command[0];
+        }
+        // The lock given up while the run waits: the file is written.
+        dir.write("config.tlv", default_record());
+        auto editor = std::make_unique<testing::LockedByChild>(dir / "config.tlv", O_RDWR, whole_file_lock);
+        ASSERT_TRUE(editor->holding());
+        std::vector<std::string> arguments{command[0], "--wait", "600"};
+        arguments.insert(arguments.end(), command.begin() + 1, command.end());
+        std::future<ProgramRun> waiting = std::async(std::launch::async, [&] { return tlvfile(dir, arguments); });
+        EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+            << command[0] << ": it waits while the lock is held";
+        editor.reset();
+        const ProgramRun run = waiting.get();
+        EXPECT_EQ(run.status, 0) << command[0] << ": " << run.err;
+        EXPECT_EQ(dir.read("config.tlv"), default_record_with(12, {"\x03\0", 2})) << command[0];
+    }
 }
 
 TEST(TlvfileWrite, AWriteThatFailsLeavesTheFileAsItWasAndNoNewFileBehind) {
@@ -303,6 +402,10 @@ TEST(TlvfileNew, AKillAtAnyMomentLeavesNoFileOrTheWholeRecord) {
         ::usleep(static_cast<useconds_t>(moment(random)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
+        // Nothing but the file itself, whole or not at all: no name of the making left over.
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            ASSERT_EQ(entry.path().filename(), "config.tlv") << "run " << run << " left it behind";
+        }
         if (!dir.exists("config.tlv")) {
             ++none;
             continue;
@@ -326,7 +429,7 @@ TEST(TlvfileNew, WritesTheDefaultsAndTheValuesGiven) {
     };
     const Case cases[] = {
         {{}, "", default_record()},
-        {{}, "Secret", default_record_with(0, scrambled("Secret"))},
+        {{}, "Secret", default_record_with(0, scrambled("SECRET"))},  // as typed: capitals
         {{"tgg=30", "password=xyz123"}, "SECRET", default_record_with(0, scrambled("XYZ123")).replace(14, 1, "\x1e")},
     };
     for (const Case& c : cases) {
@@ -350,10 +453,16 @@ TEST(TlvfileNew, RefusesAnExistingFileABadValueAndABadSetting) {
     EXPECT_EQ(run.err, "tlvfile: config.tlv: the file exists; --force replaces its values\n");
     EXPECT_EQ(dir.read("Config.TLV"), default_record_with(12, {"\x07\0", 2}) + tail);
 
+    // A file longer than a record may be no configuration file: new never replaces it.
+    run = tlvfile(dir, {"new", "--force"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err, "tlvfile: config.tlv: 100 bytes long, not 36: longer than a record, it may not be a "
+                       "configuration file; nothing was written (set --force writes it)\n");
+    EXPECT_EQ(dir.read("Config.TLV"), default_record_with(12, {"\x07\0", 2}) + tail);
+    dir.write("Config.TLV", default_record_with(12, {"\x07\0", 2}));
     run = tlvfile(dir, {"new", "--force"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "tlvfile: config.tlv: 100 bytes long, not 36: only its first 36 bytes were written\n");
-    EXPECT_EQ(dir.read("Config.TLV"), default_record() + tail);
+    EXPECT_EQ(dir.read("Config.TLV"), default_record());
 
     run = tlvfile(dir, {"new", "-f", "other.tlv", "tgi=0"});
     EXPECT_EQ(run.status, 1);

@@ -2,6 +2,7 @@
 #include "console/terminal/key_decoder.hpp"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "base/cp437.hpp"
@@ -79,19 +80,37 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
 void KeyDecoder::settle(std::int64_t now_ms) {
     // Each settling consumes at least one byte; several sequences may be waiting, and all of
     // them waited since the same last byte.
-    while (!pending_.empty() && now_ms - pending_since_ >= options_.esc_delay_ms) decode(true);
+    while (!pending_.empty() && !character_unfinished() && now_ms - pending_since_ >= options_.esc_delay_ms) {
+        decode(true);
+    }
+}
+
+bool KeyDecoder::character_unfinished() const {
+    return options_.utf8 && static_cast<unsigned char>(pending_[0]) >= 0x80 &&
+           decode_utf8(pending_).result == Utf8Step::Result::incomplete;
 }
 
 Key KeyDecoder::next_key(std::int64_t now_ms) {
     settle(now_ms);
-    if (keys_.empty()) return key::none;
-    const Key key = keys_.front();
-    keys_.pop_front();
+    if (!key_waiting()) return key::none;
+    const Key key = keys_[next_++];
+    if (next_ == keys_.size()) drop_waiting_keys();
     return key;
 }
 
+void KeyDecoder::emit(Key key) {
+    if (key.none()) return;
+    if (keys_.size() - next_ >= most_waiting_keys && !never_dropped(key)) return;
+    // The keys already taken make room before the block would grow.
+    if (next_ > 0 && keys_.size() == keys_.capacity()) {
+        keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(next_));
+        next_ = 0;
+    }
+    keys_.push_back(key);
+}
+
 std::optional<std::int64_t> KeyDecoder::deadline() const {
-    if (pending_.empty()) return std::nullopt;
+    if (pending_.empty() || character_unfinished()) return std::nullopt;
     return pending_since_ + options_.esc_delay_ms;
 }
 
@@ -119,7 +138,7 @@ void KeyDecoder::decode(bool timed_out) {
         if (byte == esc) {
             if (!decode_escape(timed_out)) return;
         } else if (byte >= 0x80) {
-            if (!decode_character(timed_out)) return;
+            if (!decode_character()) return;
         } else {
             drop(1);
             if (byte == '\r') {
@@ -330,16 +349,14 @@ bool KeyDecoder::decode_ss3(std::size_t start, bool alt, bool timed_out) {
     return true;
 }
 
-bool KeyDecoder::decode_character(bool timed_out) {
+bool KeyDecoder::decode_character() {
     char32_t character = static_cast<unsigned char>(pending_[0]);
     std::size_t length = 1;
     if (options_.utf8) {
         const Utf8Step step = decode_utf8(pending_);
-        if (step.result == Utf8Step::Result::incomplete) {
-            if (!timed_out) return false;
-            drop(pending_.size());
-            return true;
-        }
+        // The rest of a character waits for as long as it takes (a slow link may part its
+        // bytes by more than the Esc delay): the next byte completes or breaks it.
+        if (step.result == Utf8Step::Result::incomplete) return false;
         // Broken or not UTF-8: the bytes so far are dropped.
         if (step.result == Utf8Step::Result::invalid) {
             drop(step.length);

@@ -4,10 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/keys.hpp"
 
@@ -18,7 +18,8 @@ public:
     // A lone Esc is the Esc key once this long passes with no further byte: long enough for
     // the rest of a key sequence to arrive over a slow or jittery link.
     static constexpr int default_esc_delay_ms = 50;
-    // Keys decoded and not yet taken, at most; a longer burst (a huge paste) loses the rest.
+    // Keys decoded and not yet taken, at most; a longer burst (a huge paste) loses the rest,
+    // all but the keys that are never dropped (keys.hpp).
     static constexpr std::size_t most_waiting_keys = 4096;
     // A control string left without its terminator is given up after this much quiet, so
     // that a cut-off one cannot swallow the keyboard.
@@ -41,9 +42,12 @@ public:
     // When a pending escape sequence stops waiting for more bytes.
     std::optional<std::int64_t> deadline() const;
     // Decoded keys not yet taken.
-    bool key_waiting() const { return !keys_.empty(); }
+    bool key_waiting() const { return next_ < keys_.size(); }
     // For keys typed while nothing they would act on can be seen.
-    void drop_waiting_keys() { keys_.clear(); }
+    void drop_waiting_keys() {
+        keys_.clear();
+        next_ = 0;
+    }
 
 private:
     struct CsiEnd;
@@ -68,10 +72,10 @@ private:
     // Drops the body of a control string (OSC, DCS, APC, PM, SOS) up to its terminator,
     // however many reads it takes; false when the bytes so far end inside it.
     bool skip_string(bool timed_out);
-    bool decode_character(bool timed_out);
-    void emit(Key key) {
-        if (!key.none() && keys_.size() < most_waiting_keys) keys_.push_back(key);
-    }
+    bool decode_character();
+    // Whether what is pending is the beginning of a UTF-8 character, waiting for its rest.
+    bool character_unfinished() const;
+    void emit(Key key);
     void drop(std::size_t n) { pending_.erase(0, n); }
 
     Options options_;
@@ -80,7 +84,10 @@ private:
     bool discarding_ = false;  // inside an over-long sequence, up to its final byte
     bool in_string_ = false;   // inside a control string, up to its terminator
     bool after_cr_ = false;    // a line feed right after a carriage return is the same Enter
-    std::deque<Key> keys_;
+    // The keys decoded, those from next_ on waiting: one block of memory reused however many
+    // keys pass through it, as a paste of megabytes does.
+    std::vector<Key> keys_;
+    std::size_t next_ = 0;
 };
 
 }  // namespace tlv

@@ -52,6 +52,11 @@ void ConsoleInput::queue(const INPUT_RECORD& record) {
     const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
     const Key key = key_of({k.wVirtualKeyCode, static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState});
     if (key.none()) return;
+    // Past the bound only the keys that are never dropped are queued, each once.
+    if (keys_.size() >= key_queue_bound) {
+        if (never_dropped(key)) keys_.push_back(key);
+        return;
+    }
     for (WORD n = 0; n < (k.wRepeatCount == 0 ? 1 : k.wRepeatCount) && keys_.size() < key_queue_bound; ++n) {
         keys_.push_back(key);
     }

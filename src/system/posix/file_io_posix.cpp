@@ -1,12 +1,18 @@
 // An open file on POSIX: positioned reads and writes on its descriptor, its facts, flushing,
 // closing, and the removal of the file this run created, by identity, relative to the folder.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/fs.h>
+#endif
 
 #include <cerrno>
 #include <string>
 
+#include "base/fault.hpp"
 #include "system/posix/created_file_guard.hpp"
 #include "system/posix/file_faults.hpp"
 #include "system/posix/native_file.hpp"
@@ -59,6 +65,29 @@ FileFacts facts_of(const File& file) {
     return facts;
 }
 
+ExactIdentity exact_identity_of(int fd) {
+    ExactIdentity exact;
+#if defined(__linux__)
+    struct statx status {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &status) == 0) {
+        exact.identity = {static_cast<std::uint64_t>(makedev(status.stx_dev_major, status.stx_dev_minor)), status.stx_ino};
+        if ((status.stx_mask & STATX_BTIME) != 0) {
+            exact.birth = static_cast<std::uint64_t>(status.stx_btime.tv_sec) * 1000000000u + status.stx_btime.tv_nsec;
+        }
+        // Birth times are coarse (a clock tick): files made in one tick share one. The
+        // generation, where the file system gives one, is drawn anew for each file.
+        long generation = 0;
+        if (::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0) exact.generation = static_cast<std::uint64_t>(generation);
+        return exact;
+    }
+#endif
+    struct stat plain {};
+    if (::fstat(fd, &plain) == 0) exact.identity = identity_of(plain);
+    return exact;
+}
+
+ExactIdentity exact_identity(const File& file) { return exact_identity_of(file.fd.get()); }
+
 Error set_size(File& file, std::uint64_t size) {
     return ::ftruncate(file.fd.get(), static_cast<off_t>(size)) == 0 ? 0 : static_cast<Error>(errno);
 }
@@ -85,6 +114,10 @@ bool remove_created(const Folder& folder, std::string_view name, File*, const Fi
     }
 }
 
-void raise_native_fault(Error error) { raise_errno_fault(static_cast<int>(error)); }
+void raise_native_fault(Error error) {
+    // A lock held by another: as a busy flock says it.
+    if (error == EAGAIN) throw HeldByAnother();
+    raise_errno_fault(static_cast<int>(error));
+}
 
 }  // namespace tlv::native_io

@@ -1,4 +1,4 @@
-// A folder's entries on POSIX: one pass of readdir over the held folder, each entry's kind
+// A folder's entries on POSIX: one pass of getdents64 over the held folder, each entry's kind
 // from the directory itself where the file system gives it, looked at relative to the folder
 // without following a link where not; and the folders in it opened relative to it.
 #include <dirent.h>
@@ -25,7 +25,7 @@ EntryKind kind_of_mode(mode_t mode) {
 
 // The kind the directory records; a file system that records none is asked of the entry
 // itself, a link not followed.
-EntryKind kind_of(const Folder& folder, const dirent& entry) {
+EntryKind kind_of(const Folder& folder, const dirent64& entry) {
     switch (entry.d_type) {
         case DT_REG: return EntryKind::file;
         case DT_DIR: return EntryKind::folder;
@@ -46,26 +46,33 @@ FolderHandle open_folder_below(const Folder& parent, std::string_view name, Erro
                        error);
 }
 
+FolderHandle open_folder_through_link(const Folder& parent, std::string_view name, Error& error) {
+    const std::string text(name);
+    return held_folder(UniqueFd(::openat(parent.fd.get(), text.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), error);
+}
+
 Error read_entries(const Folder& folder, std::vector<FolderEntry>& entries) {
-    // A descriptor of its own for the reading, from the start. Not "." opened from the held
-    // one: that needs the right to search the folder, and a folder may be readable without it.
-    const int fd = ::fcntl(folder.fd.get(), F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return static_cast<Error>(errno);
-    std::unique_ptr<DIR, int (*)(DIR*)> reading(::fdopendir(fd), ::closedir);
-    if (!reading) {
-        const Error error = static_cast<Error>(errno);
-        ::close(fd);
-        return error;
+    // Read on the held descriptor itself, a buffer at a time: no copy of it to open and check
+    // for a directory stream. Not "." opened from it either: that needs the right to search
+    // the folder, and a folder may be readable without it. Only a second reading goes back to
+    // the start, where the first left the position at the end.
+    const int fd = folder.fd.get();
+    if (folder.listed && ::lseek(fd, 0, SEEK_SET) != 0) return static_cast<Error>(errno);
+    folder.listed = true;
+    constexpr std::size_t buffer_size = 32 * 1024;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(buffer_size);
+    for (;;) {
+        const ssize_t length = ::getdents64(fd, buffer.get(), buffer_size);
+        if (length < 0 && errno == EINTR) continue;
+        if (length < 0) return static_cast<Error>(errno);
+        if (length == 0) return 0;
+        for (ssize_t at = 0; at < length;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") entries.push_back({std::string(name), kind_of(folder, *entry)});
+            at += entry->d_reclen;
+        }
     }
-    // The copy shares the held descriptor's position, which an earlier reading left at the end.
-    ::rewinddir(reading.get());
-    errno = 0;
-    while (const dirent* entry = ::readdir(reading.get())) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") entries.push_back({std::string(name), kind_of(folder, *entry)});
-        errno = 0;
-    }
-    return static_cast<Error>(errno);
 }
 
 bool link_leads_to_file(const Folder& folder, std::string_view name) {

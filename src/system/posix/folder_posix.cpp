@@ -72,6 +72,8 @@ NameLook look(const Folder& folder, std::string_view name) {
     return named;
 }
 
+ExactIdentity exact_identity(const Folder& folder) { return exact_identity_of(folder.fd.get()); }
+
 Error flush_folder(const Folder& folder) {
     return ::fsync(folder.fd.get()) == 0 ? 0 : static_cast<Error>(errno);
 }

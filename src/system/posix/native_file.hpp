@@ -13,6 +13,9 @@ namespace tlv::native_io {
 
 struct Folder {
     UniqueFd fd;
+    // Whether its entries were read before: the descriptor's position is then past the start.
+    // A folder is listed by one thread at a time, as its one position allows.
+    mutable bool listed = false;
 };
 
 struct File {
@@ -26,5 +29,9 @@ FolderHandle held_folder(UniqueFd fd, Error& error);
 inline FileIdentity identity_of(const struct stat& status) {
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
+
+// The identity of what the descriptor holds, with its birth time and the generation of its
+// number where the system gives them.
+ExactIdentity exact_identity_of(int fd);
 
 }  // namespace tlv::native_io

@@ -146,10 +146,12 @@ void discard_unnamed(const Folder& folder, File& file) noexcept {
 }
 
 Error take_over(File& file, Purpose purpose, std::uint64_t record_length) {
+    // A reader's file is a regular one, known by then, on which the opening's O_NONBLOCK
+    // changes no read: it is left as it is.
+    if (purpose == Purpose::reading) return 0;
     const int fd = file.fd.get();
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return static_cast<Error>(errno);
-    if (purpose == Purpose::reading) return 0;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return static_cast<Error>(errno == EWOULDBLOCK ? EAGAIN : errno);
     return lock_record(fd, record_length);
 }

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "system/posix/ending_signals.hpp"
@@ -44,6 +45,10 @@ void guard_command_line_process() {
     raise_open_file_limit();
     ending_signals::catch_them(nullptr);
 }
+
+// For the whole run: the ending signals' handlers, installed later and let go at its end,
+// leave a signal that is already ignored as it is.
+void report_writes_past_the_size_limit() { ::signal(SIGXFSZ, SIG_IGN); }
 
 void end_run_at_once(int status) noexcept {
     cleanups::run_cleanups();

@@ -2,6 +2,7 @@
 // closing, and the removal of exactly the file this run created.
 #include <windows.h>
 
+#include "base/fault.hpp"
 #include "system/windows/created_file_guard.hpp"
 #include "system/windows/native_file.hpp"
 #include "system/windows/utf16_text.hpp"
@@ -80,6 +81,8 @@ FileFacts facts_of(const File& file) {
     return facts;
 }
 
+ExactIdentity exact_identity(const File& file) { return exact_identity_of(file.handle.get()); }
+
 Error set_size(File& file, std::uint64_t size) {
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
@@ -114,6 +117,10 @@ bool remove_created(const Folder& folder, std::string_view name, File* open_file
     return removed;
 }
 
-void raise_native_fault(Error error) { raise_windows_fault(error); }
+void raise_native_fault(Error error) {
+    // The file opened or locked by another program without sharing it.
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) throw HeldByAnother();
+    raise_windows_fault(error);
+}
 
 }  // namespace tlv::native_io

@@ -33,6 +33,10 @@ FolderHandle open_folder_below(const Folder& parent, std::string_view name, Erro
     return open_folder(parent.path / wide(name), error);
 }
 
+FolderHandle open_folder_through_link(const Folder& parent, std::string_view name, Error& error) {
+    return open_folder_below(parent, name, error);
+}
+
 Error read_entries(const Folder& folder, std::vector<FolderEntry>& entries) {
     WIN32_FIND_DATAW entry{};
     const std::wstring pattern = (folder.path / L"*").wstring();

@@ -139,6 +139,8 @@ NameLook look(const Folder& folder, std::string_view name) {
 // The renaming that gives a new file its name writes through; a folder has nothing more to flush.
 Error flush_folder(const Folder&) { return 0; }
 
+ExactIdentity exact_identity(const Folder& folder) { return exact_identity_of(folder.handle.get()); }
+
 }  // namespace native_io
 
 }  // namespace tlv

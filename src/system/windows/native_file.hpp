@@ -40,4 +40,13 @@ inline FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information) {
             (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
+// The volume, file index and creation time of what the handle holds; zeros when the system
+// will not say.
+inline ExactIdentity exact_identity_of(HANDLE handle) {
+    const auto information = information_of(handle);
+    if (!information) return {};
+    const FILETIME made = information->ftCreationTime;
+    return {identity_of(*information), (static_cast<std::uint64_t>(made.dwHighDateTime) << 32) | made.dwLowDateTime, 0};
+}
+
 }  // namespace tlv

@@ -16,6 +16,9 @@ void guard_command_line_process() {
     ending_events::catch_crashes(false);
 }
 
+// Windows has no file-size signal: such a write fails, and its caller reports it.
+void report_writes_past_the_size_limit() {}
+
 void end_run_at_once(int status) noexcept {
     cleanups::run_cleanups();
     std::_Exit(status);

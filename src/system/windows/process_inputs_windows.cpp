@@ -72,4 +72,12 @@ bool standard_input_is_terminal() {
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
+long long read_standard_input(char* data, std::size_t size) {
+    DWORD got = 0;
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
+    if (ReadFile(GetStdHandle(STD_INPUT_HANDLE), data, asked, &got, nullptr)) return got;
+    // The writing end of a pipe closed: its end.
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+}
+
 }  // namespace tlv

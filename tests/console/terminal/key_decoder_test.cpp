@@ -192,8 +192,8 @@ TEST(KeyDecoder, WaitingKeysAreBounded) {
     std::size_t taken = 0;
     Key last;
     for (Key k = decoder.next_key(0); !k.none(); k = decoder.next_key(0), ++taken) last = k;
-    EXPECT_EQ(taken, KeyDecoder::most_waiting_keys);
-    EXPECT_EQ(last, Key('k')) << "keys past the bound are dropped, the Enter among them";
+    EXPECT_EQ(taken, KeyDecoder::most_waiting_keys + 1);
+    EXPECT_EQ(last, key::enter) << "characters past the bound are dropped, never the Enter";
     decoder.feed("z", 1);
     EXPECT_EQ(decoder.next_key(1), Key('z')) << "room again once taken";
 }
@@ -206,6 +206,47 @@ TEST(KeyDecoder, SeveralWaitingSequencesAllSettleAtTheirDelay) {
     EXPECT_EQ(decoder.next_key(KeyDecoder::default_esc_delay_ms), key::esc);
     EXPECT_EQ(decoder.next_key(KeyDecoder::default_esc_delay_ms), key::none);
     EXPECT_FALSE(decoder.deadline().has_value());
+}
+
+// A character whose bytes a slow link parts by more than the Esc delay is still that
+// character, and while it waits for its rest no deadline wakes the wait.
+TEST(KeyDecoder, CharacterSplitPastTheEscDelayIsTakenWhole) {
+    const std::pair<std::string, Key> cases[] = {
+        {"\xc3\xa9", Key('\x82')},      // é, two bytes
+        {"\xe2\x94\x80", Key('\xC4')},  // ─, three bytes
+    };
+    for (const auto& [bytes, wanted] : cases) {
+        KeyDecoder decoder;
+        std::int64_t now = 0;
+        for (std::size_t i = 0; i + 1 < bytes.size(); ++i, now += 5 * KeyDecoder::default_esc_delay_ms) {
+            decoder.feed(bytes.substr(i, 1), now);
+            EXPECT_EQ(decoder.next_key(now + 4 * KeyDecoder::default_esc_delay_ms), key::none);
+            EXPECT_FALSE(decoder.deadline().has_value()) << "byte " << i;
+        }
+        decoder.feed(bytes.substr(bytes.size() - 1), now);
+        EXPECT_EQ(decoder.next_key(now), wanted) << bytes.size() << " bytes";
+        EXPECT_EQ(decoder.next_key(now + 1000), key::none);
+    }
+    // Broken by the next key instead: that key is read as itself, at once.
+    KeyDecoder decoder;
+    decoder.feed("\xc3", 0);
+    EXPECT_EQ(decoder.next_key(1000), key::none);
+    decoder.feed("\r", 2000);
+    EXPECT_EQ(decoder.next_key(2000), key::enter);
+}
+
+// A sequence arriving byte by byte is waited for up to 64 bytes before its final one: one of
+// 65 bytes in all is still its key, one of 66 is dropped to its final byte.
+TEST(KeyDecoder, SequencesAreWaitedForUpTo64Bytes) {
+    const auto ctrl_up = [](std::size_t length) { return "\x1b[" + std::string(length - 6, '0') + "1;5A"; };
+    ASSERT_EQ(ctrl_up(65).size(), 65u);
+    const std::pair<std::string, std::vector<Key>> cases[] = {
+        {ctrl_up(64) + "x", {key::extended(scan::up.ctrl), 'x'}},
+        {ctrl_up(65) + "x", {key::extended(scan::up.ctrl), 'x'}},
+        {ctrl_up(66) + "x", {'x'}},
+        {ctrl_up(67) + "x", {'x'}},
+    };
+    for (const auto& [bytes, keys] : cases) EXPECT_EQ(decode(bytes, true), keys) << bytes.size() - 1 << " bytes";
 }
 
 TEST(KeyDecoder, LongerDelayFromTheSetting) {

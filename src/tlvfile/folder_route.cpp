@@ -1,0 +1,86 @@
+// Opening folders a part at a time with their route, and reaching them again by it.
+#include "tlvfile/folder_route.hpp"
+
+#include "base/fault.hpp"
+#include "tlvfile/file_paths.hpp"
+
+namespace tlv {
+
+namespace {
+
+// The folder that holds a name as the route went through it.
+FileServices opened_below(const FileServices& above, const std::string& name, bool through_link) {
+    return through_link ? above.folder_through_link(name) : above.folder_below(name);
+}
+
+bool same_step(const RouteStep& a, const RouteStep& b) {
+    return a.name == b.name && a.identity == b.identity && a.through_link == b.through_link;
+}
+
+}  // namespace
+
+const FileServices& HeldRoots::root(const std::filesystem::path& start) {
+    auto found = roots_.find(start);
+    if (found == roots_.end()) {
+        FileServices files{start.empty() ? "." : start};
+        const ExactIdentity identity = files.folder_identity();
+        found = roots_.emplace(start, Held{std::move(files), identity}).first;
+    }
+    return found->second.files;
+}
+
+const ExactIdentity& HeldRoots::identity(const std::filesystem::path& start) {
+    root(start);
+    return roots_.find(start)->second.identity;
+}
+
+RouteStep step_to(const FileServices& folder, const std::string& name, bool through_link) {
+    return {name, folder.folder_identity(), through_link};
+}
+
+RoutedFolder open_below(const FileServices& above, const Route& route, const std::string& name) {
+    RoutedFolder routed{above.folder_below(name), route};
+    bool through_link = false;
+    if (!routed.files.holds_folder() && above.holds_folder() && above.names_a_link(name)) {
+        routed.files = above.folder_through_link(name);
+        through_link = true;
+    }
+    routed.route.below.push_back(step_to(routed.files, name, through_link));
+    return routed;
+}
+
+RoutedFolder open_by_parts(HeldRoots& roots, const std::filesystem::path& path) {
+    const std::filesystem::path start = path.root_path();
+    RoutedFolder routed{roots.root(start), {start, roots.identity(start), {}}};
+    for (const std::filesystem::path& part : path.relative_path()) {
+        const std::string name = utf8_text(part);
+        if (name.empty() || name == ".") continue;
+        routed = open_below(routed.files, routed.route, name);
+    }
+    return routed;
+}
+
+const FileServices& RouteReach::folder_of(const Route& route) {
+    const FileServices& root = roots_.root(route.start);
+    if (!(roots_.identity(route.start) == route.start_identity)) throw Fault(fault::path_file_access_error);
+    if (start_ != route.start) held_.clear();
+    start_ = route.start;
+    std::size_t kept = 0;
+    while (kept < held_.size() && kept < route.below.size() && same_step(held_[kept].step, route.below[kept])) ++kept;
+    held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(kept), held_.end());
+    for (std::size_t next = kept; next < route.below.size(); ++next) {
+        const RouteStep& step = route.below[next];
+        const FileServices& above = held_.empty() ? root : held_.back().files;
+        FileServices below = opened_below(above, step.name, step.through_link);
+        if (!below.holds_folder()) {
+            // Something else holds the name now (a link, a file): not the folder walked.
+            if (above.name_taken(step.name)) throw Fault(fault::path_file_access_error);
+            below.check_held();
+        }
+        if (!(below.folder_identity() == step.identity)) throw Fault(fault::path_file_access_error);
+        held_.push_back({step, std::move(below)});
+    }
+    return held_.empty() ? root : held_.back().files;
+}
+
+}  // namespace tlv

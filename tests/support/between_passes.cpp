@@ -1,0 +1,85 @@
+// A preloaded shim that holds a program still at a chosen moment and makes two files look
+// alike. With TLV_STOP_AT_END_OF set to a file name, the first read that finds the end of a
+// file of that name stops the process (SIGSTOP) before it returns: for set given its names
+// in that file, after every file was read and judged and before any is written. With
+// TLV_SAME_NUMBER set to "A=B,C=D", a status that gives file number A gives B instead (and C
+// gives D), as a file system that hands a freed number out again would: a file put in the
+// place of another then shows the other's device and number, and only its birth tells it.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+template <typename Function>
+Function real(const char* symbol) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, symbol));
+}
+
+// The number a status is to give in place of `number`.
+unsigned long long same_number(unsigned long long number) {
+    const char* pairs = std::getenv("TLV_SAME_NUMBER");
+    if (pairs == nullptr) return number;
+    std::string text(pairs);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(',', at), text.size());
+        const std::string pair = text.substr(at, end - at);
+        const std::size_t equals = pair.find('=');
+        if (equals != std::string::npos && std::stoull(pair.substr(0, equals)) == number) {
+            return std::stoull(pair.substr(equals + 1));
+        }
+        at = end + 1;
+    }
+    return number;
+}
+
+bool names_watched_file(int fd) {
+    const char* watched = std::getenv("TLV_STOP_AT_END_OF");
+    if (watched == nullptr) return false;
+    char link[4096];
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(proc.c_str(), link, sizeof link - 1);
+    if (length <= 0) return false;
+    link[length] = '\0';
+    const char* base = std::strrchr(link, '/');
+    return std::strcmp(base == nullptr ? link : base + 1, watched) == 0;
+}
+
+}  // namespace
+
+extern "C" ssize_t read(int fd, void* data, size_t size) {
+    static bool stopped = false;
+    const ssize_t got = real<ssize_t (*)(int, void*, size_t)>("read")(fd, data, size);
+    if (got == 0 && !stopped && names_watched_file(fd)) {
+        stopped = true;
+        ::kill(::getpid(), SIGSTOP);
+    }
+    return got;
+}
+
+extern "C" int fstat(int fd, struct stat* status) {
+    const int done = real<int (*)(int, struct stat*)>("fstat")(fd, status);
+    if (done == 0) status->st_ino = same_number(status->st_ino);
+    return done;
+}
+
+extern "C" int fstatat(int folder, const char* name, struct stat* status, int flags) {
+    const int done = real<int (*)(int, const char*, struct stat*, int)>("fstatat")(folder, name, status, flags);
+    if (done == 0) status->st_ino = same_number(status->st_ino);
+    return done;
+}
+
+extern "C" int statx(int folder, const char* name, int flags, unsigned int mask, struct statx* status) {
+    const int done =
+        real<int (*)(int, const char*, int, unsigned int, struct statx*)>("statx")(folder, name, flags, mask, status);
+    if (done == 0) status->stx_ino = same_number(status->stx_ino);
+    return done;
+}

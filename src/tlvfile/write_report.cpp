@@ -21,6 +21,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// Spelled out for clang, which does not deduce an aggregate's arguments yet.
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // A file of another length may not be a configuration file at all: the user is told what the
 // write did to it, as show and check tell what they read.

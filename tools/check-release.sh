@@ -3,8 +3,8 @@
 # the package's fields and file list, the package unpacked into a throwaway root and both
 # programs and manual pages used from there, the Ansible collection installed by
 # ansible-galaxy and found by Ansible in the package, lintian, the zip unpacked and both programs run
-# under Wine, the source tarball against the commit, and a second run in other folders (one
-# with a blank in its path) that must give the same bytes.
+# under Wine, the source tarball against the commit, and a second run from scratch in other
+# folders, from that tarball unpacked under a path with a blank, that must give the same bytes.
 set -uo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$source_dir"
@@ -131,16 +131,26 @@ check_installed_programs() {
 }
 check "the installed tlvconfig and tlvfile give $version, and tlvfile new then show gives the values back" check_installed_programs
 
+# Each page as man shows it, with no locale, C and C.UTF-8: nothing on standard error.
 check_manuals() {
-  local page text
+  local page text locale
   for page in tlvconfig tlvfile; do
-    text="$(MANPATH="$root/usr/share/man" MANWIDTH=80 man -P cat "$page" 2>&1)" || fail "man $page: $text"
-    grep -q "^NAME" <<<"$text" || fail "man $page: $(head -5 <<<"$text")"
-    grep -qE "^ +$page +- " <<<"$text" || fail "man $page shows another page: $(head -5 <<<"$text")"
-    grep -qE "^$page $version " <<<"$text" || fail "man $page: footer $(tail -1 <<<"$text")"
+    for locale in unset C C.UTF-8; do
+      if [ "$locale" = unset ]; then
+        text="$(env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LANG -u LANGUAGE MANPATH="$root/usr/share/man" MANWIDTH=80 \
+          man -P cat "$page" 2>"$tmp/man.err")" || fail "man $page with no locale: $(cat "$tmp/man.err")"
+      else
+        text="$(env -u LANGUAGE LC_ALL="$locale" MANPATH="$root/usr/share/man" MANWIDTH=80 \
+          man -P cat "$page" 2>"$tmp/man.err")" || fail "man $page with LC_ALL=$locale: $(cat "$tmp/man.err")"
+      fi
+      [ ! -s "$tmp/man.err" ] || fail "man $page with the locale $locale warns: $(cat "$tmp/man.err")"
+      grep -q "^NAME" <<<"$text" || fail "man $page: $(head -5 <<<"$text")"
+      grep -qE "^ +$page +- " <<<"$text" || fail "man $page shows another page: $(head -5 <<<"$text")"
+      grep -qE "^$page $version " <<<"$text" || fail "man $page: footer $(tail -1 <<<"$text")"
+    done
   done
 }
-check "man shows both pages from the throwaway root, their headers naming $version" check_manuals
+check "man shows both pages from the throwaway root with no warning in any locale, their headers naming $version" check_manuals
 
 # The Ansible module where the package puts it, read by ansible-doc as Ansible finds it there.
 check_ansible_module() {
@@ -215,28 +225,19 @@ check_tarball() {
   listed="$(tar tzf "$tarball" | grep -v '/$' | sort)" || fail "tar cannot read $tarball"
   committed="$(git ls-files | sed "s|^|tlvconfig-$version/|" | sort)"
   [ "$listed" = "$committed" ] || { diff <(echo "$committed") <(echo "$listed") | head -20; fail "the tarball is not the commit's files"; }
-  tar tzvf "$tarball" | awk '$2 != "root/root" { bad = 1; print } END { exit bad }'
+  tar tzvf "$tarball" | awk '$2 != "root/root" { bad = 1; print } END { exit bad }' || return 1
+  # What makes it the same bytes on every run of the commit: each member has the commit's
+  # time, and the gzip stream no name and no time.
+  local committed_time
+  committed_time="$(TZ=UTC date -d "@$(git log -1 --format=%ct HEAD)" '+%F %T')"
+  TZ=UTC tar --full-time -tzvf "$tarball" | awk -v t="$committed_time" '$4 " " $5 != t { bad = 1; print "time: " $0 } END { exit bad }' ||
+    return 1
+  [ "$(od -An -tx1 -j3 -N5 "$tarball" | tr -d ' ')" = 0000000000 ] || fail "the gzip header holds a name or a time"
 }
-check "the source tarball holds the commit's files, owned by root" check_tarball
+check "the source tarball holds the commit's files, owned by root, with the commit's time, gzip without name or time" check_tarball
 
-# A second run from scratch in other folders gives the same bytes.
-check_reproducible() {
-  tools/release.sh --work "$tmp/second build" --out "$tmp/second dist" >/dev/null 2>&1 || fail "the second run of tools/release.sh failed"
-  local artifact differ=0
-  for artifact in "${artifacts[@]}"; do
-    if ! cmp -s "$artifact" "$tmp/second dist/${artifact#dist/}"; then
-      echo "${artifact#dist/} differs: $(sha256sum < "$artifact") and $(sha256sum < "$tmp/second dist/${artifact#dist/}" 2>&1)"
-      differ=1
-    fi
-  done
-  [ "$(ls "$tmp/second dist" | sort)" = "$(printf '%s\n' "${artifacts[@]#dist/}" | sort)" ] ||
-    fail "the second run made: $(ls "$tmp/second dist")"
-  return $differ
-}
-check "a second run of tools/release.sh in other folders gives the same bytes for every artifact" check_reproducible
-
-# The source tarball unpacked where no clone is (under a path with a blank) makes the same
-# package and zip, and no tarball.
+# The second run: from scratch, in other folders, from the source tarball unpacked where no
+# clone is (under a path with a blank), it makes the same package and zip, and no tarball.
 check_from_tarball() {
   local unpacked="$tmp/from tarball" artifact
   mkdir -p "$unpacked"
@@ -244,7 +245,7 @@ check_from_tarball() {
   local tree="$unpacked/tlvconfig-$version"
   [ "$(cat "$tree/packaging/source-date")" = "$(git log -1 --format=%ct HEAD)" ] ||
     fail "the tarball's packaging/source-date holds $(cat "$tree/packaging/source-date"), not the commit's time"
-  "$tree/tools/release.sh" --out "$unpacked/dist" >"$tmp/tarball-release.log" 2>&1 ||
+  "$tree/tools/release.sh" --work "$tmp/tarball build" --out "$unpacked/dist" >"$tmp/tarball-release.log" 2>&1 ||
     { tail -20 "$tmp/tarball-release.log"; fail "tools/release.sh failed in the unpacked tarball"; }
   [ "$(ls "$unpacked/dist" | sort)" = "$(printf '%s\n' "${deb#dist/}" "${collection#dist/}" "$zip_name.zip" SHA256SUMS | sort)" ] ||
     fail "from the tarball it made: $(ls "$unpacked/dist")"
@@ -253,7 +254,7 @@ check_from_tarball() {
   done
   (cd "$unpacked/dist" && sha256sum --strict -c SHA256SUMS) || fail "its SHA256SUMS does not match"
 }
-check "tools/release.sh in the unpacked source tarball makes the same package, collection and zip, and no tarball" check_from_tarball
+check "a second run of tools/release.sh, in other folders from the unpacked source tarball, makes the same package, collection and zip, and no tarball" check_from_tarball
 
 (cd dist && ls -l "${artifacts[@]#dist/}" && cat SHA256SUMS)
 echo "release: $passed passed, $failed failed"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build and test tlvconfig (as root), or names
-# it and ends with status 2.
+# it, says who needs it and what it costs, and ends with status 2.
 set -euo pipefail
 
 need_packages=()
@@ -63,7 +63,19 @@ fi
 
 [ ${#need_packages[@]} -eq 0 ] && exit 0
 
-echo "tlvconfig needs these Debian packages: ${need_packages[*]}" >&2
+# Who needs them, and what the whole set costs on a fresh Debian 12, where all of it is
+# missing (measured with apt-get install --print-uris against a fresh system's packages).
+case "${1:-}" in
+  --tests) who="the tests need"
+    cost="about 700 packages with what they depend on: 610 MB to download, 3.3 GB installed" ;;
+  --release) who="making the release needs"
+    cost="about 240 packages with what they depend on: 250 MB to download, 1.4 GB installed" ;;
+  --screenshot) who="taking the screenshots needs" cost="" ;;
+  *) who="building tlvconfig and tlvfile needs"
+    cost="about 115 packages with what they depend on: 115 MB to download, 430 MB installed" ;;
+esac
+echo "$who these Debian packages: ${need_packages[*]}" >&2
+[ -z "$cost" ] || echo "(on a fresh Debian 12 that lacks them all, $cost)" >&2
 if [ "$(id -u)" -ne 0 ]; then
   echo "install them as root, after apt-get update:" >&2
   echo "    apt-get update && apt-get install ${need_packages[*]}" >&2
@@ -83,6 +95,9 @@ step() {  # what it does, then the command
   fi
 }
 step "apt-get update" apt-get update
+# What this machine downloads and fills, in apt's words, before it does.
+apt-get install --print-uris -y "${need_packages[@]}" 2>/dev/null |
+  sed -n 's/^\(Need to get .*\|After this operation, .*\)/ensure-deps: \1/p' >&2
 step "apt-get install ${need_packages[*]}" \
   env DEBIAN_FRONTEND=noninteractive apt-get install -y "${need_packages[@]}"
 rm -f "$log"

@@ -21,6 +21,17 @@ while [ $# -gt 0 ]; do
   esac
 done
 "$source_dir/tools/ensure-deps.sh" --release
+# Only the tree's owner makes a release in it, so that what it leaves there (dist/,
+# build-release/) is the owner's: in a clone another user owns git refuses to work, in its
+# own words, and root through sudo (whom git lets by) is stopped the same.
+if [ "$(stat -c %u "$source_dir")" != "$(id -u)" ]; then
+  if [ -e "$source_dir/.git" ] && ! git_words="$(git -C "$source_dir" rev-parse --git-dir 2>&1 >/dev/null)"; then
+    printf '%s\n' "$git_words" >&2
+  fi
+  owner="$(stat -c %U "$source_dir")"
+  echo "release.sh: $source_dir belongs to $owner: run tools/release.sh as $owner (only installing the packages it needs takes root: tools/ensure-deps.sh --release)" >&2
+  exit 1
+fi
 mkdir -p "$out" "$work"
 out="$(cd "$out" && pwd)"
 work="$(cd "$work" && pwd)"
@@ -39,6 +50,8 @@ if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$s
 else
   SOURCE_DATE_EPOCH="$(cat packaging/source-date 2>/dev/null)" || SOURCE_DATE_EPOCH=""
   [[ "$SOURCE_DATE_EPOCH" =~ ^[0-9]+$ ]] || {
+    # A clone git cannot read: git's words say why.
+    [ ! -e "$source_dir/.git" ] || git -C "$source_dir" rev-parse --show-toplevel >/dev/null || true
     echo "release.sh: $source_dir is neither a git clone with a commit nor an unpacked source tarball (packaging/source-date)" >&2
     exit 1
   }

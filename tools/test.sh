@@ -3,14 +3,19 @@
 # UndefinedBehaviorSanitizer, and the fuzz targets (clang, libFuzzer) for a few seconds each
 # (FUZZ_SECONDS, default 5); then the Windows build, cross-built with MinGW-w64, its tests
 # run under Wine; last the release artifacts, built twice and checked as installed. Run as
-# root, it also runs the default build's tests as the user nobody, on a copy of the tree in
-# the temporary directory, so that a test only root passes is caught.
-# Every stage runs whatever an earlier one gave; each ends with the tests it skipped and their
-# reasons, and with a check that it left no process, mount or temporary file behind. The
-# status is 0 when every stage passed, 1 when one failed, 2 when packages are missing.
+# root, it makes the default build as the user nobody, on a copy of the tree in the temporary
+# directory, and runs its tests there as root and again as nobody, so that a test only root
+# passes is caught.
+# Every stage runs whatever an earlier one gave; each begins with its number of how many and
+# ends with the tests it skipped and their reasons, a check that it left no process, mount or
+# temporary file behind, and its time; the run ends with every stage's time. The status is 0
+# when every stage passed, 1 when one failed, 2 when packages are missing.
 set -uo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$source_dir"
+# What it costs, said once before anything is installed or built.
+echo "tools/test.sh: its build folders take about 2 GB in the clone (build/, build-sanitize/," \
+  "build-fuzz/, build-windows/, build-release/, dist/); the packages it needs are checked first" >&2
 tools/ensure-deps.sh --tests || exit
 jobs="${TEST_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
@@ -83,7 +88,6 @@ check_nothing_left() {  # stage
 preset_stage() {  # stage name, preset, configure arguments...
   local name="$1" preset="$2"
   shift 2
-  echo "== $name"
   if ! cmake --preset "$preset" "$@" >"$run_root/configure.log" 2>&1; then
     cat "$run_root/configure.log"
     stage_failed "$name" "configure"
@@ -97,22 +101,45 @@ preset_stage() {  # stage name, preset, configure arguments...
   check_nothing_left "$name"
 }
 
-# As root: the default build's tests again as nobody, on a copy of the tree (a home of mode
-# 700 or /root is closed to nobody) in the temporary directory, under a path with a blank.
-nobody_stage() {
-  local name="default build and tests as the user nobody" copy="$run_root/copy for nobody"
-  echo "== $name"
+default_stage() { preset_stage "$1" default; }
+sanitize_stage() { preset_stage "$1" sanitize; }
+fuzz_stage() { preset_stage "$1" fuzz -DTLVCONFIG_FUZZ_SECONDS="${FUZZ_SECONDS:-5}"; }
+windows_stage() { preset_stage "$1" windows; }
+release_stage() {
+  tools/check-release.sh || stage_failed "$1" "checks"
+  check_nothing_left "$1"
+}
+
+# As root, the default build is made once, by nobody, in a copy of the tree (a home of mode
+# 700 or /root is closed to nobody) in the temporary directory, under a path with a blank; its
+# tests run there as root, then as nobody, so that a test only root passes is caught. (The
+# build holds the tree's absolute paths: it is made where it runs.)
+copy="$run_root/tree for nobody"
+as_nobody() { (cd "$copy" && setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$copy" "$@"); }
+copied_default_stage() {
+  local name="$1"
   mkdir -p "$copy"
   tar -C "$source_dir" --exclude=./.git --exclude=./build --exclude='./build-*' --exclude=./dist -cf - . |
     tar -C "$copy" -xf -
   chown -R nobody: "$copy"
-  as_nobody() { (cd "$copy" && setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$copy" "$@"); }
   if ! as_nobody cmake --preset default >"$run_root/configure.log" 2>&1; then
     cat "$run_root/configure.log"
     stage_failed "$name" "configure"
-  elif ! as_nobody cmake --build --preset default -j "$jobs" >"$run_root/build.log" 2>&1; then
-    tail -50 "$run_root/build.log"
+  elif ! as_nobody cmake --build --preset default -j "$jobs"; then
     stage_failed "$name" "build"
+  elif ! (cd "$copy" && ctest --preset default -j "$jobs" --output-junit "$run_root/default.xml"); then
+    stage_failed "$name" "tests"
+  fi
+  skipped_tests "$run_root/default.xml"
+  rm -f "$run_root/default.xml"
+  # What root's run wrote in the build is nobody's again, for the next stage.
+  chown -R nobody: "$copy"
+  check_nothing_left "$name"
+}
+nobody_stage() {
+  local name="$1"
+  if [ ! -f "$copy/build/build.ninja" ]; then
+    stage_failed "$name" "no default build made by nobody"
   elif ! as_nobody ctest --preset default -j "$jobs" --output-junit "$copy/build/tests.xml"; then
     stage_failed "$name" "tests"
   fi
@@ -121,18 +148,34 @@ nobody_stage() {
   check_nothing_left "$name"
 }
 
-started=$SECONDS
-check_nothing_left "before the tests" >/dev/null
-preset_stage "default build and tests" default
-preset_stage "sanitize build and tests" sanitize
-preset_stage "fuzz targets, ${FUZZ_SECONDS:-5} seconds each" fuzz -DTLVCONFIG_FUZZ_SECONDS="${FUZZ_SECONDS:-5}"
-preset_stage "windows build (MinGW-w64) and tests under Wine" windows
-[ "$(id -u)" != 0 ] || nobody_stage
-echo "== release artifacts (tools/release.sh twice) checked as installed"
-tools/check-release.sh || stage_failed "release" "checks"
-check_nothing_left "release"
+# The stages, in order: each a name and the function that runs it.
+stage_names=() stage_functions=()
+add_stage() { stage_names+=("$1"); stage_functions+=("$2"); }
+if [ "$(id -u)" = 0 ]; then
+  add_stage "default build (by nobody, in a copy of the tree) and tests" copied_default_stage
+else
+  add_stage "default build and tests" default_stage
+fi
+add_stage "sanitize build and tests" sanitize_stage
+add_stage "fuzz targets, ${FUZZ_SECONDS:-5} seconds each" fuzz_stage
+add_stage "windows build (MinGW-w64) and tests under Wine" windows_stage
+[ "$(id -u)" != 0 ] || add_stage "default build's tests as the user nobody" nobody_stage
+add_stage "release artifacts (tools/release.sh twice) checked as installed" release_stage
 
-echo "== all stages in $((SECONDS - started)) s"
+started=$SECONDS
+stage_times=()
+check_nothing_left "before the tests" >/dev/null
+for i in "${!stage_names[@]}"; do
+  stage="stage $((i + 1)) of ${#stage_names[@]}: ${stage_names[i]}"
+  echo "== $stage"
+  begun=$SECONDS
+  "${stage_functions[i]}" "${stage_names[i]}"
+  stage_times+=("$(printf '%6d s  %s' $((SECONDS - begun)) "${stage_names[i]}")")
+  echo "== $stage: $((SECONDS - begun)) s"
+done
+
+echo "== all ${#stage_names[@]} stages in $((SECONDS - started)) s:"
+printf '%s\n' "${stage_times[@]}"
 if [ ${#failed_stages[@]} -gt 0 ]; then
   printf 'FAILED: %s\n' "${failed_stages[@]}"
   exit 1

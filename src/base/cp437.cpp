@@ -2,6 +2,7 @@
 #include "base/cp437.hpp"
 
 #include <array>
+#include <string>
 #include <utility>
 
 namespace tlv {
@@ -89,6 +90,34 @@ std::optional<std::string> typed_text(std::string_view utf8) {
         typed += static_cast<char>(*code);
     }
     return typed;
+}
+
+std::string untyped_reason(std::string_view utf8) {
+    const auto hex = [](unsigned value, std::size_t digits) {
+        std::string text(digits, '0');
+        for (std::size_t i = digits; i-- > 0; value >>= 4) text[i] = "0123456789ABCDEF"[value & 0xF];
+        return text;
+    };
+    while (!utf8.empty()) {
+        const Utf8Step step = decode_utf8(utf8);
+        if (step.result != Utf8Step::Result::character) {
+            // A Latin-1 or other 8-bit locale's character arrives as such a byte.
+            return "takes UTF-8, whatever the locale: byte " + hex(static_cast<unsigned char>(utf8[0]), 2) +
+                   " is not UTF-8";
+        }
+        utf8.remove_prefix(step.length);
+        if (step.character >= 0x20 && step.character < 0x7F) continue;
+        const unsigned code = static_cast<unsigned>(step.character);
+        const std::string named = "U+" + hex(code, code > 0xFFFFF ? 6 : code > 0xFFFF ? 5 : 4);
+        const std::string taken = "takes only characters that can be typed: ";
+        if (step.character < 0x20 || (step.character >= 0x7F && step.character < 0xA0)) {
+            return taken + named + " is a control character";
+        }
+        const auto cp437 = unicode_to_cp437(step.character);
+        if (!cp437) return taken + named + " has no code page 437 form";
+        if (*cp437 < 0x80) return taken + named + " is code page 437's picture of a control character";
+    }
+    return "";
 }
 
 char ascii_stand_in(std::uint8_t code, bool& line_drawing) {

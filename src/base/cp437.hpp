@@ -21,6 +21,12 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t character);
 // characters included) or the UTF-8 is broken.
 std::optional<std::string> typed_text(std::string_view utf8);
 
+// Why typed_text gives nothing for the text, for a message after a setting's name: its first
+// byte that is not UTF-8 ("takes UTF-8, whatever the locale: byte C4 is not UTF-8"), or its
+// first character without a typed form ("... U+20AC has no code page 437 form"); "" when
+// typed_text takes it.
+std::string untyped_reason(std::string_view utf8);
+
 // A stand-in for terminals without UTF-8: ASCII as itself, line and block characters from the
 // terminal's line-drawing set (returned as its letter, with `line_drawing` set), else "?".
 char ascii_stand_in(std::uint8_t code, bool& line_drawing);

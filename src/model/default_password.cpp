@@ -15,8 +15,7 @@ DefaultPassword default_password_setting(const std::optional<std::string>& value
     std::optional<std::string> password = typed_text(*value);
     if (password) password = typed_case(parameter(1).kind, *password);
     if (!password) {
-        return {"", std::string(default_password_variable) +
-                        " takes only printable characters with a code page 437 form"};
+        return {"", std::string(default_password_variable) + " " + untyped_reason(*value)};
     }
     if (!password_rule_no_space(*password)) {
         return {"", std::string(default_password_variable) +

@@ -30,7 +30,7 @@ AnswerCheck judge_value(int p, std::string_view text) {
     const Parameter& row = parameter(p);
     if (text.empty()) return refused("an empty value is not taken");
     const std::optional<std::string> typed = typed_text(text);
-    if (!typed) return refused(characters_taken(row.kind));
+    if (!typed) return refused(row.kind == Kind::text ? untyped_reason(text) : std::string(characters_taken(row.kind)));
     const std::string answer = typed_case(row.kind, *typed);
     for (const char c : answer) {
         if (!accepted_by_kind(row.kind, static_cast<unsigned char>(c))) return refused(characters_taken(row.kind));

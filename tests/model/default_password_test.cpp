@@ -45,9 +45,14 @@ TEST(DefaultPasswordSetting, CharactersAreTakenInCodePage437AsTheyAreTyped) {
         {"\xc3\xa4\xc3\xb6\xc3\xbc\xc3\xa9\xc3\xb1\xc3\xa5", "\x8e\x99\x9a\x90\xa5\x8f", ""},
         {"\xc3\x84" "BCDEFG", "", "TLVCONFIG_DEFAULT_PASSWORD must be exactly 6 characters with no spaces"},
         // No code page 437 form, broken UTF-8, a control character.
-        {"\xe6\x97\xa5" "ABCDE", "", "TLVCONFIG_DEFAULT_PASSWORD takes only printable characters with a code page 437 form"},
-        {"\xff" "ABCDE", "", "TLVCONFIG_DEFAULT_PASSWORD takes only printable characters with a code page 437 form"},
-        {"\x01" "ABCDE", "", "TLVCONFIG_DEFAULT_PASSWORD takes only printable characters with a code page 437 form"},
+        {"\xe6\x97\xa5" "ABCDE", "",
+         "TLVCONFIG_DEFAULT_PASSWORD takes only characters that can be typed: U+65E5 has no code page 437 form"},
+        {"\xff" "ABCDE", "", "TLVCONFIG_DEFAULT_PASSWORD takes UTF-8, whatever the locale: byte FF is not UTF-8"},
+        {"AB\xc3", "", "TLVCONFIG_DEFAULT_PASSWORD takes UTF-8, whatever the locale: byte C3 is not UTF-8"},
+        {"\x01" "ABCDE", "", "TLVCONFIG_DEFAULT_PASSWORD takes only characters that can be typed: U+0001 is a control character"},
+        {"ABCDE\xc2\x85", "", "TLVCONFIG_DEFAULT_PASSWORD takes only characters that can be typed: U+0085 is a control character"},
+        {"\xf0\x9f\x98\x80" "ABCDE", "",
+         "TLVCONFIG_DEFAULT_PASSWORD takes only characters that can be typed: U+1F600 has no code page 437 form"},
     };
     for (const auto& c : cases) {
         const DefaultPassword setting = default_password_setting(std::string(c.value));

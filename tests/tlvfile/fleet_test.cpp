@@ -131,6 +131,35 @@ TEST(TlvfileFleet, GetPrintsValuesAsTheScreenWritesThem) {
     EXPECT_EQ(run.out, "");
 }
 
+// get's arguments are names; a file or folder among them is told as such, with how it is given.
+TEST(TlvfileFleet, GetTellsAFileOrFolderGivenAsAName) {
+    TempDir dir;
+    dir.write("config.tlv", default_record());
+    std::filesystem::create_directory(dir / "site1");
+    dir.write("site1/config.tlv", default_record());
+    dir.write("notes", "");
+    std::filesystem::create_directory_symlink("site1", dir / "site2");
+    const struct {
+        std::string name;
+        std::string err;
+    } cases[] = {
+        {"site1", "tlvfile: site1: a folder, not a parameter's name; a file or folder is given with -f\n"},
+        {"site1/", "tlvfile: site1/: a folder, not a parameter's name; a file or folder is given with -f\n"},
+        {"site2", "tlvfile: site2: a folder, not a parameter's name; a file or folder is given with -f\n"},
+        {"notes", "tlvfile: notes: a file, not a parameter's name; a file or folder is given with -f\n"},
+        {"site9", "tlvfile: site9: no parameter is named so\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = tlvfile(dir, {"get", "tgi", c.name});
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "") << c.name;
+    }
+    const ProgramRun run = tlvfile(dir, {"get", "-f", "site1", "tgi"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "5\n") << "the folder given as the message says";
+}
+
 TEST(TlvfileFleet, ASetThatChangesNothingLeavesTheFileAlone) {
     TempDir dir;
     dir.write("config.tlv", default_record() + "tail");

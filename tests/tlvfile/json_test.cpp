@@ -117,8 +117,8 @@ TEST(TlvfileJson, WhatIsRefusedIsNamedAndNothingIsWritten) {
         {R"({"password": "ab cde"})", 1,
          "tlvfile: standard input: password: PASSWORD must have 6 characters with NO spaces\n"},
         {R"({"password": "\u263aabcde"})", 1,
-         "tlvfile: standard input: password: takes only characters that can be typed: printable, with a code "
-         "page 437 form\n"},
+         "tlvfile: standard input: password: takes only characters that can be typed: U+263A is code page 437's "
+         "picture of a control character\n"},
         // A document that cannot be used at all.
         {"{\"tgi\": 3", 2,
          "tlvfile: standard input: not JSON: [json.exception.parse_error.101] parse error at line 1, column 10: "

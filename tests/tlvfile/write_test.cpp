@@ -131,9 +131,12 @@ TEST(TlvfileSet, ValuesTheScreenRefusesAreRefusedWithItsMessagesAndNothingIsWrit
         {{"password=abcdefg"}, {"password: PASSWORD must have 6 characters with NO spaces"}},
         {{"password=abc\xc2\xa0" "de"}, {"password: PASSWORD must have 6 characters with NO spaces"}},
         {{"password=\xe2\x82\xac" "uro12"},
-         {"password: takes only characters that can be typed: printable, with a code page 437 form"}},
+         {"password: takes only characters that can be typed: U+20AC has no code page 437 form"}},
         {{"password=\xe2\x98\xba" "abcde"},
-         {"password: takes only characters that can be typed: printable, with a code page 437 form"}},
+         {"password: takes only characters that can be typed: U+263A is code page 437's picture of a control character"}},
+        {{"password=ab\x07" "cdef"}, {"password: takes only characters that can be typed: U+0007 is a control character"}},
+        // A Latin-1 locale's \xc3\x84, as its one byte: it is what is not UTF-8.
+        {{"password=\xc4" "bcdef"}, {"password: takes UTF-8, whatever the locale: byte C4 is not UTF-8"}},
         // Good values beside bad ones: a line for each bad one, and nothing is written.
         {{"tgi=3", "tgg=99", "nt=2000", "ta=60"},
          {"tgg=99: Entry must be in the range  1 and 30",

@@ -45,7 +45,7 @@ chmod -R a+rX tree bare names.bin seed.tlv 2> /dev/null || true
 chmod 000 tree/r5/locked
 
 # A leftover's age is told in seconds, which may tick between two runs: the ages are left out.
-ageless() { sed -E 's/[0-9]+ seconds old/N seconds old/g; s/"age_seconds":[0-9]+/"age_seconds":N/g' "$1" > "$1.ageless" && mv "$1.ageless" "$1"; }
+ageless() { sed -E 's/[0-9]+ seconds old/N seconds old/g; s/"age_seconds": ?[0-9]+/"age_seconds":N/g' "$1" > "$1.ageless" && mv "$1.ageless" "$1"; }
 run() {  # workers, then the command line; leaves out.N, err.N, status.N
   local j="$1" status=0
   shift
@@ -89,7 +89,9 @@ run 1 check -r tree
 cmp -s out.1 out.limited && cmp -s err.1 err.limited && [ "$status" = "$(cat status.1)" ] ||
   fail "check -r -j 8 under ulimit -n 64 differs from -j 1: $(diff err.1 err.limited | head -5)"
 
-# One file starts no thread: the process's tasks, as the system counts them, stay one.
+# One file starts no thread: the process's tasks, as the system counts them, stay one. (A
+# build under the sanitizers checks for leaks with a thread of its own, and not under a tracer.)
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 if command -v strace > /dev/null && strace -f -qq -e trace=clone,clone3 true 2> /dev/null; then
   strace -f -qq -e trace=clone,clone3 -o trace.one "$tlvfile" check seed.tlv -j 8 > /dev/null
   [ ! -s trace.one ] || fail "check of one file started a thread: $(head -2 trace.one)"

@@ -74,6 +74,7 @@ echo "|---|---:|---:|---:|---|---:|"
 pair "\`check -r\` / serial \`find -name config.tlv -print0 \\| xargs -0 cat\`" 0.5 check_r big -- serial big
 pair "\`show --json-lines -r\` / the same serial peer" 0.5 lines_r big -- serial big
 pair "\`check -r\` / \`find \\| xargs -0 -P$cores -n 1000 cat\`" 1.0 check_r big -- find_parallel big
+pair "\`check -r -j 1\` (one worker) / the serial peer" 1.0 "$tlvfile" check -r -j 1 big -- serial big
 if command -v fdfind >/dev/null 2>&1; then
   pair "\`check -r\` / \`fdfind -u -t f -g config.tlv \\| xargs -0 -P$cores -n 1000 cat\`" 1.0 check_r big -- fd_parallel big
   pair "\`show --json-lines -r\` / the same fdfind peer" 1.0 lines_r big -- fd_parallel big
@@ -83,6 +84,8 @@ fi
 if command -v taskset >/dev/null 2>&1 && taskset -c 0,1 true 2>/dev/null; then
   pair "\`check -r\` / the serial peer, both under \`taskset -c 0,1\`" 0.8 pinned "$tlvfile" check -r big -- pinned bash -c \
     "find big -name config.tlv -print0 | xargs -0 cat"
+  pair "\`show --json-lines -r\` / the same, both under \`taskset -c 0,1\`" 0.8 pinned "$tlvfile" show --json-lines -r big -- \
+    pinned bash -c "find big -name config.tlv -print0 | xargs -0 cat"
 else
   echo "| both under \`taskset -c 0,1\` | — | — | — | not measured: no taskset, or processors 0 and 1 not allowed | $(load) |"
 fi

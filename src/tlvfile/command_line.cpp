@@ -103,6 +103,9 @@ void add_read_options(CLI::App& command, ReadOptions& options, bool positional, 
         ->excludes(whole);
     command.add_flag("-0,--null", options.null_names,
                      "print each file's name as it is, ended by a NUL instead of \": \"");
+    command.add_option("-j,--jobs", options.workers, "read N files at once (default: one a processor); 1: one at a time")
+        ->option_text("N")
+        ->check(CLI::Range(1u, 4096u));
 }
 
 // show and get show the password on request.

@@ -38,7 +38,7 @@ _tlvfile() {
         return
     fi
     local options
-    local reading="-f --file -r --recursive --files0-from --json --json-lines -0 --null --help"
+    local reading="-f --file -r --recursive --files0-from -j --jobs --json --json-lines -0 --null --help"
     case "$command" in
         show) options="$reading --show-password" ;;
         check) options="$reading" ;;

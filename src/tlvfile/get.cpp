@@ -53,7 +53,7 @@ int run_get(const GetRequest& request, std::istream& in, std::ostream& out, std:
     if (!wanted) return exit_status::usage_error;
     const bool all = request.names.empty();
     const std::unique_ptr<ReadReport> report = read_report(request.read, several_targets(request.read.targets), out, err);
-    return read_each_target(request.read.targets, in, err, [&](const TargetRead& read) {
+    return read_each_target(request.read.targets, request.read.workers, in, err, [&](const TargetRead& read) {
         if (!said_without_values(*report, read)) report->picked(read.file, *read.stored, *wanted, all);
         return exit_status::done;
     });

@@ -20,6 +20,7 @@ struct ReadOptions {
     bool json_lines = false;     // one compact JSON object a line
     bool null_names = false;     // text: each name raw, followed by a NUL instead of ": "
     bool show_password = false;  // the password instead of ******
+    unsigned workers = 0;        // the files read at once: 0 one a processor, 1 one at a time
 };
 
 // What a file read tells. Each command says of a file what is its to say; a fault is said on

@@ -9,7 +9,7 @@ namespace tlv {
 
 int run_show(const ShowRequest& request, std::istream& in, std::ostream& out, std::ostream& err) {
     const std::unique_ptr<ReadReport> report = read_report(request.read, several_targets(request.read.targets), out, err);
-    return read_each_target(request.read.targets, in, err, [&](const TargetRead& read) {
+    return read_each_target(request.read.targets, request.read.workers, in, err, [&](const TargetRead& read) {
         if (!said_without_values(*report, read)) report->shown(read.file, *read.stored);
         return exit_status::done;
     });

@@ -23,9 +23,11 @@ struct TargetRead {
 };
 
 // Reads every target of the selection and hands each to `use`, which prints it and gives any
-// status of its own (a rule broken). The run's status: the worst of a fault (2), a finding's
-// status, what `use` gave and what could not be taken as a target.
-int read_each_target(const TargetSelection& selection, std::istream& in, std::ostream& err,
+// status of its own (a rule broken), always in the walk's order. `workers`: how many read the
+// files at once, 0 for one a processor, as the limits allow (pool_size.hpp); 1, and a single
+// file, are read without starting a thread. The run's status: the worst of a fault (2), a
+// finding's status, what `use` gave and what could not be taken as a target.
+int read_each_target(const TargetSelection& selection, unsigned workers, std::istream& in, std::ostream& err,
                      const std::function<int(const TargetRead&)>& use);
 
 }  // namespace tlv

@@ -3,7 +3,8 @@
 # counted under `strace -c -f` over two trees of the same shape, and the difference divided by
 # the sites between them, so that start-up and the folders above the sites fall out. A site is
 # its folder opened, listed to the end and closed, and its file looked at, opened, its identity
-# taken, read and closed: 9, and a share of the output's writes. Skipped (77) where nothing
+# taken, read and closed: 9, and a share of the output's writes; a little more with a pool of
+# workers, for handing the files to them. Skipped (77) where nothing
 # may be traced, and for a build under the sanitizers.
 set -euo pipefail
 tlvfile="$(realpath "$1")"
@@ -45,14 +46,18 @@ calls() {
   strace -c -f -o count.txt "$@" > /dev/null
   awk '$NF == "total" { print $4 }' count.txt
 }
-# At most 9 a site, with room for the writes of the site's output (a fraction of one).
-bound=9.25
-for command in "check -r" "show --json-lines -r"; do
-  [ "$("$tlvfile" $command large | wc -l)" = "$large" ] || fail "$command did not give one line a site"
-  few="$(calls "$tlvfile" $command small)"
-  many="$(calls "$tlvfile" $command large)"
-  per_site="$(awk -v a="$few" -v b="$many" -v n=$((large - small)) 'BEGIN { printf "%.2f", (b - a) / n }')"
-  echo "$command: $few calls for $small sites, $many for $large: $per_site a site"
-  awk -v per="$per_site" -v bound="$bound" 'BEGIN { exit !(per > 0 && per <= bound) }' ||
-    fail "$command makes $per_site system calls a site, more than $bound"
+# At most 9 a site read by the walk's own thread (-j 1), with room for the writes of the
+# site's output (a fraction of one); read by the pool of workers, at most 10, the hand-offs
+# between the walk and the workers included.
+for run in "-j 1:9.25" "-j 4:10" ":10"; do
+  jobs="${run%%:*}" bound="${run#*:}"
+  for command in "check -r" "show --json-lines -r"; do
+    [ "$("$tlvfile" $command large $jobs | wc -l)" = "$large" ] || fail "$command $jobs did not give one line a site"
+    few="$(calls "$tlvfile" $command small $jobs)"
+    many="$(calls "$tlvfile" $command large $jobs)"
+    per_site="$(awk -v a="$few" -v b="$many" -v n=$((large - small)) 'BEGIN { printf "%.2f", (b - a) / n }')"
+    echo "$command $jobs: $few calls for $small sites, $many for $large: $per_site a site"
+    awk -v per="$per_site" -v bound="$bound" 'BEGIN { exit !(per > 0 && per <= bound) }' ||
+      fail "$command $jobs makes $per_site system calls a site, more than $bound"
+  done
 done

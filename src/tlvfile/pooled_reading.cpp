@@ -1,0 +1,205 @@
+// Workers reading the files of a walk into a window of results that is told in walk order.
+#include "tlvfile/pooled_reading.hpp"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tlvfile/exit_status.hpp"
+#include "tlvfile/fault_of.hpp"
+
+namespace tlv {
+
+FileRead read_found(const FoundFile& found) {
+    FileRead read;
+    try {
+        read.fault = fault_of([&] { read.stored = read_stored_values(found.file); });
+    } catch (...) {
+        read.failure = std::current_exception();
+    }
+    return read;
+}
+
+namespace {
+
+// One place of the window: a target given by the walk, and its read once it is done.
+struct Slot {
+    std::string said;  // what the walk said reaching it
+    std::optional<Target> target;
+    FileRead read;
+    bool ready = false;
+};
+
+// The window and its workers. The workers start with the second file to read, so that one
+// file is read by the calling thread alone, as are all when no thread can be started.
+class ReadingPool {
+public:
+    explicit ReadingPool(PoolSize size) : slots_(size.window), wanted_(size.workers) {}
+    ReadingPool(const ReadingPool&) = delete;
+    ReadingPool& operator=(const ReadingPool&) = delete;
+    ~ReadingPool() {
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            stopping_ = true;
+        }
+        work_.notify_all();
+        workers_.clear();  // each joined
+    }
+
+    bool full() const { return count_ == slots_.size(); }
+    bool empty() const { return count_ == 0; }
+
+    void add(std::string said, Target target) {
+        const bool to_read = std::holds_alternative<FoundFile>(target);
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            const std::size_t place = (head_ + count_) % slots_.size();
+            Slot& slot = slots_[place];
+            slot.said = std::move(said);
+            slot.target = std::move(target);
+            slot.ready = !to_read;
+            ++count_;
+            if (to_read) jobs_.push_back(place);
+        }
+        if (!to_read) return;
+        if (++files_ == 2) start_workers();
+        wake_workers(false);
+    }
+
+    // The oldest target with its read, once it is done: read here when no worker runs.
+    Slot take() {
+        std::unique_lock<std::mutex> hold(mutex_);
+        Slot& head = slots_[head_];
+        while (!head.ready) {
+            if (!workers_.empty()) {
+                hold.unlock();
+                wake_workers(true);
+                hold.lock();
+                if (!head.ready) done_.wait(hold);
+                continue;
+            }
+            // The oldest job is the head's: every one before it was told.
+            jobs_.pop_front();
+            hold.unlock();
+            FileRead read = read_found(std::get<FoundFile>(*head.target));
+            hold.lock();
+            head.read = std::move(read);
+            head.ready = true;
+        }
+        Slot taken = std::move(head);
+        head = Slot{};
+        head_ = (head_ + 1) % slots_.size();
+        --count_;
+        return taken;
+    }
+
+private:
+    // Idle workers are woken for half a window of files at once, or whatever there is when
+    // the telling waits: a wake a file would cost more system calls than the reading.
+    void wake_workers(bool telling_waits) {
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            wake = idle_ > 0 && !jobs_.empty() && (telling_waits || jobs_.size() * 2 >= slots_.size());
+        }
+        if (wake) work_.notify_all();
+    }
+
+    void start_workers() {
+        for (unsigned n = 0; n < wanted_; ++n) {
+            try {
+                workers_.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break;  // no more threads allowed: those started do the work
+            }
+        }
+    }
+
+    void work() {
+        std::unique_lock<std::mutex> hold(mutex_);
+        while (true) {
+            if (!stopping_ && jobs_.empty()) {
+                ++idle_;
+                work_.wait(hold, [&] { return stopping_ || !jobs_.empty(); });
+                --idle_;
+            }
+            if (stopping_) return;
+            const std::size_t place = jobs_.front();
+            jobs_.pop_front();
+            // The slot is left alone by the telling until it is ready.
+            const FoundFile& found = std::get<FoundFile>(*slots_[place].target);
+            hold.unlock();
+            FileRead read = read_found(found);
+            hold.lock();
+            slots_[place].read = std::move(read);
+            slots_[place].ready = true;
+            if (place == head_) done_.notify_one();
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t head_ = 0;   // the oldest slot, told next
+    std::size_t count_ = 0;  // the slots taken, from head_ on
+    std::deque<std::size_t> jobs_;  // the slots whose files are still to be read, oldest first
+    unsigned wanted_;
+    unsigned files_ = 0;     // files added, counted up to the start of the workers
+    unsigned idle_ = 0;      // workers waiting for a job
+    bool stopping_ = false;
+    std::mutex mutex_;
+    std::condition_variable work_;  // a job, or the end, for the workers
+    std::condition_variable done_;  // the head read, for the telling
+    std::vector<std::jthread> workers_;
+};
+
+std::string taken_text(std::ostringstream& said) {
+    std::string text = said.str();
+    if (!text.empty()) said.str("");
+    return text;
+}
+
+}  // namespace
+
+int read_pooled(TargetWalk& walk, std::ostringstream& walk_said, PoolSize size, std::istream& in, bool names_waiting,
+                std::ostream& err, const std::function<int(const Target&, const FileRead*)>& tell) {
+    int status = exit_status::done;
+    ReadingPool pool(size);
+    // Nothing written when the walk said nothing: a write to err flushes the stream tied to it.
+    const auto say = [&](const std::string& said) {
+        if (!said.empty()) err << said;
+    };
+    const auto tell_oldest = [&] {
+        const Slot slot = pool.take();
+        say(slot.said);
+        status = exit_status::worst(status, tell(*slot.target, &slot.read));
+    };
+    const auto tell_all = [&] {
+        while (!pool.empty()) tell_oldest();
+    };
+    while (true) {
+        if (pool.full()) tell_oldest();
+        if (names_waiting && !pool.empty() && in.rdbuf()->in_avail() <= 0) tell_all();
+        std::optional<Target> target;
+        try {
+            target = walk.next();
+        } catch (...) {
+            tell_all();
+            say(taken_text(walk_said));
+            throw;
+        }
+        std::string said = taken_text(walk_said);
+        if (!target) {
+            tell_all();
+            say(said);
+            return status;
+        }
+        pool.add(std::move(said), std::move(*target));
+    }
+}
+
+}  // namespace tlv

@@ -1,0 +1,38 @@
+// The reading of a walk's files by a pool of workers, the results told in the walk's order:
+// the walk is taken on the calling thread, each file found is read by a worker, and a window
+// of a fixed number of results lies between them and the telling, the walk waiting while it
+// is full.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "tlvfile/pool_size.hpp"
+#include "tlvfile/stored_values.hpp"
+#include "tlvfile/target.hpp"
+#include "tlvfile/targets.hpp"
+
+namespace tlv {
+
+// What reading one file found gave: its values, the fault that kept them, or what else was
+// raised, to be raised again where the result is told.
+struct FileRead {
+    StoredRecord stored;
+    int fault = 0;
+    std::exception_ptr failure;
+};
+
+FileRead read_found(const FoundFile& found);
+
+// Each target of the walk told in turn, with the read of its file when it is one; the worst
+// status the telling gave. What the walk says (into walk_said) while reaching a target is put
+// on err just before that target is told, as a walk read by one thread says it. With
+// `names_waiting` (the names come from standard input), every result is told before the walk
+// is asked for a name not yet there, so that whoever writes the names may wait for them.
+int read_pooled(TargetWalk& walk, std::ostringstream& walk_said, PoolSize size, std::istream& in, bool names_waiting,
+                std::ostream& err, const std::function<int(const Target&, const FileRead*)>& tell);
+
+}  // namespace tlv

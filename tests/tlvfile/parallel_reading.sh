@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The readers with a pool of workers say exactly what one worker says: the same bytes on
+# standard output and standard error and the same status, for check, show and get in every
+# form, over a tree of good and broken files, faults, findings, a folder skipped and names
+# that are not UTF-8; under a limit of 64 open files; and one file is read without a thread.
+set -euo pipefail
+tlvfile="$(realpath "$1")"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+dir="$(mktemp -d)"
+trap 'chmod -R u+rwx "$dir" 2>/dev/null; rm -rf "$dir"' EXIT
+chmod 755 "$dir"
+cd "$dir"
+
+# As root a locked folder is no fault: the runs are then those of nobody, where setpriv allows.
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  if command -v setpriv > /dev/null && setpriv --reuid=nobody --regid=nogroup --clear-groups true 2> /dev/null; then
+    cp "$tlvfile" ./tlvfile && chmod 755 ./tlvfile && tlvfile="$dir/tlvfile"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  else
+    echo "note: root without setpriv for nobody: the locked folder is read, not skipped" >&2
+  fi
+fi
+
+"$tlvfile" new -f seed.tlv
+record="$(od -An -v -tx1 seed.tlv | tr -d ' \n' | sed 's/../\\x&/g')"
+out_of_bounds="${record:0:48}\\x10\\x00${record:56}"
+sites=()
+for ((i = 1; i <= 600; i++)); do printf -v name 'tree/r%d/site%04d' $((i % 7)) "$i"; sites+=("$name"); done
+mkdir -p "${sites[@]}"
+for site in "${sites[@]}"; do printf "$record" > "$site/config.tlv"; done
+for ((i = 0; i < 600; i += 37)); do printf "$out_of_bounds" > "${sites[$i]}/config.tlv"; done  # a rule broken
+for ((i = 5; i < 600; i += 53)); do printf 'short' > "${sites[$i]}/config.tlv"; done         # a short file
+for ((i = 9; i < 600; i += 61)); do rm "${sites[$i]}/config.tlv"; mkfifo "${sites[$i]}/config.tlv"; done  # refused
+for ((i = 11; i < 600; i += 71)); do printf "$record" > "${sites[$i]}/CONFIG.TLV"; done      # another spelling
+for ((i = 13; i < 600; i += 83)); do printf 'x' > "${sites[$i]}/.tlv-new.leftover"; done     # a leftover
+for ((i = 17; i < 600; i += 97)); do rm "${sites[$i]}/config.tlv"; done                      # none
+mkdir -p "tree/r3/$(printf 'caf\xe9')" "tree/r4/$(printf '\xff\xfe name')"
+printf "$record" > "tree/r3/$(printf 'caf\xe9')/config.tlv"
+printf "$out_of_bounds" > "tree/r4/$(printf '\xff\xfe name')/config.tlv"
+mkdir -p tree/r5/locked/below && printf "$record" > tree/r5/locked/below/config.tlv && chmod 000 tree/r5/locked
+mkdir -p bare/empty
+printf "%s\0" "${sites[@]:100:150}" "" tree/r6/none "${sites[@]:300:40}" "" > names.bin
+chmod -R a+rX tree bare names.bin seed.tlv 2> /dev/null || true
+chmod 000 tree/r5/locked
+
+# A leftover's age is told in seconds, which may tick between two runs: the ages are left out.
+ageless() { sed -E 's/[0-9]+ seconds old/N seconds old/g; s/"age_seconds": ?[0-9]+/"age_seconds":N/g' "$1" > "$1.ageless" && mv "$1.ageless" "$1"; }
+run() {  # workers, then the command line; leaves out.N, err.N, status.N
+  local j="$1" status=0
+  shift
+  "${as_user[@]}" "$tlvfile" "$@" -j "$j" > "out.$j" 2> "err.$j" < names.bin || status=$?
+  echo "$status" > "status.$j"
+  ageless "out.$j" && ageless "err.$j"
+}
+
+compared=0
+for command in check show "get tgi pw"; do
+  for form in "" --json --json-lines -0; do
+    for targets in "-r tree bare" "--files0-from=-" "--files0-from=names.bin" "tree/r1/site0001 tree/r2 tree/r9 seed.tlv"; do
+      [ "$form" = -0 ] && [ "$command" = check ] && continue
+      # shellcheck disable=SC2086
+      run 1 $command $form $targets
+      # shellcheck disable=SC2086
+      run 8 $command $form $targets
+      for part in out err status; do
+        cmp -s "$part.1" "$part.8" || fail "$command $form $targets: $part differs between -j 1 and -j 8: $(diff <(cat -v "$part.1") <(cat -v "$part.8") | head -5)"
+      done
+      compared=$((compared + 1))
+    done
+  done
+done
+# The tree gave what the comparisons are about.
+run 1 check -r tree bare
+grep -q ': out of bounds\|broken\|TGI' out.1 || grep -q 'tgi' out.1 || fail "no rule broken in the tree: $(head -3 out.1)"
+grep -q 'fault' err.1 || fail "no fault in the tree"
+if [ ${#as_user[@]} -gt 0 ] || [ "$(id -u)" != 0 ]; then
+  grep -q 'tree/r5/locked: fault .*folder skipped' err.1 || fail "the locked folder was not skipped: $(grep locked err.1)"
+fi
+grep -qF 'caf\xe9/config.tlv' out.1 || fail "the name that is not UTF-8 was not read"
+[ "$(cat status.1)" = 2 ] || fail "the tree's status is $(cat status.1), not 2"
+echo "compared $compared runs"
+
+# Under a limit of 64 open files, a pool asked for still reads every site.
+status=0
+(ulimit -n 64 && exec "${as_user[@]}" "$tlvfile" check -r tree -j 8 > out.limited 2> err.limited) || status=$?
+ageless out.limited && ageless err.limited
+run 1 check -r tree
+cmp -s out.1 out.limited && cmp -s err.1 err.limited && [ "$status" = "$(cat status.1)" ] ||
+  fail "check -r -j 8 under ulimit -n 64 differs from -j 1: $(diff err.1 err.limited | head -5)"
+
+# One file starts no thread: the process's tasks, as the system counts them, stay one. (A
+# build under the sanitizers checks for leaks with a thread of its own, and not under a tracer.)
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+if command -v strace > /dev/null && strace -f -qq -e trace=clone,clone3 true 2> /dev/null; then
+  strace -f -qq -e trace=clone,clone3 -o trace.one "$tlvfile" check seed.tlv -j 8 > /dev/null
+  [ ! -s trace.one ] || fail "check of one file started a thread: $(head -2 trace.one)"
+  strace -f -qq -e trace=clone,clone3 -o trace.tree "$tlvfile" check -r tree/r1 -j 4 > /dev/null 2>&1 || true
+  [ -s trace.tree ] || fail "check -r -j 4 of a tree started no worker (the test would prove nothing)"
+  strace -f -qq -e trace=clone,clone3 -o trace.serial "$tlvfile" check -r tree/r1 -j 1 > /dev/null 2>&1 || true
+  [ ! -s trace.serial ] || fail "check -r -j 1 started a thread"
+else
+  echo "skipped: strace cannot trace here, the threads of one file are not counted" >&2
+fi

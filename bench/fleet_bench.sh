@@ -5,18 +5,16 @@
 # same files in the same run. Prints a Markdown table; the times are medians of several runs
 # on a warm cache.
 set -euo pipefail
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/median.sh"
-tlvfile="$1"
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fleet.sh"
+tlvfile="$(realpath "$1")"
 count="${FLEET_COUNT:-10000}"
 runs="${FLEET_RUNS:-5}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_work
 
 # One good record, written by the program itself, then printed back by printf's escapes: no
 # process per file.
 "$tlvfile" new -f seed.tlv
-record="$(od -An -v -tx1 seed.tlv | tr -d ' \n' | sed 's/../\\x&/g')"
+record="$(record_of seed.tlv)"
 mkdir flat tree
 flat_files=()
 flat_arguments=()

@@ -8,28 +8,14 @@
 # between two tree sizes). Warm cache, median of RUNS, the machine's load (the one-minute
 # average) beside each figure. Prints a Markdown table.
 set -euo pipefail
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/median.sh"
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fleet.sh"
 tlvfile="$(realpath "$1")"
-regions="${FLEET_REGIONS:-100}"
-sites="${FLEET_SITES:-1000}"
-runs="${FLEET_RUNS:-5}"
+fleet_size
 cores="$(nproc)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_work
 
 "$tlvfile" new -f seed.tlv
-record="$(od -An -v -tx1 seed.tlv | tr -d ' \n' | sed 's/../\\x&/g')"
-# A fleet of regions x sites folders, each with its config.tlv.
-make_fleet() {
-  local root="$1" regions="$2" sites="$3" r s folders
-  for ((r = 1; r <= regions; r++)); do
-    folders=()
-    for ((s = 1; s <= sites; s++)); do printf -v name '%s/region%03d/site%04d' "$root" "$r" "$s"; folders+=("$name"); done
-    mkdir -p "${folders[@]}"
-    for name in "${folders[@]}"; do printf "$record" > "$name/config.tlv"; done
-  done
-}
+record="$(record_of seed.tlv)"
 make_fleet big "$regions" "$sites"
 total=$((regions * sites))
 find big -name config.tlv -print0 | sort -z > names0
@@ -47,7 +33,6 @@ lines_r() { "$tlvfile" show --json-lines -r "$1"; }
 named() { "$tlvfile" get --files0-from=names0 tgi; }
 named_cat() { xargs -0 cat < names0; }
 pinned() { taskset -c 0,1 "$@"; }
-load() { cut -d' ' -f1 /proc/loadavg; }
 
 serial big > /dev/null  # the cache warmed
 row() {  # what, ours in ms, theirs in ms, bound of the ratio, load

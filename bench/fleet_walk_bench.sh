@@ -6,28 +6,13 @@
 # FLEET_MILLION=1 also 1,000,000 folders whole under `ulimit -n 64` (about 4 GB of inodes and
 # some minutes to make). Prints a Markdown table.
 set -euo pipefail
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/median.sh"
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fleet.sh"
 tlvfile="$(realpath "$1")"
-regions="${FLEET_REGIONS:-100}"
-sites="${FLEET_SITES:-1000}"
-runs="${FLEET_RUNS:-5}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+fleet_size
+enter_work
 
 "$tlvfile" new -f seed.tlv
-record="$(od -An -v -tx1 seed.tlv | tr -d ' \n' | sed 's/../\\x&/g')"
-# A fleet of regions x sites folders, each with its config.tlv: printf's escapes, no process
-# per file.
-make_fleet() {
-  local root="$1" regions="$2" sites="$3" r s folders
-  for ((r = 1; r <= regions; r++)); do
-    folders=()
-    for ((s = 1; s <= sites; s++)); do printf -v name '%s/region%03d/site%04d' "$root" "$r" "$s"; folders+=("$name"); done
-    mkdir -p "${folders[@]}"
-    for name in "${folders[@]}"; do printf "$record" > "$name/config.tlv"; done
-  done
-}
+record="$(record_of seed.tlv)"
 make_fleet big "$regions" "$sites"
 make_fleet small 2 1000
 total=$((regions * sites))
@@ -39,8 +24,6 @@ objects="$("$tlvfile" show --json-lines -r big | grep -c '^{"file":')" || true
 [ "$objects" = "$total" ] || { echo "fleet_walk_bench: show --json-lines -r gave $objects objects of $total" >&2; exit 1; }
 
 peer() { find "$1" -type f -print0 | xargs -0 cat; }
-# The peak resident memory in KiB of a command and everything it waited for.
-peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 
 peer big > /dev/null  # the cache warmed
 peer_ms="$(median_ms peer big)"

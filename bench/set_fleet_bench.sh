@@ -8,26 +8,25 @@
 # alternates) and every file is checked to hold it afterwards. Median of RUNS, the machine's
 # load (the one-minute average) beside each figure. Prints a Markdown table.
 set -euo pipefail
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/median.sh"
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fleet.sh"
 tlvfile="$(realpath "$1")"
 sites="${SET_SITES:-2000}"
 peak_sites="${PEAK_SITES:-100000}"
 runs="${SET_RUNS:-5}"
 cores="$(nproc)"
 disk_dir="${SET_DISK_DIR:-/var/tmp}"
-load() { cut -d' ' -f1 /proc/loadavg; }
 places=()
 cleanup() { rm -rf "${places[@]}"; }
 trap cleanup EXIT
 
 # SITES folders in regions of at most 1,000 under the root, each with the record of tgi=5
 # (printf's escapes, no process a file); and the records of tgi=6 and tgi=7 beside them for dd.
-make_fleet() {  # root, sites
+make_set_fleet() {  # root, sites
   local folders record s r regions=$((($2 + 999) / 1000))
   [ "$regions" -ge 10 ] || regions=10
   mkdir -p "$1"
   "$tlvfile" new -q -f "$1/seed.tlv" tgi=5
-  record="$(od -An -v -tx1 "$1/seed.tlv" | tr -d ' \n' | sed 's/../\\x&/g')"
+  record="$(record_of "$1/seed.tlv")"
   for ((r = 0; r < regions; r++)); do
     folders=()
     for ((s = r; s < $2; s += regions)); do folders+=("$1/tree/region$r/site$s"); done
@@ -56,9 +55,9 @@ median_set_ms() {  # way, root, sites
     "$1" "$2" "$value"
     end="$EPOCHREALTIME"
     verify_all "$2" "$3" "$value"
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", (b - a) * 1000 }')")
+    times+=("$(elapsed_ms "$start" "$end")")
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+  median_of "${times[@]}"
 }
 
 echo "| \`set\` of one changed value, median of $runs runs | tlvfile set -r, ms | $cores-way dd conv=notrunc,fsync, ms | ratio | load |"
@@ -66,7 +65,7 @@ echo "|---|---:|---:|---:|---:|"
 for place in /dev/shm "$disk_dir"; do
   root="$(mktemp -d "$place/set-fleet.XXXXXX")"
   places+=("$root")
-  make_fleet "$root" "$sites"
+  make_set_fleet "$root" "$sites"
   ours="$(median_set_ms set_all "$root" "$sites")"
   theirs="$(median_set_ms dd_all "$root" "$sites")"
   awk -v what="$sites sites on $place ($(df -PT "$place" | awk 'NR == 2 { print $2 }'))" -v a="$ours" -v b="$theirs" \
@@ -78,8 +77,8 @@ echo
 if command -v strace >/dev/null 2>&1 && strace -f -o /dev/null true 2>/dev/null; then
   root="$(mktemp -d /dev/shm/set-calls.XXXXXX)"
   places+=("$root")
-  make_fleet "$root/few" 400
-  make_fleet "$root/many" 1600
+  make_set_fleet "$root/few" 400
+  make_set_fleet "$root/many" 1600
   calls() { strace -c -f -o "$root/count.txt" "$tlvfile" set -q -r "$1/tree" tgi=9 > /dev/null; awk '$NF == "total" { print $4 }' "$root/count.txt"; }
   few="$(calls "$root/few")"
   many="$(calls "$root/many")"
@@ -91,8 +90,7 @@ fi
 
 root="$(mktemp -d /dev/shm/set-peak.XXXXXX)"
 places+=("$root")
-make_fleet "$root" "$peak_sites"
-peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+make_set_fleet "$root" "$peak_sites"
 set_kib="$(peak_kib "$tlvfile" set -q -r "$root/tree" tgi=8)"
 verify_all "$root" "$peak_sites" 8
 check_kib="$(peak_kib "$tlvfile" check -r "$root/tree")"

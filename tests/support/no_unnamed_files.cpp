@@ -6,20 +6,17 @@
 // name, that first fsync makes a file of that name in the current folder instead, as another
 // program would in that moment. With TLV_CLASHING_PRIVATE_NAMES set to n, the first n exclusive
 // creations of a private name (".tlv-new.…") find it taken, as when another run chose it.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "open_shim.hpp"
 
-using OpenAt = int (*)(int, const char*, int, ...);
-using Fsync = int (*)(int);
+namespace {
 
 // Whether this exclusive creation of a private name is to find it taken.
 bool clashes(const char* path, int flags) {
@@ -31,7 +28,9 @@ bool clashes(const char* path, int flags) {
     return true;
 }
 
-int open_at(const char* symbol, int folder, const char* path, int flags, mode_t mode) {
+}  // namespace
+
+int shim::open_at(const char* symbol, int folder, const char* path, int flags, mode_t mode) {
     if ((flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
         return -1;
@@ -40,31 +39,7 @@ int open_at(const char* symbol, int folder, const char* path, int flags, mode_t 
         errno = EEXIST;
         return -1;
     }
-    const auto real = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, symbol));
-    return real(folder, path, flags, mode);
-}
-
-mode_t mode_of(int flags, va_list arguments) {
-    const bool has_mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
-    return has_mode ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
-}
-
-}  // namespace
-
-extern "C" int openat(int folder, const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = mode_of(flags, arguments);
-    va_end(arguments);
-    return open_at("openat", folder, path, flags, mode);
-}
-
-extern "C" int openat64(int folder, const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = mode_of(flags, arguments);
-    va_end(arguments);
-    return open_at("openat64", folder, path, flags, mode);
+    return next<OpenAt>(symbol)(folder, path, flags, mode);
 }
 
 extern "C" int fsync(int fd) {
@@ -73,14 +48,12 @@ extern "C" int fsync(int fd) {
         first = false;
         if (const char* signal_number = std::getenv("TLV_SIGNAL_AT_FIRST_FSYNC")) std::raise(std::atoi(signal_number));
         if (const char* name = std::getenv("TLV_MADE_AT_FIRST_FSYNC")) {
-            const auto real_open = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, "openat"));
-            const int made = real_open(AT_FDCWD, name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+            const int made = shim::next<shim::OpenAt>("openat")(AT_FDCWD, name, O_WRONLY | O_CREAT | O_EXCL, 0644);
             if (made >= 0) {
                 [[maybe_unused]] auto ignored = ::write(made, "made meanwhile\n", 15);
                 ::close(made);
             }
         }
     }
-    const auto real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
-    return real(fd);
+    return shim::next<int (*)(int)>("fsync")(fd);
 }

@@ -16,34 +16,17 @@
 #include <vector>
 
 #include "support/defaults.hpp"
+#include "support/shim_copy.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
 namespace {
 
+using testing::ShimCopy;
 using testing::TempDir;
 
-// The shim at a path without blanks or colons, which LD_PRELOAD would split: a copy of its
-// own in a folder made for it, removed with it.
-class ShimCopy {
-public:
-    ShimCopy() {
-        char folder[] = "/tmp/tlv-shim.XXXXXX";
-        if (::mkdtemp(folder) == nullptr) std::abort();
-        folder_ = folder;
-        std::filesystem::copy_file(NO_UNNAMED_FILES_SHIM, folder_ / "no_unnamed_files.so");
-    }
-    ~ShimCopy() { std::filesystem::remove_all(folder_); }
-    ShimCopy(const ShimCopy&) = delete;
-    ShimCopy& operator=(const ShimCopy&) = delete;
-    std::string path() const { return (folder_ / "no_unnamed_files.so").string(); }
-
-private:
-    std::filesystem::path folder_;
-};
-
 const ShimCopy& shim() {
-    static const ShimCopy copy;
+    static const ShimCopy copy(NO_UNNAMED_FILES_SHIM, "no_unnamed_files.so");
     return copy;
 }
 

@@ -19,33 +19,17 @@
 #include <vector>
 
 #include "support/record_offsets.hpp"
+#include "support/shim_copy.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tlv {
 namespace {
 
 using testing::record_with;
+using testing::ShimCopy;
 using testing::TempDir;
 using namespace nlohmann::literals;
 namespace fs = std::filesystem;
-
-// The shim at a path without blanks or colons, which LD_PRELOAD would split.
-class ShimCopy {
-public:
-    ShimCopy() {
-        char folder[] = "/tmp/tlv-shim.XXXXXX";
-        if (::mkdtemp(folder) == nullptr) std::abort();
-        folder_ = folder;
-        fs::copy_file(BETWEEN_PASSES_SHIM, folder_ / "between_passes.so");
-    }
-    ~ShimCopy() { fs::remove_all(folder_); }
-    ShimCopy(const ShimCopy&) = delete;
-    ShimCopy& operator=(const ShimCopy&) = delete;
-    std::string path() const { return (folder_ / "between_passes.so").string(); }
-
-private:
-    fs::path folder_;
-};
 
 // When the file was made, as the file system tells it; 0 where it does not.
 unsigned long long birth_of(const fs::path& path) {
@@ -84,7 +68,7 @@ struct SetRun {
 // `meanwhile` runs; the foreign folder and file show the numbers of those they replace.
 SetRun set_between(const TempDir& dir, const std::vector<std::string>& options, const std::string& names,
                 const std::string& same_numbers, const std::function<void()>& meanwhile) {
-    static const ShimCopy shim;
+    static const ShimCopy shim(BETWEEN_PASSES_SHIM, "between_passes.so");
     TempDir said;
     dir.write("names.lst", names);
     std::vector<std::string> arguments{TLVFILE_PROGRAM, "set", "--json-lines", "--files0-from=names.lst", "tgi=9"};
@@ -126,6 +110,22 @@ SetRun set_between(const TempDir& dir, const std::vector<std::string>& options, 
     return run;
 }
 
+// What happens meanwhile: `path` is moved to `away`, and a link to `target` takes its place.
+std::function<void(const TempDir&)> linked_instead(const char* path, const char* away, const char* target) {
+    return [=](const TempDir& dir) {
+        fs::rename(dir / path, dir / away);
+        fs::create_directory_symlink(dir / target, dir / path);
+    };
+}
+
+// What happens meanwhile: `path` is moved to `away`, and `newcomer` is moved into its place.
+std::function<void(const TempDir&)> moved_instead(const char* path, const char* away, const char* newcomer) {
+    return [=](const TempDir& dir) {
+        fs::rename(dir / path, dir / away);
+        fs::rename(dir / newcomer, dir / path);
+    };
+}
+
 TEST(SetBetweenPasses, AFileOrFolderPutInThePlaceOfOneReadIsNotWrittenThrough) {
     const std::string site = record_with({{"tgi", 5}});
     const std::string foreign = record_with({{"tgi", 3}});
@@ -140,40 +140,17 @@ TEST(SetBetweenPasses, AFileOrFolderPutInThePlaceOfOneReadIsNotWrittenThrough) {
     } cases[] = {
         {"nothing replaced", {}, "fleet/s1", [](const TempDir&) {}, "other/s1/config.tlv", "fleet/s1/config.tlv", true},
         {"the site folder replaced by a link to a folder elsewhere", {}, "fleet/s1",
-         [](const TempDir& dir) {
-             fs::rename(dir / "fleet/s1", dir / "away");
-             fs::create_directory_symlink(dir / "other/s1", dir / "fleet/s1");
-         },
-         "other/s1/config.tlv", "away/config.tlv", false},
+         linked_instead("fleet/s1", "away", "other/s1"), "other/s1/config.tlv", "away/config.tlv", false},
         {"the site folder moved, and a link to it put in its place", {}, "fleet/s1",
-         [](const TempDir& dir) {
-             fs::rename(dir / "fleet/s1", dir / "away");
-             fs::create_directory_symlink(dir / "away", dir / "fleet/s1");
-         },
-         "other/s1/config.tlv", "away/config.tlv", false},
-        {"the same, the tree walked", {"-r"}, "fleet",
-         [](const TempDir& dir) {
-             fs::rename(dir / "fleet/s1", dir / "away");
-             fs::create_directory_symlink(dir / "other/s1", dir / "fleet/s1");
-         },
+         linked_instead("fleet/s1", "away", "away"), "other/s1/config.tlv", "away/config.tlv", false},
+        {"the same, the tree walked", {"-r"}, "fleet", linked_instead("fleet/s1", "away", "other/s1"),
          "other/s1/config.tlv", "away/config.tlv", false},
         {"the site folder replaced by a folder from elsewhere", {}, "fleet/s1",
-         [](const TempDir& dir) {
-             fs::rename(dir / "fleet/s1", dir / "away");
-             fs::rename(dir / "other/s1", dir / "fleet/s1");
-         },
-         "fleet/s1/config.tlv", "away/config.tlv", false},
+         moved_instead("fleet/s1", "away", "other/s1"), "fleet/s1/config.tlv", "away/config.tlv", false},
         {"the file replaced in place", {}, "fleet/s1",
-         [](const TempDir& dir) {
-             fs::rename(dir / "fleet/s1/config.tlv", dir / "away.tlv");
-             fs::rename(dir / "other/s1/config.tlv", dir / "fleet/s1/config.tlv");
-         },
-         "fleet/s1/config.tlv", "away.tlv", false},
-        {"a folder higher on the path replaced by a link", {}, "fleet/s1",
-         [](const TempDir& dir) {
-             fs::rename(dir / "fleet", dir / "away");
-             fs::create_directory_symlink(dir / "other", dir / "fleet");
-         },
+         moved_instead("fleet/s1/config.tlv", "away.tlv", "other/s1/config.tlv"), "fleet/s1/config.tlv", "away.tlv",
+         false},
+        {"a folder higher on the path replaced by a link", {}, "fleet/s1", linked_instead("fleet", "away", "other"),
          "other/s1/config.tlv", "away/s1/config.tlv", false},
         {"a link given on the path led elsewhere", {}, "via/s1",
          [](const TempDir& dir) {

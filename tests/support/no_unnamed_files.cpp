@@ -5,7 +5,9 @@
 // was made and written, before it takes its own name. With TLV_MADE_AT_FIRST_FSYNC set to a
 // name, that first fsync makes a file of that name in the current folder instead, as another
 // program would in that moment. With TLV_CLASHING_PRIVATE_NAMES set to n, the first n exclusive
-// creations of a private name (".tlv-new.…") find it taken, as when another run chose it.
+// creations of a private name (".tlv-new.…") find it taken, as when another run chose it. With
+// TLV_PRIVATE_NAMES_LOG set to a path, each private name made is added to that file as a line,
+// so that a test can tell that the new file went the way of a private name.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,6 +30,18 @@ bool clashes(const char* path, int flags) {
     return true;
 }
 
+// Adds the private name just made to the log, when one is asked for.
+void log_private_name(const char* path, int flags) {
+    const char* log = std::getenv("TLV_PRIVATE_NAMES_LOG");
+    if (log == nullptr || (flags & (O_CREAT | O_EXCL)) != (O_CREAT | O_EXCL)) return;
+    if (std::strncmp(path, ".tlv-new.", 9) != 0) return;
+    const int kept = shim::next<shim::OpenAt>("openat")(AT_FDCWD, log, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (kept < 0) return;
+    [[maybe_unused]] auto written = ::write(kept, path, std::strlen(path));
+    written = ::write(kept, "\n", 1);
+    ::close(kept);
+}
+
 }  // namespace
 
 int shim::open_at(const char* symbol, int folder, const char* path, int flags, mode_t mode) {
@@ -39,7 +53,9 @@ int shim::open_at(const char* symbol, int folder, const char* path, int flags, m
         errno = EEXIST;
         return -1;
     }
-    return next<OpenAt>(symbol)(folder, path, flags, mode);
+    const int opened = next<OpenAt>(symbol)(folder, path, flags, mode);
+    if (opened >= 0) log_private_name(path, flags);
+    return opened;
 }
 
 extern "C" int fsync(int fd) {

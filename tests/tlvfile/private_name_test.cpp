@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -62,24 +63,43 @@ std::vector<std::string> names_in(const TempDir& dir) {
     return names;
 }
 
+// The shim's log of the private names a run made, kept outside the folder the run works in.
+class PrivateNamesLog {
+public:
+    std::string setting() const { return "TLV_PRIVATE_NAMES_LOG=" + (log_ / "made").string(); }
+    // Whether exactly one private name was made since the last look, which then starts anew.
+    bool one_made() {
+        const std::string made = log_.exists("made") ? log_.read("made") : "";
+        std::filesystem::remove(log_ / "made");
+        return made.rfind(".tlv-new.", 0) == 0 && std::count(made.begin(), made.end(), '\n') == 1;
+    }
+
+private:
+    TempDir log_;
+};
+
 TEST(TlvfilePrivateName, WithoutUnnamedFilesTheNewFileTakesItsNameAndNothingElseStays) {
     TempDir dir;
+    PrivateNamesLog log;
     int status = 0;
-    ::waitpid(start_new(dir), &status, 0);
+    ::waitpid(start_new(dir, {log.setting()}), &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(log.one_made()) << "the new file went the way of a private name";
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"config.tlv"});
     EXPECT_EQ(dir.read("config.tlv"), testing::default_record());
 }
 
 TEST(TlvfilePrivateName, AnEndingSignalBeforeTheNamingRemovesThePrivateName) {
+    PrivateNamesLog log;
     for (const int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) {
         TempDir dir;
         const std::string setting = "TLV_SIGNAL_AT_FIRST_FSYNC=" + std::to_string(signal_number);
         int status = 0;
-        ::waitpid(start_new(dir, {setting}), &status, 0);
+        ::waitpid(start_new(dir, {setting, log.setting()}), &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << signal_number;
         EXPECT_EQ(WTERMSIG(status), signal_number);
+        EXPECT_TRUE(log.one_made()) << "a private name was made before the signal " << signal_number;
         EXPECT_EQ(names_in(dir), std::vector<std::string>{}) << "signal " << signal_number;
     }
 }

@@ -12,12 +12,13 @@ namespace tlv {
 struct PoolSize {
     unsigned workers = 1;     // 1: the walk reads each file itself, no thread started
     std::size_t window = 1;   // the results read ahead of the one printed next, at most
+    std::size_t folders = 0;  // the folders of a tree opened and listed ahead of the walk, at most
 };
 
-// `asked`: the workers asked for, 0 for one a processor. A worker holds one file open and
-// each result of the window its file's folder, so together they take at most a quarter of
-// the open files beyond those the walk keeps for itself: the walk still reaches the depth it
-// reaches alone. The threads take at most half of the processes and a quarter of the memory
+// `asked`: the workers asked for, 0 for one a processor. A worker holds one file open, each
+// result of the window its file's folder and each folder listed ahead its own, so together
+// they take at most a quarter of the open files beyond those the walk keeps for itself: the
+// walk still reaches the depth it reaches alone. The threads take at most half of the processes and a quarter of the memory
 // left; too little room for two workers is one.
 PoolSize pool_size(unsigned asked, const ThreadRoom& room);
 

@@ -1,10 +1,13 @@
 // Workers reading the files of a walk into a window of results that is told in walk order.
 #include "tlvfile/pooled_reading.hpp"
 
+#include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -13,6 +16,7 @@
 
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/fault_of.hpp"
+#include "tlvfile/tree_walk.hpp"
 
 namespace tlv {
 
@@ -36,14 +40,16 @@ struct Slot {
     bool ready = false;
 };
 
-// The window and its workers. The workers start with the second file to read, so that one
-// file is read by the calling thread alone, as are all when no thread can be started.
-class ReadingPool {
+// The window and its workers, who also open and list the folders a tree walk hands them,
+// before any file: those are what the walk waits for, and what gives them files to read. The
+// workers start with the second file to read or the first folders handed, so that one file is
+// read by the calling thread alone, as are all when no thread can be started.
+class ReadingPool final : public FolderHands {
 public:
     explicit ReadingPool(PoolSize size) : slots_(size.window), wanted_(size.workers) {}
     ReadingPool(const ReadingPool&) = delete;
     ReadingPool& operator=(const ReadingPool&) = delete;
-    ~ReadingPool() {
+    ~ReadingPool() override {
         {
             const std::lock_guard<std::mutex> hold(mutex_);
             stopping_ = true;
@@ -57,6 +63,8 @@ public:
 
     void add(std::string said, Target target) {
         const bool to_read = std::holds_alternative<FoundFile>(target);
+        if (to_read && ++files_ == 2) start_workers();
+        bool wake = false;
         {
             const std::lock_guard<std::mutex> hold(mutex_);
             const std::size_t place = (head_ + count_) % slots_.size();
@@ -65,11 +73,11 @@ public:
             slot.target = std::move(target);
             slot.ready = !to_read;
             ++count_;
-            if (to_read) jobs_.push_back(place);
+            if (!to_read) return;
+            jobs_.push_back(place);
+            wake = worth_waking(false);
         }
-        if (!to_read) return;
-        if (++files_ == 2) start_workers();
-        wake_workers(false);
+        if (wake) work_.notify_all();
     }
 
     // The oldest target with its read, once it is done: read here when no worker runs.
@@ -78,10 +86,8 @@ public:
         Slot& head = slots_[head_];
         while (!head.ready) {
             if (!workers_.empty()) {
-                hold.unlock();
-                wake_workers(true);
-                hold.lock();
-                if (!head.ready) done_.wait(hold);
+                if (worth_waking(true)) work_.notify_all();
+                done_.wait(hold);
                 continue;
             }
             // The oldest job is the head's: every one before it was told.
@@ -99,19 +105,37 @@ public:
         return taken;
     }
 
-private:
-    // Idle workers are woken for half a window of files at once, or whatever there is when
-    // the telling waits: a wake a file would cost more system calls than the reading.
-    void wake_workers(bool telling_waits) {
+    void hand(std::span<const std::shared_ptr<TreeFolder>> folders) override {
         bool wake = false;
         {
             const std::lock_guard<std::mutex> hold(mutex_);
-            wake = idle_ > 0 && !jobs_.empty() && (telling_waits || jobs_.size() * 2 >= slots_.size());
+            folders_.insert(folders_.end(), folders.begin(), folders.end());
+            wake = idle_ > 0;
         }
+        start_workers();
         if (wake) work_.notify_all();
     }
 
+    // A folder no worker has taken yet is opened here rather than waited for.
+    void finish(TreeFolder& folder) override {
+        if (folder.open_unless_taken()) return;
+        std::unique_lock<std::mutex> hold(mutex_);
+        ++folder_waits_;
+        done_.wait(hold, [&] { return folder.opened(); });
+        --folder_waits_;
+    }
+
+private:
+    // Idle workers are woken for half a window of files at once, or whatever there is when
+    // the telling waits: a wake a file would cost more system calls than the reading. Asked
+    // with the mutex held.
+    bool worth_waking(bool telling_waits) const {
+        return idle_ > 0 && !jobs_.empty() && (telling_waits || jobs_.size() * 2 >= slots_.size());
+    }
+
     void start_workers() {
+        if (started_) return;
+        started_ = true;
         for (unsigned n = 0; n < wanted_; ++n) {
             try {
                 workers_.emplace_back([this] { work(); });
@@ -124,36 +148,61 @@ private:
     void work() {
         std::unique_lock<std::mutex> hold(mutex_);
         while (true) {
-            if (!stopping_ && jobs_.empty()) {
+            if (!stopping_ && jobs_.empty() && folders_.empty()) {
                 ++idle_;
-                work_.wait(hold, [&] { return stopping_ || !jobs_.empty(); });
+                work_.wait(hold, [&] { return stopping_ || !jobs_.empty() || !folders_.empty(); });
                 --idle_;
             }
             if (stopping_) return;
-            const std::size_t place = jobs_.front();
-            jobs_.pop_front();
-            // The slot is left alone by the telling until it is ready.
-            const FoundFile& found = std::get<FoundFile>(*slots_[place].target);
+            if (!folders_.empty()) {
+                const std::shared_ptr<TreeFolder> folder = std::move(folders_.front());
+                folders_.pop_front();
+                hold.unlock();
+                const bool opened = folder->open_unless_taken();
+                hold.lock();
+                if (opened && folder_waits_ > 0) done_.notify_all();
+                continue;
+            }
+            // A few files at a time, the oldest first, so that the mutex is taken less often:
+            // a share of those waiting, so that the others have theirs.
+            std::array<std::size_t, files_a_turn> places{};
+            const std::size_t turn = std::clamp<std::size_t>(jobs_.size() / wanted_, 1, files_a_turn);
+            std::size_t taken = 0;
+            while (taken < turn && !jobs_.empty()) {
+                places[taken++] = jobs_.front();
+                jobs_.pop_front();
+            }
+            std::array<FileRead, files_a_turn> reads;
             hold.unlock();
-            FileRead read = read_found(found);
+            // The slots are left alone by the telling until they are ready.
+            for (std::size_t n = 0; n < taken; ++n) reads[n] = read_found(std::get<FoundFile>(*slots_[places[n]].target));
             hold.lock();
-            slots_[place].read = std::move(read);
-            slots_[place].ready = true;
-            if (place == head_) done_.notify_one();
+            bool head_ready = false;
+            for (std::size_t n = 0; n < taken; ++n) {
+                slots_[places[n]].read = std::move(reads[n]);
+                slots_[places[n]].ready = true;
+                head_ready = head_ready || places[n] == head_;
+            }
+            if (head_ready) done_.notify_all();
         }
     }
+
+    static constexpr std::size_t files_a_turn = 4;
 
     std::vector<Slot> slots_;
     std::size_t head_ = 0;   // the oldest slot, told next
     std::size_t count_ = 0;  // the slots taken, from head_ on
     std::deque<std::size_t> jobs_;  // the slots whose files are still to be read, oldest first
+    std::deque<std::shared_ptr<TreeFolder>> folders_;  // handed, still to be opened (or opened by the walk)
     unsigned wanted_;
-    unsigned files_ = 0;     // files added, counted up to the start of the workers
-    unsigned idle_ = 0;      // workers waiting for a job
+    unsigned files_ = 0;       // files added, counted up to the start of the workers
+    unsigned idle_ = 0;        // workers waiting for a job
+    unsigned folder_waits_ = 0;  // the walk waits for a folder a worker is opening
+    bool started_ = false;
     bool stopping_ = false;
     std::mutex mutex_;
     std::condition_variable work_;  // a job, or the end, for the workers
-    std::condition_variable done_;  // the head read, for the telling
+    std::condition_variable done_;  // the head read or a folder opened, for the walk and the telling
     std::vector<std::jthread> workers_;
 };
 
@@ -169,6 +218,12 @@ int read_pooled(TargetWalk& walk, std::ostringstream& walk_said, PoolSize size, 
                 std::ostream& err, const std::function<int(const Target&, const FileRead*)>& tell) {
     int status = exit_status::done;
     ReadingPool pool(size);
+    // The walk hands its folders ahead to the pool only while the pool is there.
+    struct Handing {
+        TargetWalk& walk;
+        ~Handing() { walk.hand_folders(nullptr, 0); }
+    } const handing{walk};
+    walk.hand_folders(&pool, size.folders);
     // Nothing written when the walk said nothing: a write to err flushes the stream tied to it.
     const auto say = [&](const std::string& said) {
         if (!said.empty()) err << said;

@@ -40,11 +40,18 @@ public:
 
     int status() const { return arguments_.status(); }
 
+    void hand_folders(FolderHands* hands, std::size_t ahead) {
+        hands_ = hands;
+        ahead_ = ahead;
+        if (tree_) tree_->hand_ahead(hands_, ahead_);
+    }
+
 private:
     void begin(const std::string& argument) {
         if (argument.empty()) {
             if (recursive_) {
                 tree_.emplace(std::filesystem::path{}, places_.opened({}), argument, identities_, pending_);
+                tree_->hand_ahead(hands_, ahead_);
             } else {
                 add_file(argument);
             }
@@ -61,6 +68,7 @@ private:
             add_file(argument);
         } else if (recursive_) {
             tree_.emplace(path, folder, argument, identities_, pending_);
+            tree_->hand_ahead(hands_, ahead_);
         } else {
             add_folder_targets({path, listed(*folder).files, folder->fault, folder->route}, false, pending_);
         }
@@ -80,6 +88,8 @@ private:
     FolderPlaces places_;           // the folders of the paths given, the latest few kept
     std::deque<Target> pending_;    // the targets of the folder reached last, still to be given
     std::optional<TreeWalk> tree_;  // the tree being walked
+    FolderHands* hands_ = nullptr;  // where its folders ahead are opened, if anywhere
+    std::size_t ahead_ = 0;         // how many at most
 };
 
 TargetWalk::TargetWalk(const TargetSelection& selection, std::istream& in, std::ostream& err, RouteIdentities identities)
@@ -93,6 +103,7 @@ TargetWalk::TargetWalk(std::vector<std::string> arguments, bool recursive)
 TargetWalk::~TargetWalk() = default;
 std::optional<Target> TargetWalk::next() { return walker_->next(); }
 int TargetWalk::status() const { return walker_->status(); }
+void TargetWalk::hand_folders(FolderHands* hands, std::size_t ahead) { walker_->hand_folders(hands, ahead); }
 
 bool several_targets(const TargetSelection& selection) {
     if (selection.recursive || !selection.files0_from.empty()) return true;

@@ -2,6 +2,7 @@
 // or those of a folder and every folder below it, each target given when it is asked for.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -13,6 +14,8 @@
 #include "tlvfile/target_selection.hpp"
 
 namespace tlv {
+
+class FolderHands;
 
 // The targets of a selection, one at each call of next(): the file arguments in the order
 // given, a wildcard argument standing for the files it matches where the shell does not
@@ -43,6 +46,10 @@ public:
     std::optional<Target> next();
     // The status of what could not be taken as a target so far: 0 when there was none.
     int status() const;
+    // From now on at most `ahead` folders of a tree beyond the walk's path are opened and
+    // listed ahead of it by `hands`, the targets still given in the same order; none (hands
+    // null, or no folder ahead), each folder is opened when the walk reaches it.
+    void hand_folders(FolderHands* hands, std::size_t ahead);
 
 private:
     class Walker;

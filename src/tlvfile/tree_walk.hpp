@@ -1,10 +1,16 @@
 // The walk of a tree: a folder and every folder below it, depth first, a folder at a time,
-// only the folders from the root to where the walk is held.
+// only the folders from the root to where the walk is held, and a bounded number of folders
+// ahead of it opened and listed, by other threads where it is given them.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +18,47 @@
 #include "tlvfile/target.hpp"
 
 namespace tlv {
+
+// A folder of a tree, reached or to be reached: opened from the one above and listed once, by
+// whichever thread comes to it first; the rest is the walk's own.
+class TreeFolder {
+public:
+    TreeFolder(FileServices above, std::string name, std::filesystem::path folder, RouteIdentities identities);
+    // The root, already opened and listed.
+    TreeFolder(std::filesystem::path folder, const Place& place);
+
+    // Opens and lists the folder unless another thread has taken it: true when this one did.
+    bool open_unless_taken();
+    bool opened() const { return state_.load(std::memory_order_acquire) == State::opened; }
+
+    std::filesystem::path folder;      // as messages name it
+    std::optional<Place> place;        // opened and listed; its fault when it could not be
+    RouteStep step;                    // how it was reached from the folder above
+    std::vector<std::string> folders;  // the folders in it, in the order of their names
+    std::exception_ptr failure;        // what else the opening raised, raised again by the walk
+
+    // The walk's own, once opened: the folders in it from `next` on are still to be made, those
+    // in `below` are made (handed on, or opened), in order, and not yet walked.
+    std::size_t next = 0;
+    std::deque<std::shared_ptr<TreeFolder>> below;
+
+private:
+    enum class State { waiting, taken, opened };
+    FileServices above_;
+    std::string name_;
+    RouteIdentities identities_;
+    std::atomic<State> state_{State::waiting};
+};
+
+// Threads the walk hands the folders ahead of it to.
+class FolderHands {
+public:
+    virtual ~FolderHands() = default;
+    // The folders to be opened, the first needed first.
+    virtual void hand(std::span<const std::shared_ptr<TreeFolder>> folders) = 0;
+    // Returns once the folder is opened: opened here when no thread has taken it yet.
+    virtual void finish(TreeFolder& folder) = 0;
+};
 
 class TreeWalk {
 public:
@@ -21,29 +68,31 @@ public:
              RouteIdentities identities, std::deque<Target>& targets);
 
     // The walk on to its next folder, each folder's folders in the order of their names (the
-    // order of the paths, name by name), each opened from its parent when its turn comes, no
-    // symbolic link to a folder followed; that folder's targets appended. False once the tree
-    // is walked, a tree without any configuration file given as a target of its own.
+    // order of the paths, name by name), each opened from its parent, no symbolic link to a
+    // folder followed; that folder's targets appended. False once the tree is walked, a tree
+    // without any configuration file given as a target of its own.
     bool step(std::deque<Target>& targets);
 
-private:
-    // A folder's folders still to be walked.
-    struct Level {
-        std::filesystem::path folder;
-        Place place;
-        std::vector<std::string> folders;  // below it, still to be walked from `next`
-        std::size_t next = 0;
-        RouteStep step;  // how it was reached from the level above
-    };
+    // From now on at most `ahead` folders beyond the current path are opened ahead of the walk
+    // by `hands`, in the order the walk reaches them; none (the default), each folder is opened
+    // when the walk reaches it. The hands outlive the walk's use of them.
+    void hand_ahead(FolderHands* hands, std::size_t ahead);
 
+private:
     Route route_below(const RouteStep& step) const;
     void add_no_file(std::deque<Target>& targets) const;
+    std::shared_ptr<TreeFolder> made_below(TreeFolder& above);
+    void look_ahead();
+    void expand(TreeFolder& folder, std::vector<std::shared_ptr<TreeFolder>>& handed);
 
     std::shared_ptr<Place> root_;
     std::string argument_;
     RouteIdentities identities_;
-    std::vector<Level> path_;  // from the root to where the walk is
-    bool any_ = false;         // a configuration file was found
+    std::vector<std::shared_ptr<TreeFolder>> path_;  // from the root to where the walk is
+    bool any_ = false;                                // a configuration file was found
+    FolderHands* hands_ = nullptr;
+    std::size_t ahead_limit_ = 0;
+    std::size_t ahead_ = 0;  // folders made below the path and not yet walked
 };
 
 }  // namespace tlv

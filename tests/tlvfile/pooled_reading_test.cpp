@@ -28,25 +28,28 @@ TEST(PoolSize, IsWhatIsAskedCutToTheLimits) {
         ThreadRoom room;
         unsigned workers;
         std::size_t window;
+        std::size_t folders;
     };
     const std::vector<Case> cases = {
-        {"one a processor", 0, {12, none, none, none}, 12, 48},
-        {"as asked, beyond the processors", 20, {4, none, none, none}, 20, 80},
-        {"one processor", 0, {1, none, none, none}, 1, 1},
-        {"one asked", 1, {8, none, none, none}, 1, 1},
-        // A quarter of what is left past the walk's 64 open files, five a worker.
-        {"1024 open files", 0, {64, 1024, none, none}, 48, 192},
-        {"the 64 open files of ulimit -n 64", 8, {8, 64, none, none}, 1, 1},
-        {"too few open files for two", 8, {8, 103, none, none}, 1, 1},
-        {"just enough for two", 8, {8, 104, none, none}, 2, 8},
-        {"half of the processes", 16, {16, none, 10, none}, 5, 20},
-        {"a quarter of the memory, a stack each", 16, {16, none, none, 96ull << 20, 8ull << 20}, 3, 12},
-        {"memory for no second stack", 16, {16, none, none, 32ull << 20, 8ull << 20}, 1, 1},
+        {"one a processor", 0, {12, none, none, none}, 12, 48, 96},
+        {"as asked, beyond the processors", 20, {4, none, none, none}, 20, 80, 160},
+        {"one processor", 0, {1, none, none, none}, 1, 1, 0},
+        {"one asked", 1, {8, none, none, none}, 1, 1, 0},
+        // A quarter of what is left past the walk's 64 open files, thirteen a worker: its
+        // file, four results of the window, eight folders listed ahead.
+        {"1024 open files", 0, {64, 1024, none, none}, 18, 72, 144},
+        {"the 64 open files of ulimit -n 64", 8, {8, 64, none, none}, 1, 1, 0},
+        {"too few open files for two", 8, {8, 167, none, none}, 1, 1, 0},
+        {"just enough for two", 8, {8, 168, none, none}, 2, 8, 16},
+        {"half of the processes", 16, {16, none, 10, none}, 5, 20, 40},
+        {"a quarter of the memory, a stack each", 16, {16, none, none, 96ull << 20, 8ull << 20}, 3, 12, 24},
+        {"memory for no second stack", 16, {16, none, none, 32ull << 20, 8ull << 20}, 1, 1, 0},
     };
     for (const Case& each : cases) {
         const PoolSize size = pool_size(each.asked, each.room);
         EXPECT_EQ(size.workers, each.workers) << each.what;
         EXPECT_EQ(size.window, each.window) << each.what;
+        EXPECT_EQ(size.folders, each.folders) << each.what;
     }
 }
 
@@ -79,7 +82,8 @@ struct Fleet {
 
 TEST(PooledReading, ToldInTheWalksOrderThroughAWindowSmallerThanThePool) {
     const Fleet fleet;
-    for (const PoolSize size : {PoolSize{8, 2}, PoolSize{3, 1}, PoolSize{2, 64}}) {
+    // Folders listed ahead by the workers, or none; fewer than the workers, or many more.
+    for (const PoolSize size : {PoolSize{8, 2}, PoolSize{3, 1, 1}, PoolSize{2, 64, 64}, PoolSize{8, 4, 3}, PoolSize{16, 8, 500}}) {
         TargetWalk walk({fleet.dir.path().string()}, true);
         std::ostringstream said;
         std::istringstream in;
@@ -91,7 +95,7 @@ TEST(PooledReading, ToldInTheWalksOrderThroughAWindowSmallerThanThePool) {
             return 0;
         });
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(pooled, fleet.serial) << size.workers << " workers, a window of " << size.window;
+        EXPECT_EQ(pooled, fleet.serial) << size.workers << " workers, a window of " << size.window << ", " << size.folders << " folders ahead";
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,20 +16,9 @@
 #include <vector>
 
 #include "tlvfile/exit_status.hpp"
-#include "tlvfile/fault_of.hpp"
 #include "tlvfile/tree_walk.hpp"
 
 namespace tlv {
-
-FileRead read_found(const FoundFile& found) {
-    FileRead read;
-    try {
-        read.fault = fault_of([&] { read.stored = read_stored_values(found.file); });
-    } catch (...) {
-        read.failure = std::current_exception();
-    }
-    return read;
-}
 
 namespace {
 
@@ -62,7 +52,8 @@ public:
     bool empty() const { return count_ == 0; }
 
     void add(std::string said, Target target) {
-        const bool to_read = std::holds_alternative<FoundFile>(target);
+        std::optional<FileRead> early = early_read(target);
+        const bool to_read = !early && std::holds_alternative<FoundFile>(target);
         if (to_read && ++files_ == 2) start_workers();
         bool wake = false;
         {
@@ -72,6 +63,7 @@ public:
             slot.said = std::move(said);
             slot.target = std::move(target);
             slot.ready = !to_read;
+            if (early) slot.read = std::move(*early);
             ++count_;
             if (!to_read) return;
             jobs_.push_back(place);
@@ -105,27 +97,62 @@ public:
         return taken;
     }
 
+    // As many idle workers are woken as it takes to have one awake for every few folders
+    // waiting: a wake costs the walk more than a folder's opening costs a worker.
     void hand(std::span<const std::shared_ptr<TreeFolder>> folders) override {
-        bool wake = false;
+        std::size_t wake = 0;
         {
             const std::lock_guard<std::mutex> hold(mutex_);
             folders_.insert(folders_.end(), folders.begin(), folders.end());
-            wake = idle_ > 0;
+            const std::size_t awake = started_ ? workers_.size() - idle_ : 0;
+            const std::size_t wanted = (folders_.size() + folders_a_worker - 1) / folders_a_worker;
+            wake = wanted > awake ? std::min<std::size_t>(wanted - awake, idle_) : 0;
         }
         start_workers();
-        if (wake) work_.notify_all();
+        for (std::size_t n = 0; n < wake; ++n) work_.notify_one();
     }
 
-    // A folder no worker has taken yet is opened here rather than waited for.
+    // A folder no worker has taken yet is opened here rather than waited for, and while a
+    // worker opens it the walk opens those handed after it that no worker has taken yet; the
+    // reads of the files of a folder opened so are those of its targets the walk gives next.
     void finish(TreeFolder& folder) override {
-        if (folder.open_unless_taken()) return;
-        std::unique_lock<std::mutex> hold(mutex_);
-        ++folder_waits_;
-        done_.wait(hold, [&] { return folder.opened(); });
-        --folder_waits_;
+        if (!folder.open_unless_taken()) {
+            std::unique_lock<std::mutex> hold(mutex_);
+            while (!folder.opened() && !folders_.empty()) {
+                const std::shared_ptr<TreeFolder> next = std::move(folders_.front());
+                folders_.pop_front();
+                hold.unlock();
+                next->open_unless_taken(true);
+                hold.lock();
+            }
+            ++folder_waits_;
+            done_.wait(hold, [&] { return folder.opened(); });
+            --folder_waits_;
+        }
+        early_.clear();
+        std::size_t next = 0;
+        for (const Target& target : folder.targets) {
+            if (next == folder.reads.size()) break;
+            if (const FoundFile* found = std::get_if<FoundFile>(&target)) early_.push_back({found->file.shown, std::move(folder.reads[next++])});
+        }
+        folder.reads.clear();
     }
 
 private:
+    // The read a worker made of the target's file with its folder: the next one kept, when it
+    // is of that file (the walk gives the folder's targets in their order).
+    std::optional<FileRead> early_read(const Target& target) {
+        const FoundFile* found = std::get_if<FoundFile>(&target);
+        if (found == nullptr || early_.empty()) return std::nullopt;
+        if (early_.front().first != found->file.shown) {
+            early_.clear();
+            return std::nullopt;
+        }
+        FileRead read = std::move(early_.front().second);
+        early_.pop_front();
+        return read;
+    }
+
     // Idle workers are woken for half a window of files at once, or whatever there is when
     // the telling waits: a wake a file would cost more system calls than the reading. Asked
     // with the mutex held.
@@ -155,12 +182,7 @@ private:
             }
             if (stopping_) return;
             if (!folders_.empty()) {
-                const std::shared_ptr<TreeFolder> folder = std::move(folders_.front());
-                folders_.pop_front();
-                hold.unlock();
-                const bool opened = folder->open_unless_taken();
-                hold.lock();
-                if (opened && folder_waits_ > 0) done_.notify_all();
+                open_folders(hold);
                 continue;
             }
             // A few files at a time, the oldest first, so that the mutex is taken less often:
@@ -183,21 +205,52 @@ private:
                 slots_[places[n]].ready = true;
                 head_ready = head_ready || places[n] == head_;
             }
-            if (head_ready) done_.notify_all();
+            if (head_ready) {
+                // Told past the mutex, so that the telling does not wake only to wait for it.
+                hold.unlock();
+                done_.notify_all();
+                hold.lock();
+            }
         }
     }
 
+    // A few folders at a time, the first first, as the files; whoever waits for one is told
+    // once it is opened. The walk counts itself among the waiting before it looks whether the
+    // folder is opened, and a worker opens it before it looks whether anyone waits: one of the
+    // two sees the other.
+    void open_folders(std::unique_lock<std::mutex>& hold) {
+        std::array<std::shared_ptr<TreeFolder>, folders_a_worker> taken;
+        const std::size_t turn = std::clamp<std::size_t>(folders_.size() / wanted_, 1, folders_a_worker);
+        std::size_t count = 0;
+        while (count < turn && !folders_.empty()) {
+            taken[count++] = std::move(folders_.front());
+            folders_.pop_front();
+        }
+        hold.unlock();
+        for (std::size_t n = 0; n < count; ++n) {
+            if (taken[n]->open_unless_taken(true) && folder_waits_.load() > 0) {
+                // Past the walk's look under the mutex, so that it is waiting when told.
+                { const std::lock_guard<std::mutex> passed(mutex_); }
+                done_.notify_all();
+            }
+            taken[n].reset();
+        }
+        hold.lock();
+    }
+
     static constexpr std::size_t files_a_turn = 4;
+    static constexpr std::size_t folders_a_worker = 4;
 
     std::vector<Slot> slots_;
     std::size_t head_ = 0;   // the oldest slot, told next
     std::size_t count_ = 0;  // the slots taken, from head_ on
     std::deque<std::size_t> jobs_;  // the slots whose files are still to be read, oldest first
     std::deque<std::shared_ptr<TreeFolder>> folders_;  // handed, still to be opened (or opened by the walk)
+    std::deque<std::pair<std::string, FileRead>> early_;  // the reads of the folder finished last, by file
     unsigned wanted_;
     unsigned files_ = 0;       // files added, counted up to the start of the workers
     unsigned idle_ = 0;        // workers waiting for a job
-    unsigned folder_waits_ = 0;  // the walk waits for a folder a worker is opening
+    std::atomic<unsigned> folder_waits_{0};  // the walk waits for a folder a worker is opening
     bool started_ = false;
     bool stopping_ = false;
     std::mutex mutex_;

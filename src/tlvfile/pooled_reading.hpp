@@ -1,31 +1,21 @@
 // The reading of a walk's files by a pool of workers, the results told in the walk's order:
-// the walk is taken on the calling thread, each file found is read by a worker, and a window
+// the walk is taken on the calling thread, the folders of a tree ahead of it opened, listed
+// and their files read by the workers, each other file found read by a worker, and a window
 // of a fixed number of results lies between them and the telling, the walk waiting while it
 // is full.
 #pragma once
 
-#include <exception>
 #include <functional>
 #include <istream>
 #include <ostream>
 #include <sstream>
 
+#include "tlvfile/file_read.hpp"
 #include "tlvfile/pool_size.hpp"
-#include "tlvfile/stored_values.hpp"
 #include "tlvfile/target.hpp"
 #include "tlvfile/targets.hpp"
 
 namespace tlv {
-
-// What reading one file found gave: its values, the fault that kept them, or what else was
-// raised, to be raised again where the result is told.
-struct FileRead {
-    StoredRecord stored;
-    int fault = 0;
-    std::exception_ptr failure;
-};
-
-FileRead read_found(const FoundFile& found);
 
 // Each target of the walk told in turn, with the read of its file when it is one; the worst
 // status the telling gave. What the walk says (into walk_said) while reaching a target is put

@@ -22,23 +22,31 @@ std::vector<std::string> folders_of(const Place& place) {
 
 }  // namespace
 
-TreeFolder::TreeFolder(FileServices above, std::string name, std::filesystem::path folder, RouteIdentities identities)
-    : folder(std::move(folder)), above_(std::move(above)), name_(std::move(name)), identities_(identities) {}
+TreeFolder::TreeFolder(std::shared_ptr<const TreeFolder> above, const std::string& name, RouteIdentities identities)
+    : above_(std::move(above)), name_(name), identities_(identities) {}
 
-TreeFolder::TreeFolder(std::filesystem::path folder, const Place& place)
-    : folder(std::move(folder)), place(place), folders(folders_of(place)), state_(State::opened) {}
+TreeFolder::TreeFolder(std::filesystem::path folder, const Place& place, Route route)
+    : folder(std::move(folder)), place(place), route(std::move(route)), folders(folders_of(place)), state_(State::opened) {}
 
-bool TreeFolder::open_unless_taken() {
+bool TreeFolder::open_unless_taken(bool read_files) {
     State waiting = State::waiting;
     if (!state_.compare_exchange_strong(waiting, State::taken, std::memory_order_acq_rel)) return false;
     try {
-        place.emplace(Place{above_.folder_below(name_), {}});
-        step = step_to_below(place->files, name_, identities_);
+        folder = above_->folder / utf8_path(name_);
+        place.emplace(Place{above_->place->files.folder_below(name_), {}});
+        route = above_->route;
+        route.below.push_back(step_to_below(place->files, name_, identities_));
         folders = folders_of(listed(*place));
+        any = add_folder_targets({folder, place->files, place->fault, route}, true, targets);
+        for (const Target& target : targets) {
+            if (read_files && std::holds_alternative<FoundFile>(target)) reads.push_back(read_found(std::get<FoundFile>(target)));
+        }
     } catch (...) {
         failure = std::current_exception();
     }
-    state_.store(State::opened, std::memory_order_release);
+    above_.reset();
+    // In one order with what waits for it (see the pool's workers).
+    state_.store(State::opened, std::memory_order_seq_cst);
     return true;
 }
 
@@ -46,21 +54,13 @@ TreeWalk::TreeWalk(const std::filesystem::path& root, const std::shared_ptr<Plac
                    RouteIdentities identities, std::deque<Target>& targets)
     : root_(place), argument_(std::move(argument)), identities_(identities) {
     any_ = add_folder_targets({root, listed(*place).files, place->fault, place->route}, true, targets);
-    path_.push_back(std::make_shared<TreeFolder>(root, *place));
+    path_.push_back(std::make_shared<TreeFolder>(root, *place, place->route));
 }
 
 void TreeWalk::hand_ahead(FolderHands* hands, std::size_t ahead) {
     hands_ = ahead == 0 ? nullptr : hands;
     ahead_limit_ = hands_ == nullptr ? 0 : ahead;
     look_ahead();
-}
-
-// The route of a folder to be opened below the current path.
-Route TreeWalk::route_below(const RouteStep& step) const {
-    Route route = root_->route;
-    for (std::size_t level = 1; level < path_.size(); ++level) route.below.push_back(path_[level]->step);
-    route.below.push_back(step);
-    return route;
 }
 
 void TreeWalk::add_no_file(std::deque<Target>& targets) const {
@@ -70,32 +70,44 @@ void TreeWalk::add_no_file(std::deque<Target>& targets) const {
     targets.push_back(NoFile{std::move(root), fault::file_not_found, std::move(line)});
 }
 
-std::shared_ptr<TreeFolder> TreeWalk::made_below(TreeFolder& above) {
-    const std::string& name = above.folders[above.next++];
+std::shared_ptr<TreeFolder> TreeWalk::made_below(const std::shared_ptr<TreeFolder>& above) {
+    const std::string& name = above->folders[above->next++];
     ++ahead_;
-    return std::make_shared<TreeFolder>(above.place->files, name, above.folder / utf8_path(name), identities_);
+    return std::make_shared<TreeFolder>(above, name, identities_);
 }
 
-// The folders ahead of the walk made and handed on, the first it reaches first: those below
-// the deepest folder of the path (within them, those below each folder already opened before
-// the ones after it), then those below the folder above it, and so on. Taken up once half of
-// the folders ahead were walked, so that finding them costs little a folder.
+// The folders ahead of the walk made and handed on in the order the walk reaches them: those
+// below the deepest folder of the path (within them, those below each folder already opened
+// before the ones after it), then those below the folder above it, and so on, until half of
+// the folders allowed ahead are made in that order. Those made earlier that the folders found
+// since have put further back still count against the whole allowance, so that the open
+// folders stay bounded. Taken up when a quarter of that half was walked, or when the walk
+// needs a folder not made yet, so that finding them costs little a folder.
 void TreeWalk::look_ahead() {
-    if (hands_ == nullptr || ahead_ * 2 > ahead_limit_) return;
+    if (hands_ == nullptr) return;
     std::vector<std::shared_ptr<TreeFolder>> handed;
-    for (auto level = path_.rbegin(); level != path_.rend() && ahead_ < ahead_limit_; ++level) expand(**level, handed);
+    std::size_t order = 0;
+    for (auto level = path_.rbegin(); level != path_.rend(); ++level) {
+        if (!expand(*level, order, handed)) break;
+    }
+    walked_ = 0;
     if (!handed.empty()) hands_->hand(handed);
 }
 
-void TreeWalk::expand(TreeFolder& folder, std::vector<std::shared_ptr<TreeFolder>>& handed) {
-    for (const std::shared_ptr<TreeFolder>& below : folder.below) {
-        if (ahead_ >= ahead_limit_) return;
-        if (below->opened()) expand(*below, handed);
+// False once no more may be made.
+bool TreeWalk::expand(const std::shared_ptr<TreeFolder>& folder, std::size_t& order,
+                      std::vector<std::shared_ptr<TreeFolder>>& handed) {
+    for (const std::shared_ptr<TreeFolder>& below : folder->below) {
+        if (++order > ahead_limit_ / 2) return false;
+        if (below->opened() && !expand(below, order, handed)) return false;
     }
-    while (ahead_ < ahead_limit_ && folder.next < folder.folders.size()) {
-        folder.below.push_back(made_below(folder));
-        handed.push_back(folder.below.back());
+    while (folder->next < folder->folders.size()) {
+        if (order >= ahead_limit_ / 2 || ahead_ >= ahead_limit_) return false;
+        ++order;
+        folder->below.push_back(made_below(folder));
+        handed.push_back(folder->below.back());
     }
+    return true;
 }
 
 bool TreeWalk::step(std::deque<Target>& targets) {
@@ -106,7 +118,7 @@ bool TreeWalk::step(std::deque<Target>& targets) {
             below = std::move(top.below.front());
             top.below.pop_front();
         } else if (top.next < top.folders.size()) {
-            below = made_below(top);
+            below = made_below(path_.back());
         } else {
             path_.pop_back();
             continue;
@@ -118,10 +130,12 @@ bool TreeWalk::step(std::deque<Target>& targets) {
             below->open_unless_taken();
         }
         if (below->failure) std::rethrow_exception(below->failure);
-        const Route route = route_below(below->step);
-        any_ = add_folder_targets({below->folder, below->place->files, below->place->fault, route}, true, targets) || any_;
+        any_ = below->any || any_;
+        for (Target& target : below->targets) targets.push_back(std::move(target));
+        below->targets.clear();
         if (!below->folders.empty()) path_.push_back(std::move(below));
-        look_ahead();
+        const TreeFolder& next = *path_.back();
+        if (++walked_ * 8 >= ahead_limit_ || (next.below.empty() && next.next < next.folders.size())) look_ahead();
         return true;
     }
     if (!any_) add_no_file(targets);

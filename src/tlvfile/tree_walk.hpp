@@ -14,27 +14,33 @@
 #include <string>
 #include <vector>
 
+#include "tlvfile/file_read.hpp"
 #include "tlvfile/folder_places.hpp"
 #include "tlvfile/target.hpp"
 
 namespace tlv {
 
-// A folder of a tree, reached or to be reached: opened from the one above and listed once, by
-// whichever thread comes to it first; the rest is the walk's own.
+// A folder of a tree, reached or to be reached: opened from the one above, listed and made
+// into its targets once, by whichever thread comes to it first; the rest is the walk's own.
 class TreeFolder {
 public:
-    TreeFolder(FileServices above, std::string name, std::filesystem::path folder, RouteIdentities identities);
-    // The root, already opened and listed.
-    TreeFolder(std::filesystem::path folder, const Place& place);
+    // The folder of that name in `above`, which is opened.
+    TreeFolder(std::shared_ptr<const TreeFolder> above, const std::string& name, RouteIdentities identities);
+    // The root, already opened and listed, as reached by `route`.
+    TreeFolder(std::filesystem::path folder, const Place& place, Route route);
 
-    // Opens and lists the folder unless another thread has taken it: true when this one did.
-    bool open_unless_taken();
-    bool opened() const { return state_.load(std::memory_order_acquire) == State::opened; }
+    // Opens and lists the folder and makes its targets unless another thread has taken it,
+    // with `read_files` its files read too: true when this one did.
+    bool open_unless_taken(bool read_files = false);
+    bool opened() const { return state_.load(std::memory_order_seq_cst) == State::opened; }
 
     std::filesystem::path folder;      // as messages name it
     std::optional<Place> place;        // opened and listed; its fault when it could not be
-    RouteStep step;                    // how it was reached from the folder above
+    Route route;                       // how it was reached
     std::vector<std::string> folders;  // the folders in it, in the order of their names
+    std::deque<Target> targets;        // what it gives the walk
+    bool any = false;                  // it has something under the configuration name
+    std::vector<FileRead> reads;       // of the files among its targets, in their order, when read
     std::exception_ptr failure;        // what else the opening raised, raised again by the walk
 
     // The walk's own, once opened: the folders in it from `next` on are still to be made, those
@@ -44,9 +50,9 @@ public:
 
 private:
     enum class State { waiting, taken, opened };
-    FileServices above_;
+    std::shared_ptr<const TreeFolder> above_;
     std::string name_;
-    RouteIdentities identities_;
+    RouteIdentities identities_ = RouteIdentities::left_out;
     std::atomic<State> state_{State::waiting};
 };
 
@@ -56,7 +62,8 @@ public:
     virtual ~FolderHands() = default;
     // The folders to be opened, the first needed first.
     virtual void hand(std::span<const std::shared_ptr<TreeFolder>> folders) = 0;
-    // Returns once the folder is opened: opened here when no thread has taken it yet.
+    // Returns once the folder is opened: opened here when no thread has taken it yet. Its
+    // reads are the hands' to take.
     virtual void finish(TreeFolder& folder) = 0;
 };
 
@@ -79,11 +86,11 @@ public:
     void hand_ahead(FolderHands* hands, std::size_t ahead);
 
 private:
-    Route route_below(const RouteStep& step) const;
     void add_no_file(std::deque<Target>& targets) const;
-    std::shared_ptr<TreeFolder> made_below(TreeFolder& above);
+    std::shared_ptr<TreeFolder> made_below(const std::shared_ptr<TreeFolder>& above);
     void look_ahead();
-    void expand(TreeFolder& folder, std::vector<std::shared_ptr<TreeFolder>>& handed);
+    bool expand(const std::shared_ptr<TreeFolder>& folder, std::size_t& order,
+                std::vector<std::shared_ptr<TreeFolder>>& handed);
 
     std::shared_ptr<Place> root_;
     std::string argument_;
@@ -92,7 +99,8 @@ private:
     bool any_ = false;                                // a configuration file was found
     FolderHands* hands_ = nullptr;
     std::size_t ahead_limit_ = 0;
-    std::size_t ahead_ = 0;  // folders made below the path and not yet walked
+    std::size_t ahead_ = 0;   // folders made below the path and not yet walked
+    std::size_t walked_ = 0;  // folders walked since the folders ahead were last taken up
 };
 
 }  // namespace tlv

@@ -81,6 +81,61 @@ grep -qF 'caf\xe9/config.tlv' out.1 || fail "the name that is not UTF-8 was not 
 [ "$(cat status.1)" = 2 ] || fail "the tree's status is $(cat status.1), not 2"
 echo "compared $compared runs"
 
+# Trees of other shapes, where the folders opened ahead of the walk by the workers could come
+# out of order: a deep chain with files at many depths, a wide folder, a folder that cannot
+# be opened deep in the chain and in the middle of the wide folder, many small folders with
+# and without files, a link to a folder (not followed), a tree without any file. Compared
+# with -j 2 and -j 16.
+mkdir -p shapes/empty/a/b/c
+deep=shapes/deep
+for ((d = 0; d < 90; d++)); do
+  deep="$deep/d$d"
+  mkdir -p "$deep/side"
+  ((d % 3 == 0)) && printf "$record" > "$deep/config.tlv"
+  ((d % 7 == 0)) && printf "$out_of_bounds" > "$deep/side/config.tlv"
+  ((d == 40)) && mkdir -p "$deep/locked/d/e" && printf "$record" > "$deep/locked/d/e/config.tlv"
+done
+wide=()
+for ((i = 0; i < 1500; i++)); do printf -v name 'shapes/wide/w%05d' "$i"; wide+=("$name"); done
+mkdir -p "${wide[@]}"
+for ((i = 0; i < 1500; i += 2)); do printf "$record" > "${wide[$i]}/config.tlv"; done
+for ((i = 3; i < 1500; i += 301)); do printf 'short' > "${wide[$i]}/config.tlv"; done
+mkdir -p shapes/wide/w00750/x && printf "$record" > shapes/wide/w00750/x/config.tlv
+small=()
+for ((i = 0; i < 400; i++)); do small+=("shapes/small/g$((i % 20))/f$i"); done
+mkdir -p "${small[@]}"
+for ((i = 0; i < 400; i += 13)); do printf "$record" > "${small[$i]}/config.tlv"; done
+ln -s ../wide shapes/small/link
+chmod -R a+rX shapes 2> /dev/null || true
+chmod 000 "$(dirname "$(find shapes/deep -type d -name locked)")/locked" shapes/wide/w00751
+for command in check "show --json" "get -0 tgi"; do
+  for targets in "-r shapes" "-r shapes/deep shapes/empty shapes/wide/w00010" "-r shapes/small shapes/deep/d0"; do
+    # shellcheck disable=SC2086
+    run 1 $command $targets
+    for j in 2 16; do
+      # shellcheck disable=SC2086
+      run $j $command $targets
+      for part in out err status; do
+        cmp -s "$part.1" "$part.$j" || fail "$command $targets: $part differs between -j 1 and -j $j: $(diff <(cat -v "$part.1") <(cat -v "$part.$j") | head -5)"
+      done
+      compared=$((compared + 1))
+    done
+  done
+done
+run 1 check -r shapes
+# Good: 30 in the chain, 748 + 1 in the wide folder, 31 in the small ones (and the one in
+# the locked folder when it is read).
+good=810
+if [ ${#as_user[@]} = 0 ] && [ "$(id -u)" = 0 ]; then good=811; fi
+[ "$(grep -c ': ok$' out.1)" = "$good" ] || fail "the shapes gave $(grep -c ': ok$' out.1) good files, not $good"
+if [ ${#as_user[@]} -gt 0 ] || [ "$(id -u)" != 0 ]; then
+  [ "$(grep -c 'locked: fault .*folder skipped\|w00751: fault .*folder skipped' err.1)" = 2 ] ||
+    fail "the folders that cannot be opened were not skipped: $(grep skipped err.1)"
+fi
+run 16 check -r shapes/deep shapes/empty
+grep -q 'shapes/empty: no config.tlv in this folder or below' err.16 || fail "the tree without a file was not told"
+echo "compared $compared runs"
+
 # Under a limit of 64 open files, a pool asked for still reads every site.
 status=0
 (ulimit -n 64 && exec "${as_user[@]}" "$tlvfile" check -r tree -j 8 > out.limited 2> err.limited) || status=$?
@@ -88,6 +143,25 @@ ageless out.limited && ageless err.limited
 run 1 check -r tree
 cmp -s out.1 out.limited && cmp -s err.1 err.limited && [ "$status" = "$(cat status.1)" ] ||
   fail "check -r -j 8 under ulimit -n 64 differs from -j 1: $(diff err.1 err.limited | head -5)"
+# The shapes under limits that leave a few workers or none: the same as one worker under the
+# same limit (at 64 open files the chain is deeper than the walk can hold, which it tells),
+# and at 200 as without a limit, the folders ahead counted against it.
+limited() {  # limit, workers; leaves out.limit.workers, err.limit.workers, status.limit.workers
+  local status=0 run="$1.$2"
+  (ulimit -n "$1" && exec "${as_user[@]}" "$tlvfile" check -r shapes -j "$2" > "out.$run" 2> "err.$run") || status=$?
+  echo "$status" > "status.$run"
+}
+for limit in 64 200; do
+  limited "$limit" 1
+  limited "$limit" 16
+  for part in out err status; do
+    cmp -s "$part.$limit.1" "$part.$limit.16" ||
+      fail "check -r shapes under ulimit -n $limit: $part differs between -j 1 and -j 16: $(diff "$part.$limit.1" "$part.$limit.16" | head -5)"
+  done
+done
+grep -q 'too many open files' err.64.1 || fail "the chain was not deeper than 64 open files hold (the test would prove less)"
+run 1 check -r shapes
+cmp -s out.1 out.200.16 && cmp -s err.1 err.200.16 || fail "check -r shapes -j 16 under ulimit -n 200 differs from no limit"
 
 # One file starts no thread: the process's tasks, as the system counts them, stay one. (A
 # build under the sanitizers checks for leaks with a thread of its own, and not under a tracer.)

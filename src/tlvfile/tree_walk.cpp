@@ -60,7 +60,6 @@ TreeWalk::TreeWalk(const std::filesystem::path& root, const std::shared_ptr<Plac
 void TreeWalk::hand_ahead(FolderHands* hands, std::size_t ahead) {
     hands_ = ahead == 0 ? nullptr : hands;
     ahead_limit_ = hands_ == nullptr ? 0 : ahead;
-    look_ahead();
 }
 
 void TreeWalk::add_no_file(std::deque<Target>& targets) const {

@@ -13,15 +13,16 @@ constexpr std::uint64_t walk_files = 64;
 // The results each worker may have read ahead of the printing.
 constexpr std::uint64_t window_per_worker = 4;
 // The folders of a tree each worker may have opened and listed ahead of the walk.
-constexpr std::uint64_t folders_per_worker = 8;
+constexpr std::uint64_t folders_per_worker = 6;
 
 }  // namespace
 
 PoolSize pool_size(unsigned asked, const ThreadRoom& room) {
     std::uint64_t workers = asked == 0 ? std::max(1u, room.processors) : asked;
-    // Each worker: its open file, the folders of its results in the window, those listed ahead.
+    // Each worker: its open file, the folders of its results in the window and of as many told
+    // and not yet let go of, those listed ahead.
     const std::uint64_t spare_files = room.open_files > walk_files ? (room.open_files - walk_files) / 4 : 0;
-    workers = std::min(workers, spare_files / (1 + window_per_worker + folders_per_worker));
+    workers = std::min(workers, spare_files / (1 + 2 * window_per_worker + folders_per_worker));
     workers = std::min(workers, room.processes / 2);
     workers = std::min(workers, room.memory / 4 / std::max<std::uint64_t>(room.thread_stack, 1));
     workers = std::min<std::uint64_t>(workers, 1024);

@@ -16,7 +16,8 @@ struct PoolSize {
 };
 
 // `asked`: the workers asked for, 0 for one a processor. A worker holds one file open, each
-// result of the window its file's folder and each folder listed ahead its own, so together
+// result of the window its file's folder (and as many told, until a worker lets them go), and
+// each folder listed ahead its own, so together
 // they take at most a quarter of the open files beyond those the walk keeps for itself: the
 // walk still reaches the depth it reaches alone. The threads take at most half of the processes and a quarter of the memory
 // left; too little room for two workers is one.

@@ -72,6 +72,25 @@ public:
         if (wake) work_.notify_all();
     }
 
+    // A target told, its folder closed and its memory given back by a worker, a batch at a
+    // time, so that the telling does not spend its time on them; by the telling itself when
+    // the workers are behind, so that the folders held stay bounded.
+    void told(Target target) {
+        std::vector<Target> done;
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            told_.push_back(std::move(target));
+            if (told_.size() >= slots_.size() || workers_.empty()) {
+                done = std::move(told_);
+                told_.clear();
+            } else {
+                wake = told_.size() == told_batch && idle_ > 0;
+            }
+        }
+        if (wake) work_.notify_one();
+    }
+
     // The oldest target with its read, once it is done: read here when no worker runs.
     Slot take() {
         std::unique_lock<std::mutex> hold(mutex_);
@@ -175,14 +194,22 @@ private:
     void work() {
         std::unique_lock<std::mutex> hold(mutex_);
         while (true) {
-            if (!stopping_ && jobs_.empty() && folders_.empty()) {
+            if (!stopping_ && !has_work()) {
                 ++idle_;
-                work_.wait(hold, [&] { return stopping_ || !jobs_.empty() || !folders_.empty(); });
+                work_.wait(hold, [&] { return stopping_ || has_work(); });
                 --idle_;
             }
             if (stopping_) return;
             if (!folders_.empty()) {
                 open_folders(hold);
+                continue;
+            }
+            if (jobs_.empty()) {
+                std::vector<Target> done = std::move(told_);
+                told_.clear();
+                hold.unlock();
+                done.clear();
+                hold.lock();
                 continue;
             }
             // A few files at a time, the oldest first, so that the mutex is taken less often:
@@ -238,7 +265,10 @@ private:
         hold.lock();
     }
 
+    bool has_work() const { return !jobs_.empty() || !folders_.empty() || told_.size() >= told_batch; }
+
     static constexpr std::size_t files_a_turn = 4;
+    static constexpr std::size_t told_batch = 16;
     static constexpr std::size_t folders_a_worker = 4;
 
     std::vector<Slot> slots_;
@@ -247,6 +277,7 @@ private:
     std::deque<std::size_t> jobs_;  // the slots whose files are still to be read, oldest first
     std::deque<std::shared_ptr<TreeFolder>> folders_;  // handed, still to be opened (or opened by the walk)
     std::deque<std::pair<std::string, FileRead>> early_;  // the reads of the folder finished last, by file
+    std::vector<Target> told_;  // told, to be let go of by a worker
     unsigned wanted_;
     unsigned files_ = 0;       // files added, counted up to the start of the workers
     unsigned idle_ = 0;        // workers waiting for a job
@@ -282,9 +313,10 @@ int read_pooled(TargetWalk& walk, std::ostringstream& walk_said, PoolSize size, 
         if (!said.empty()) err << said;
     };
     const auto tell_oldest = [&] {
-        const Slot slot = pool.take();
+        Slot slot = pool.take();
         say(slot.said);
         status = exit_status::worst(status, tell(*slot.target, &slot.read));
+        pool.told(std::move(*slot.target));
     };
     const auto tell_all = [&] {
         while (!pool.empty()) tell_oldest();

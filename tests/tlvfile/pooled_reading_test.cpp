@@ -106,7 +106,7 @@ TEST(PooledReading, AFailureOfTheTellingEndsThePoolAndIsRaised) {
     std::istringstream in;
     std::ostringstream err;
     std::size_t told = 0;
-    EXPECT_THROW(read_pooled(walk, said, PoolSize{4, 16}, in, false, err,
+    EXPECT_THROW(read_pooled(walk, said, PoolSize{4, 16, 8}, in, false, err,
                              [&](const Target&, const FileRead*) -> int {
                                  if (++told == 30) throw std::runtime_error("output closed");
                                  return 0;

@@ -5,8 +5,9 @@
 # (skipped with its reason without fd-find); both sides on two processors (`taskset -c 0,1`);
 # `get --files0-from` of every name beside `xargs -0 cat` of the same list; and the system
 # calls a site costs each reader and the serial peer under `strace -c -f` (the difference
-# between two tree sizes). Warm cache, median of RUNS, the machine's load (the one-minute
-# average) beside each figure. Prints a Markdown table.
+# between two tree sizes); the peak memory of the walk with and without workers. Warm cache,
+# median of RUNS, the machine's load (the one-minute average) beside each figure. Prints
+# Markdown tables.
 set -euo pipefail
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fleet.sh"
 tlvfile="$(realpath "$1")"
@@ -75,6 +76,10 @@ else
   echo "| both under \`taskset -c 0,1\` | — | — | — | not measured: no taskset, or processors 0 and 1 not allowed | $(load) |"
 fi
 pair "\`get --files0-from\` of all $total names / \`xargs -0 cat\` of the list" 1.0 named -- named_cat
+echo
+echo "| peak memory, KiB | \`check -r\` | \`check -r -j 1\` | \`show --json-lines -r\` | load |"
+echo "|---|---:|---:|---:|---:|"
+echo "| $total sites | $(peak_kib "$tlvfile" check -r big) | $(peak_kib "$tlvfile" check -r -j 1 big) | $(peak_kib "$tlvfile" show --json-lines -r big) | $(load) |"
 
 # The system calls a site: two trees of one shape, the difference over the sites between them.
 if command -v strace >/dev/null 2>&1 && strace -f -o /dev/null true 2>/dev/null; then

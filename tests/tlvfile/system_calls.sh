@@ -4,7 +4,7 @@
 # the sites between them, so that start-up and the folders above the sites fall out. A site is
 # its folder opened, listed to the end and closed, and its file looked at, opened, its identity
 # taken, read and closed: 9, and a share of the output's writes; a little more with a pool of
-# workers, for handing the files to them. Skipped (77) where nothing
+# workers, for handing the folders and files to them and back. Skipped (77) where nothing
 # may be traced, and for a build under the sanitizers.
 set -euo pipefail
 tlvfile="$(realpath "$1")"
@@ -49,7 +49,7 @@ calls() {
 # At most 9 a site read by the walk's own thread (-j 1), with room for the writes of the
 # site's output (a fraction of one); read by the pool of workers, at most 10, the hand-offs
 # between the walk and the workers included.
-for run in "-j 1:9.25" "-j 4:10" ":10"; do
+for run in "-j 1:9.25" "-j 2:10" "-j 4:10" ":10"; do
   jobs="${run%%:*}" bound="${run#*:}"
   for command in "check -r" "show --json-lines -r"; do
     [ "$("$tlvfile" $command large $jobs | wc -l)" = "$large" ] || fail "$command $jobs did not give one line a site"

@@ -2,6 +2,7 @@
 // other threads where the walk is given them.
 #include "tlvfile/tree_walk.hpp"
 
+#include <stdexcept>
 #include <utility>
 
 #include "base/fault.hpp"
@@ -31,10 +32,12 @@ TreeFolder::TreeFolder(std::filesystem::path folder, const Place& place, Route r
 bool TreeFolder::open_unless_taken(bool read_files) {
     State waiting = State::waiting;
     if (!state_.compare_exchange_strong(waiting, State::taken, std::memory_order_acq_rel)) return false;
+    const std::shared_ptr<const TreeFolder> above = above_.lock();
     try {
-        folder = above_->folder / utf8_path(name_);
-        place.emplace(Place{above_->place->files.folder_below(name_), {}});
-        route = above_->route;
+        if (above == nullptr) throw std::logic_error("a folder opened after its walk ended");
+        folder = above->folder / utf8_path(name_);
+        place.emplace(Place{above->place->files.folder_below(name_), {}});
+        route = above->route;
         route.below.push_back(step_to_below(place->files, name_, identities_));
         folders = folders_of(listed(*place));
         any = add_folder_targets({folder, place->files, place->fault, route}, true, targets);
@@ -44,7 +47,6 @@ bool TreeFolder::open_unless_taken(bool read_files) {
     } catch (...) {
         failure = std::current_exception();
     }
-    above_.reset();
     // In one order with what waits for it (see the pool's workers).
     state_.store(State::opened, std::memory_order_seq_cst);
     return true;

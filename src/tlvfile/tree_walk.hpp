@@ -50,7 +50,9 @@ public:
 
 private:
     enum class State { waiting, taken, opened };
-    std::shared_ptr<const TreeFolder> above_;
+    // Not held: the walk holds it while this one may be walked, and a walk ended early lets
+    // both go.
+    std::weak_ptr<const TreeFolder> above_;
     std::string name_;
     RouteIdentities identities_ = RouteIdentities::left_out;
     std::atomic<State> state_{State::waiting};

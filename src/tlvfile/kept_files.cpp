@@ -149,6 +149,12 @@ void KeptFiles::add(const KeptFile& file) {
     last_ = file;
 }
 
+std::size_t KeptFiles::bytes() const {
+    std::size_t total = 0;
+    for (const std::vector<unsigned char>& block : blocks_) total += block.size();
+    return total;
+}
+
 std::string KeptFiles::given_at(std::size_t place) const {
     const Place& whole = wholes_.at(place / whole_every);
     std::size_t block = whole.block;

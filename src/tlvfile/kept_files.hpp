@@ -18,6 +18,8 @@ class KeptFiles {
 public:
     void add(const KeptFile& file);
     std::size_t size() const { return count_; }
+    // The bytes the packed files take.
+    std::size_t bytes() const;
     // The "file" of the one kept at that place, as it was kept.
     std::string given_at(std::size_t place) const;
 

@@ -317,6 +317,8 @@ void RecordFile::read_record(int record) {
     if (read.error != 0) native_io::raise_native_fault(read.error);
     buffer_ = std::move(bytes);
     bytes_read_ = read.done;
+    held_record_ = record;
+    held_.assign(buffer_, 0, read.done);
 }
 
 std::uint64_t RecordFile::size_before_write(int record) const {
@@ -336,11 +338,13 @@ void RecordFile::write_record(int record) {
     size_.reset();
     native_io::File& file = *file_;
     const std::uint64_t start = static_cast<std::uint64_t>(record - 1) * buffer_.size();
-    // What the file holds there now, to put back if the write stops part-way; a file open for
-    // writing only cannot say.
+    // What the file holds there now, to put back if the write stops part-way: as last read or
+    // written under the lock, else read now; a file open for writing only cannot say.
     const bool old_bytes_known = access_ == Access::read_write;
     std::string old_bytes;
-    if (old_bytes_known) {
+    if (old_bytes_known && held_record_ == record) {
+        old_bytes = held_;
+    } else if (old_bytes_known) {
         old_bytes.resize(buffer_.size());
         const native_io::Transfer read = native_io::read_at(file, old_bytes.data(), old_bytes.size(), start);
         if (read.error != 0) native_io::raise_native_fault(read.error);
@@ -349,7 +353,10 @@ void RecordFile::write_record(int record) {
 
     native_io::Transfer write = native_io::write_at(file, buffer_.data(), buffer_.size(), start);
     if (write.error == 0) write.error = native_io::flush(file);
+    held_record_ = 0;
     if (write.error == 0) {
+        held_record_ = record;
+        held_ = buffer_;
         last_write_ = WriteOutcome::written;
         if (created_) native_io::created_written();
         return;
@@ -373,6 +380,7 @@ void RecordFile::write_fields(int record, const std::vector<std::string>& field_
 void RecordFile::write_fields(int record, std::span<const std::size_t> fields) {
     const std::uint64_t size_before = size_before_write(record);
     size_.reset();
+    held_record_ = 0;
     native_io::File& file = *file_;
     const std::uint64_t start = static_cast<std::uint64_t>(record - 1) * buffer_.size();
     struct Part {

@@ -112,6 +112,10 @@ private:
     int refused_write_fault_ = 0;
     bool created_ = false;
     std::size_t bytes_read_ = 0;
+    // What the file holds at record held_record_ as this program last read or wrote it there
+    // (0: not known), which the lock keeps so: the bytes a failed write puts back.
+    int held_record_ = 0;
+    std::string held_;
     WriteOutcome last_write_ = WriteOutcome::none;
 };
 

@@ -21,6 +21,11 @@ struct Folder {
 struct File {
     UniqueFd fd;
     std::string temporary_name;  // a new file's private name until it takes its own
+    int status_flags = 0;        // as it was opened: its access and O_NONBLOCK
+    // Its identity with its birth, once a look at the open file took them: what the
+    // descriptor holds never changes, so that no later look needs to take them again.
+    mutable ExactIdentity born;
+    mutable bool born_known = false;
 };
 
 // The folder a descriptor opened, or nothing with the opening's error (errno) in `error`.

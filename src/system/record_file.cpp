@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "base/fault.hpp"
 #include "system/folder_listing.hpp"
@@ -328,6 +329,12 @@ std::uint64_t RecordFile::size_before_write(int record) const {
     if (!is_open()) throw Fault(place_.folder && !still_named() ? fault::path_file_access_error : fault::device_fault);
     if (access_ == Access::read_only) throw Fault(refused_write_fault_);
     if (!still_named()) throw Fault(fault::path_file_access_error);
+    // The record's bytes as last read or written under the lock tell enough: a short record
+    // ended the file, and a whole one is not lengthened by writing it again.
+    if (held_record_ == record) {
+        const std::uint64_t start = static_cast<std::uint64_t>(record - 1) * buffer_.size();
+        return held_.size() < buffer_.size() ? start + held_.size() : std::numeric_limits<std::uint64_t>::max();
+    }
     const native_io::FileFacts before = native_io::facts_of(*file_);
     if (before.error != 0) native_io::raise_native_fault(before.error);
     return before.size;

@@ -100,7 +100,7 @@ private:
     };
     bool remove_created_file(bool only_when_empty) noexcept;
     // The checks before any write (open, writable, the name still the file's), and the file's
-    // length then, for putting it back.
+    // length then, for putting it back: at least that length, for a record known whole.
     std::uint64_t size_before_write(int record) const;
 
     native_io::FileHandle file_;

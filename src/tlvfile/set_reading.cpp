@@ -1,8 +1,11 @@
 // Walking set's targets and keeping each file as its reading left it.
 #include "tlvfile/set_reading.hpp"
 
+#include <array>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "tlvfile/file_paths.hpp"
 #include "tlvfile/targets.hpp"
@@ -12,9 +15,10 @@ namespace tlv {
 namespace {
 
 // The paths of the files kept, for a selection that may name one twice (several arguments,
-// a list of names): a keyed hash of each, the match confirmed by the path kept, so that two
-// paths that share a hash are still both kept. A single argument names each file once (a
-// tree is walked without following links), and costs nothing here.
+// a list of names): a keyed hash of each, a match confirmed by the path kept, so that two
+// paths that share a hash are still both kept. Each path takes 8 bytes in one of many small
+// open tables, so that no table grows by much at once. A single argument names each file
+// once (a tree is walked without following links), and costs nothing here.
 class PathsSeen {
 public:
     PathsSeen(const TargetSelection& targets, const HashKey& key)
@@ -27,20 +31,49 @@ public:
         KeyedHash hash(key_);
         hash.add(path);
         const std::uint64_t value = hash.value();
-        const auto [first, last] = places_.equal_range(value);
-        for (auto place = first; place != last; ++place) {
-            if (normal(kept.given_at(place->second)) == path) return true;
+        std::vector<std::uint64_t>& table = tables_[value >> 56];
+        const std::uint32_t tag = static_cast<std::uint32_t>(value);
+        for (std::size_t slot = first_slot(table, tag); !table.empty(); slot = (slot + 1) % table.size()) {
+            const std::uint64_t entry = table[slot];
+            if (entry == 0) break;
+            if (static_cast<std::uint32_t>(entry >> 32) == tag && normal(kept.given_at((entry & 0xffffffffu) - 1)) == path)
+                return true;
         }
-        places_.emplace(value, kept.size());
+        add(table, tag, kept.size() + 1);
         return false;
     }
 
 private:
     static std::string normal(const std::string& given) { return utf8_text(utf8_path(given).lexically_normal()); }
+    static std::size_t first_slot(const std::vector<std::uint64_t>& table, std::uint32_t tag) {
+        return table.empty() ? 0 : tag % table.size();
+    }
+
+    // An entry is the tag above the place after the file's, 0 an empty slot; a table is kept
+    // at most three quarters full.
+    void add(std::vector<std::uint64_t>& table, std::uint32_t tag, std::uint64_t place) {
+        if (place > 0xffffffffu) throw std::length_error("too many files named");
+        std::size_t& count = counts_[static_cast<std::size_t>(&table - tables_.data())];
+        if ((count + 1) * 4 > table.size() * 3) {
+            std::vector<std::uint64_t> larger(table.empty() ? 16 : table.size() * 2, 0);
+            for (const std::uint64_t entry : table) {
+                if (entry != 0) put(larger, entry);
+            }
+            table.swap(larger);
+        }
+        put(table, (static_cast<std::uint64_t>(tag) << 32) | place);
+        ++count;
+    }
+    static void put(std::vector<std::uint64_t>& table, std::uint64_t entry) {
+        std::size_t slot = first_slot(table, static_cast<std::uint32_t>(entry >> 32));
+        while (table[slot] != 0) slot = (slot + 1) % table.size();
+        table[slot] = entry;
+    }
 
     const HashKey& key_;
     bool used_;
-    std::unordered_multimap<std::uint64_t, std::size_t> places_;
+    std::array<std::vector<std::uint64_t>, 256> tables_;
+    std::array<std::size_t, 256> counts_{};
 };
 
 }  // namespace

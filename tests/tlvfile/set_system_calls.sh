@@ -7,7 +7,8 @@
 # folder again and takes its identity, looks at the file, opens it, takes its status, makes it
 # blocking, locks it twice, looks at its name again, reads it, takes its generation, looks at
 # the name before the write, writes, syncs and closes both (17). With a pool of workers the
-# hand-offs between the passes' thread and the workers come on top. Skipped (77) where nothing
+# hand-offs between the passes' thread and the workers come on top, as many as the workers
+# wait (a few a file where the files are written faster than they are reached). Skipped (77) where nothing
 # may be traced, and for a build under the sanitizers.
 set -euo pipefail
 tlvfile="$(realpath "$1")"
@@ -46,7 +47,7 @@ calls() {
   awk '$NF == "total" { print $4 }' count.txt
 }
 value=5
-for run in "-j 1:29.25" "-j 4:33" ":33"; do
+for run in "-j 1:29.25" "-j 4:34" ":35"; do
   jobs="${run%%:*}" bound="${run#*:}"
   value=$((value % 15 + 1))
   # shellcheck disable=SC2086

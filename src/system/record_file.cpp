@@ -92,6 +92,7 @@ FileServices FileServices::folder_below(std::string_view name) const {
     if (!folder_) return FileServices(nullptr, folder_error_);
     native_io::Error error = 0;
     native_io::FolderHandle opened = native_io::open_folder_below(*folder_, name, error);
+    if (opened) native_io::take_file_system_facts(*opened, *folder_);
     return FileServices(std::move(opened), error);
 }
 
@@ -103,6 +104,7 @@ FileServices FileServices::folder_through_link(std::string_view name) const {
     if (!folder_) return FileServices(nullptr, folder_error_);
     native_io::Error error = 0;
     native_io::FolderHandle opened = native_io::open_folder_through_link(*folder_, name, error);
+    if (opened) native_io::take_file_system_facts(*opened, *folder_);
     return FileServices(std::move(opened), error);
 }
 

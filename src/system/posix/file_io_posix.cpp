@@ -65,12 +65,16 @@ ExactIdentity born_of(const struct statx& status) {
     return exact;
 }
 
-// The generation of the file's number, where the file system gives one: 0 otherwise.
-std::uint64_t generation_of(int fd) {
+// The generation of the file's number, where the file system gives one: 0 otherwise. A
+// device that does not know the request (tmpfs, overlay) is not asked again.
+std::uint64_t generation_of(int fd, std::uint64_t device, FileSystemFacts& facts) {
+    if (facts.no_generation && facts.device == device) return 0;
     // Birth times are coarse (a clock tick): files made in one tick share one. The
     // generation, where the file system gives one, is drawn anew for each file.
     long generation = 0;
-    return ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0 ? static_cast<std::uint64_t>(generation) : 0;
+    if (::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0) return static_cast<std::uint64_t>(generation);
+    if (errno == ENOTTY || errno == EOPNOTSUPP || errno == ENOSYS) facts = {true, device};
+    return 0;
 }
 
 }  // namespace
@@ -102,15 +106,17 @@ FileFacts facts_of(const File& file) {
     return facts;
 }
 
-ExactIdentity exact_identity_of(int fd) {
+ExactIdentity exact_identity_of(int fd, FileSystemFacts& facts) {
     ExactIdentity exact;
 #if defined(__linux__)
     struct statx status {};
     if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &status) == 0) {
         exact = born_of(status);
-        exact.generation = generation_of(fd);
+        exact.generation = generation_of(fd, exact.identity.device, facts);
         return exact;
     }
+#else
+    (void)facts;
 #endif
     struct stat plain {};
     if (::fstat(fd, &plain) == 0) exact.identity = identity_of(plain);
@@ -121,11 +127,11 @@ ExactIdentity exact_identity(const File& file) {
 #if defined(__linux__)
     if (file.born_known) {
         ExactIdentity exact = file.born;
-        exact.generation = generation_of(file.fd.get());
+        exact.generation = generation_of(file.fd.get(), exact.identity.device, file.facts);
         return exact;
     }
 #endif
-    return exact_identity_of(file.fd.get());
+    return exact_identity_of(file.fd.get(), file.facts);
 }
 
 Error set_size(File& file, std::uint64_t size) {

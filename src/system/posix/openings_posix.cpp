@@ -78,7 +78,10 @@ Opening open_existing(const Folder& folder, std::string_view name, Access access
     const std::string text(name);
     const int flags = access_flags(access) | open_flags | (follow_link ? 0 : O_NOFOLLOW);
     Opening opening = opened(::openat(folder.fd.get(), text.c_str(), flags), flags);
-    if (opening.file) return opening;
+    if (opening.file) {
+        opening.file->facts = folder.facts;
+        return opening;
+    }
     opening.became_link = opening.error == ELOOP && !follow_link;
     opening.access_refused = opening.error == EACCES || opening.error == EPERM;
     opening.write_protected = opening.error == EROFS;

@@ -6,10 +6,11 @@
 # it, takes its status and identity, reads it and closes both (12); the writing pass opens the
 # folder again and takes its identity, looks at the file, opens it, takes its status, makes it
 # blocking, locks it twice, looks at its name again, reads it, takes its generation, looks at
-# the name before the write, writes, syncs and closes both (17). With a pool of workers the
+# the name before the write, writes, syncs and closes both (17); on a file system that draws
+# no generations (tmpfs) the four asks for them fall out (25). With a pool of workers the
 # hand-offs between the passes' thread and the workers come on top, as many as the workers
-# wait (a few a file where the files are written faster than they are reached). Skipped (77) where nothing
-# may be traced, and for a build under the sanitizers.
+# wait (a few a file where the files are written faster than they are reached). Skipped (77)
+# where nothing may be traced, and for a build under the sanitizers.
 set -euo pipefail
 tlvfile="$(realpath "$1")"
 fail() { echo "FAIL: $*" >&2; exit 1; }

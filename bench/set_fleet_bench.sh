@@ -3,9 +3,10 @@
 # (/dev/shm) and on the ordinary disk (SET_DISK_DIR, /var/tmp by default), `set -q -r` beside
 # a loop of `dd conv=notrunc,fsync` of the changed record into every file, as many at once as
 # there are processors; the system calls a changed file costs `set` under `strace -c -f` (the
-# difference between two tree sizes); and the peak resident memory of `set` and of `check -r`
-# over PEAK_SITES (100,000 by default) on tmpfs. Every run changes every file (the value
-# alternates) and every file is checked to hold it afterwards. Median of RUNS, the machine's
+# difference between two tree sizes), with its workers and with one; and the peak resident
+# memory of `set` and of `check` over PEAK_SITES (100,000 by default) on tmpfs, as a tree and
+# as a list of names. Every run changes every file (the value alternates) and every file is
+# checked to hold it afterwards. Median of RUNS, the machine's
 # load (the one-minute average) beside each figure. Prints a Markdown table.
 set -euo pipefail
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fleet.sh"
@@ -79,10 +80,18 @@ if command -v strace >/dev/null 2>&1 && strace -f -o /dev/null true 2>/dev/null;
   places+=("$root")
   make_set_fleet "$root/few" 400
   make_set_fleet "$root/many" 1600
-  calls() { strace -c -f -o "$root/count.txt" "$tlvfile" set -q -r "$1/tree" tgi=9 > /dev/null; awk '$NF == "total" { print $4 }' "$root/count.txt"; }
-  few="$(calls "$root/few")"
-  many="$(calls "$root/many")"
-  echo "System calls a changed file (\`strace -c -f\`, 1,600 files less 400): \`set -r\` $(awk -v a="$few" -v b="$many" 'BEGIN { printf "%.2f", (b - a) / 1200 }') (load $(load))."
+  calls() {  # tree, value, workers
+    strace -c -f -o "$root/count.txt" "$tlvfile" set -q -r "$1/tree" "tgi=$2" -j "$3" > /dev/null
+    awk '$NF == "total" { print $4 }' "$root/count.txt"
+  }
+  per_file() {  # value, workers
+    local few many
+    few="$(calls "$root/few" "$1" "$2")"
+    many="$(calls "$root/many" "$1" "$2")"
+    awk -v a="$few" -v b="$many" 'BEGIN { printf "%.2f", (b - a) / 1200 }'
+  }
+  echo "System calls a changed file (\`strace -c -f\`, 1,600 files less 400): \`set -r\` $(per_file 9 "$cores")," \
+    "with \`-j 1\` $(per_file 10 1) (load $(load))."
   rm -rf "$root"
 else
   echo "System calls a changed file: not measured (strace missing, or tracing not allowed here)."
@@ -96,3 +105,9 @@ verify_all "$root" "$peak_sites" 8
 check_kib="$(peak_kib "$tlvfile" check -r "$root/tree")"
 echo "Peak resident memory over $peak_sites sites (tmpfs): \`set -r\` $set_kib KiB, \`check -r\` $check_kib KiB" \
   "($(awk -v a="$set_kib" -v b="$check_kib" 'BEGIN { printf "%.1f", a / b }')x; load $(load))."
+# The same files named in a list, which set keeps a path of to tell a file named twice.
+list_kib="$(peak_kib "$tlvfile" set -q --files0-from="$root/names0" tgi=9)"
+verify_all "$root" "$peak_sites" 9
+check_list_kib="$(peak_kib "$tlvfile" check --files0-from="$root/names0")"
+echo "The same named in a list (\`--files0-from\`): \`set\` $list_kib KiB, \`check\` $check_list_kib KiB" \
+  "($(awk -v a="$list_kib" -v b="$check_list_kib" 'BEGIN { printf "%.1f", a / b }')x; load $(load))."

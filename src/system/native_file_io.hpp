@@ -92,6 +92,9 @@ void discard_unnamed(const Folder& folder, File& file) noexcept;
 Error flush_folder(const Folder& folder);
 // Which folder is held, exactly; zeros when the system will not say.
 ExactIdentity exact_identity(const Folder& folder);
+// A folder opened from another knows what that one learnt of their file system (that it
+// draws no generations, say), so that it is not asked again for each folder and file.
+void take_file_system_facts(Folder& below, const Folder& above);
 
 // What an open file is.
 struct FileFacts {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "base/fault.hpp"
 #include "system/folder_listing.hpp"
@@ -91,6 +92,7 @@ FileServices FileServices::folder_below(std::string_view name) const {
     if (!folder_) return FileServices(nullptr, folder_error_);
     native_io::Error error = 0;
     native_io::FolderHandle opened = native_io::open_folder_below(*folder_, name, error);
+    if (opened) native_io::take_file_system_facts(*opened, *folder_);
     return FileServices(std::move(opened), error);
 }
 
@@ -102,6 +104,7 @@ FileServices FileServices::folder_through_link(std::string_view name) const {
     if (!folder_) return FileServices(nullptr, folder_error_);
     native_io::Error error = 0;
     native_io::FolderHandle opened = native_io::open_folder_through_link(*folder_, name, error);
+    if (opened) native_io::take_file_system_facts(*opened, *folder_);
     return FileServices(std::move(opened), error);
 }
 
@@ -317,6 +320,8 @@ void RecordFile::read_record(int record) {
     if (read.error != 0) native_io::raise_native_fault(read.error);
     buffer_ = std::move(bytes);
     bytes_read_ = read.done;
+    held_record_ = record;
+    held_.assign(buffer_, 0, read.done);
 }
 
 std::uint64_t RecordFile::size_before_write(int record) const {
@@ -326,6 +331,12 @@ std::uint64_t RecordFile::size_before_write(int record) const {
     if (!is_open()) throw Fault(place_.folder && !still_named() ? fault::path_file_access_error : fault::device_fault);
     if (access_ == Access::read_only) throw Fault(refused_write_fault_);
     if (!still_named()) throw Fault(fault::path_file_access_error);
+    // The record's bytes as last read or written under the lock tell enough: a short record
+    // ended the file, and a whole one is not lengthened by writing it again.
+    if (held_record_ == record) {
+        const std::uint64_t start = static_cast<std::uint64_t>(record - 1) * buffer_.size();
+        return held_.size() < buffer_.size() ? start + held_.size() : std::numeric_limits<std::uint64_t>::max();
+    }
     const native_io::FileFacts before = native_io::facts_of(*file_);
     if (before.error != 0) native_io::raise_native_fault(before.error);
     return before.size;
@@ -336,11 +347,13 @@ void RecordFile::write_record(int record) {
     size_.reset();
     native_io::File& file = *file_;
     const std::uint64_t start = static_cast<std::uint64_t>(record - 1) * buffer_.size();
-    // What the file holds there now, to put back if the write stops part-way; a file open for
-    // writing only cannot say.
+    // What the file holds there now, to put back if the write stops part-way: as last read or
+    // written under the lock, else read now; a file open for writing only cannot say.
     const bool old_bytes_known = access_ == Access::read_write;
     std::string old_bytes;
-    if (old_bytes_known) {
+    if (old_bytes_known && held_record_ == record) {
+        old_bytes = held_;
+    } else if (old_bytes_known) {
         old_bytes.resize(buffer_.size());
         const native_io::Transfer read = native_io::read_at(file, old_bytes.data(), old_bytes.size(), start);
         if (read.error != 0) native_io::raise_native_fault(read.error);
@@ -349,7 +362,10 @@ void RecordFile::write_record(int record) {
 
     native_io::Transfer write = native_io::write_at(file, buffer_.data(), buffer_.size(), start);
     if (write.error == 0) write.error = native_io::flush(file);
+    held_record_ = 0;
     if (write.error == 0) {
+        held_record_ = record;
+        held_ = buffer_;
         last_write_ = WriteOutcome::written;
         if (created_) native_io::created_written();
         return;
@@ -373,6 +389,7 @@ void RecordFile::write_fields(int record, const std::vector<std::string>& field_
 void RecordFile::write_fields(int record, std::span<const std::size_t> fields) {
     const std::uint64_t size_before = size_before_write(record);
     size_.reset();
+    held_record_ = 0;
     native_io::File& file = *file_;
     const std::uint64_t start = static_cast<std::uint64_t>(record - 1) * buffer_.size();
     struct Part {

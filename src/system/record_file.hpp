@@ -100,7 +100,7 @@ private:
     };
     bool remove_created_file(bool only_when_empty) noexcept;
     // The checks before any write (open, writable, the name still the file's), and the file's
-    // length then, for putting it back.
+    // length then, for putting it back: at least that length, for a record known whole.
     std::uint64_t size_before_write(int record) const;
 
     native_io::FileHandle file_;
@@ -112,6 +112,10 @@ private:
     int refused_write_fault_ = 0;
     bool created_ = false;
     std::size_t bytes_read_ = 0;
+    // What the file holds at record held_record_ as this program last read or wrote it there
+    // (0: not known), which the lock keeps so: the bytes a failed write puts back.
+    int held_record_ = 0;
+    std::string held_;
     WriteOutcome last_write_ = WriteOutcome::none;
 };
 

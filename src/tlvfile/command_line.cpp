@@ -202,6 +202,9 @@ Command set_command(CLI::App& app, std::shared_ptr<SetRequest> set) {
     add_targets(*command, set->targets, false);
     add_write_options(*command, set->write, "write a file longer than a record (36 bytes) all the same",
                       "say nothing of a file's length or of an unchanged file");
+    command->add_option("-j,--jobs", set->workers, "write N files at once (default: one a processor); 1: one at a time")
+        ->option_text("N")
+        ->check(CLI::Range(1u, 4096u));
     auto arguments = std::make_shared<std::vector<std::string>>();
     CLI::Option* argument = command->add_option(
         "ARGUMENT", *arguments, "NAME=VALUE (an argument with =), or a file or folder, in the order given with -f");

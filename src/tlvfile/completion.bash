@@ -43,7 +43,7 @@ _tlvfile() {
         show) options="$reading --show-password" ;;
         check) options="$reading" ;;
         get) options="$reading --show-password" ;;
-        set) options="-f --file -r --recursive --files0-from --json --force --wait -n --dry-run --diff --json-lines --exit-code --show-password -q --quiet --help" ;;
+        set) options="-f --file -r --recursive --files0-from -j --jobs --json --force --wait -n --dry-run --diff --json-lines --exit-code --show-password -q --quiet --help" ;;
         new) options="-f --file --json --force --wait -n --dry-run --diff --json-lines --exit-code --show-password -q --quiet --help" ;;
     esac
     if [[ "$cur" == -* ]]; then

@@ -8,11 +8,22 @@ namespace tlv {
 
 namespace {
 
-bool same_step(const RouteStep& a, const RouteStep& b) {
-    return a.name == b.name && a.identity == b.identity && a.through_link == b.through_link;
-}
+// The same name taken the same way: a folder held for one route serves the next.
+bool same_way(const RouteStep& a, const RouteStep& b) { return a.name == b.name && a.through_link == b.through_link; }
 
 }  // namespace
+
+void add_identity(KeyedHash& hash, const ExactIdentity& identity) {
+    hash.add(identity.identity.device);
+    hash.add(identity.identity.number);
+    hash.add(identity.birth);
+    hash.add(identity.generation);
+}
+
+void add_route_identities(KeyedHash& hash, const Route& route) {
+    add_identity(hash, route.start_identity);
+    for (const RouteStep& step : route.below) add_identity(hash, step.identity);
+}
 
 const HeldRoots::Held& HeldRoots::root(const std::filesystem::path& start) {
     auto found = roots_.find(start);
@@ -51,14 +62,14 @@ RoutedFolder open_by_parts(HeldRoots& roots, const std::filesystem::path& path) 
     return routed;
 }
 
-const FileServices& RouteReach::folder_of(const Route& route) {
+const FileServices& RouteReach::folder_of(const Route& route, KeyedHash& identities) {
     const HeldRoots::Held& held_root = roots_.root(route.start);
-    if (!(held_root.identity == route.start_identity)) throw Fault(fault::path_file_access_error);
+    add_identity(identities, held_root.identity);
     const FileServices& root = held_root.files;
     if (start_ != route.start) held_.clear();
     start_ = route.start;
     std::size_t kept = 0;
-    while (kept < held_.size() && kept < route.below.size() && same_step(held_[kept].step, route.below[kept])) ++kept;
+    while (kept < held_.size() && kept < route.below.size() && same_way(held_[kept].step, route.below[kept])) ++kept;
     held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(kept), held_.end());
     for (std::size_t next = kept; next < route.below.size(); ++next) {
         const RouteStep& step = route.below[next];
@@ -70,9 +81,10 @@ const FileServices& RouteReach::folder_of(const Route& route) {
             if (above.name_taken(step.name)) throw Fault(fault::path_file_access_error);
             below.check_held();
         }
-        if (!(below.folder_identity() == step.identity)) throw Fault(fault::path_file_access_error);
-        held_.push_back({step, std::move(below)});
+        const ExactIdentity identity = below.folder_identity();
+        held_.push_back({{step.name, identity, step.through_link}, std::move(below)});
     }
+    for (const Held& held : held_) add_identity(identities, held.step.identity);
     return held_.empty() ? root : held_.back().files;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/keyed_hash.hpp"
 #include "system/record_file.hpp"
 #include "tlvfile/target_file.hpp"
 
@@ -45,13 +46,20 @@ RoutedFolder open_below(const FileServices& above, const Route& route, const std
 // The identities of a folder as a route holds them.
 RouteStep step_to(const FileServices& folder, const std::string& name, bool through_link);
 
+// A folder's or file's identity into the hash; the identities of a route's folders, from its
+// start down.
+void add_identity(KeyedHash& hash, const ExactIdentity& identity);
+void add_route_identities(KeyedHash& hash, const Route& route);
+
 // Goes along routes again, holding the folders of the last one: a route that shares its
 // first folders with the one before opens only those after them. Each folder is opened from
-// the one above, a link followed only where the route went through one; a folder that is not
-// the one the route reached (replaced, by a link or by anything else) is fault 75.
+// the one above, a link followed only where the route went through one, so that a link put in
+// the place of a folder walked is fault 75; the identities of the folders reached go into the
+// hash, in the order add_route_identities takes them, for the caller to tell a folder
+// replaced by another.
 class RouteReach {
 public:
-    const FileServices& folder_of(const Route& route);
+    const FileServices& folder_of(const Route& route, KeyedHash& identities);
 
 private:
     struct Held {

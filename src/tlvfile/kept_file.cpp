@@ -2,30 +2,51 @@
 #include "tlvfile/kept_file.hpp"
 
 #include "base/fault.hpp"
+#include "base/text_escaping.hpp"
 #include "tlvfile/fault_of.hpp"
+#include "tlvfile/folder_route.hpp"
 #include "tlvfile/write_plan.hpp"
 
 namespace tlv {
 
-ResultNames names_of(const TargetFile& file) { return {file.shown, file.given}; }
+namespace {
 
-KeptFile read_and_plan(const Target& target, const GivenValues& given, bool force) {
+// Only names and links: what the writing needs to go the same way again.
+Route without_identities(const Route& route) {
+    Route names{route.start, {}, {}};
+    names.below.reserve(route.below.size());
+    for (const RouteStep& step : route.below) names.below.push_back({step.name, {}, step.through_link});
+    return names;
+}
+
+}  // namespace
+
+// Messages name a file as given, its control characters escaped.
+ResultNames names_of(const TargetFile& file) { return {file.shown, file.given}; }
+ResultNames names_of(const KeptFile& file) { return {escaped_text(file.given), file.given}; }
+
+KeptFile read_and_plan(const Target& target, const GivenValues& given, bool force, const HashKey& key) {
     if (const NoFile* none = std::get_if<NoFile>(&target)) {
-        return {names_of(none->file), Faulted{none->fault, none->line, false, false}, {}, {}, {}, {}, false, false};
+        return {none->file.given, Faulted{none->fault, none->line, false, false}, without_identities(none->file.route),
+                none->file.name, 0, false, false};
     }
     const TargetFile& found = file_of(target);
-    KeptFile kept{names_of(found), {}, {}, found.route, found.name, {}, false, false};
+    KeptFile kept{found.given, {}, without_identities(found.route), found.name, 0, false, false};
+    StoredRecord before;
     const int fault = fault_of([&] {
         if (found.name.empty()) throw Fault(fault::path_not_found);
         const ConfigurationEdit file(found.files, found.name, ConfigurationEdit::Purpose::looking);
-        kept.before = file.stored();
-        kept.identity = file.exact_identity();
+        before = file.stored();
+        KeyedHash identities(key);
+        add_route_identities(identities, found.route);
+        add_identity(identities, file.exact_identity());
+        kept.identities = identities.value();
     });
     if (fault != 0) {
         kept.fault = Faulted{fault, "", false, false};
         return kept;
     }
-    const WritePlan plan = plan_set(given, kept.before, force);
+    const WritePlan plan = plan_set(given, before, force);
     kept.refused = !plan.refusals.empty();
     kept.to_write = plan.to_write && !plan.too_long;
     return kept;

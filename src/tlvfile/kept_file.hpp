@@ -2,9 +2,11 @@
 // lock, planned, and closed again.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "base/keyed_hash.hpp"
 #include "config_file/record_openings.hpp"
 #include "tlvfile/given_values.hpp"
 #include "tlvfile/target.hpp"
@@ -12,24 +14,26 @@
 
 namespace tlv {
 
-// Its names, the way to it and what it held, no file or folder kept open, so that a run over
-// any number of files holds a few descriptors and little memory a file.
+// Its names, the way to it and which file it was, no file or folder kept open and no
+// identity kept whole, so that a run over any number of files holds a few descriptors and a
+// few bytes a file (kept_files.hpp).
 struct KeptFile {
-    ResultNames names;
+    std::string given;             // as the walk named it: the "file" of its JSON line
     std::optional<Faulted> fault;  // the target gave no file, or the file could not be read
-    StoredRecord before;           // what it held, when it was read
-    Route route;                   // how its folder was reached
+    Route route;                   // how its folder was reached: names and links, no identities
     std::string name;              // its name there
-    ExactIdentity identity;        // which file that was
+    std::uint64_t identities = 0;  // the keyed hash of which folders and file the reading reached
     bool to_write = false;         // its plan writes it, unless a value is refused anywhere
     bool refused = false;          // its plan refuses a value: no file is written
 };
 
 // The names a file's outcome gives it.
 ResultNames names_of(const TargetFile& file);
+ResultNames names_of(const KeptFile& file);
 
 // Reads the target's file, plans it and closes it again: as show reads, without a lock, so
-// that a file with nothing to change is passed while another program edits it.
-KeptFile read_and_plan(const Target& target, const GivenValues& given, bool force);
+// that a file with nothing to change is passed while another program edits it. The hash of
+// its route's folders and its own identity is taken with the run's key.
+KeptFile read_and_plan(const Target& target, const GivenValues& given, bool force, const HashKey& key);
 
 }  // namespace tlv

@@ -1,18 +1,18 @@
 // set's reading pass: every file read and planned before any is written, each closed again
-// once read.
+// once read, and kept in a few bytes.
 #pragma once
 
-#include <vector>
-
+#include "base/keyed_hash.hpp"
 #include "tlvfile/given_values.hpp"
-#include "tlvfile/kept_file.hpp"
+#include "tlvfile/kept_files.hpp"
 #include "tlvfile/target_selection.hpp"
 #include "tlvfile/write_report.hpp"
 
 namespace tlv {
 
 struct SetReading {
-    std::vector<KeptFile> kept;
+    KeptFiles kept;
+    HashKey key{};         // drawn for the run: what the files' hashes of identities were taken with
     bool refused = false;  // a value is refused for some file: none is written
     bool several = false;  // the forms of several files: each change line names its file
     int status = 0;        // of what could not be taken as a target

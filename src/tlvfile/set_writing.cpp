@@ -1,31 +1,51 @@
 // Writing the files of set that their reading planned to write.
 #include "tlvfile/set_writing.hpp"
 
+#include <variant>
+
+#include "system/thread_room.hpp"
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/kept_writing.hpp"
-#include "tlvfile/record_writing.hpp"
+#include "tlvfile/writing_pool.hpp"
 #include "tlvfile/write_status.hpp"
 
 namespace tlv {
 
-int write_set(const SetReading& reading, const GivenValues& given, const WriteOptions& options, WriteReport& report) {
+int write_set(const SetReading& reading, const GivenValues& given, const WriteOptions& options, unsigned workers,
+              WriteReport& report) {
+    KeptFiles::Reader files(reading.kept);
     if (!given.refusals.empty()) {
         report.refused_everywhere(given.refusals);
-        for (const KeptFile& file : reading.kept) report.file({file.names, Refused{given.refusals, true}});
+        while (const std::optional<KeptFile> file = files.next()) report.file({names_of(*file), Refused{given.refusals, true}});
         return exit_status::refusal;
     }
     const bool writing = !reading.refused && !options.output.dry_run;
-    KeptWriting writer(given, options.force, options.wait_seconds);
+    KeptWriting writer(given, options.force, options.wait_seconds, reading.key);
+    WritingPool pool(workers == 1 || reading.kept.size() < 2 ? PoolSize{} : pool_size(workers, thread_room()));
     int worst = exit_status::done;
     bool any_written = false;
-    for (const KeptFile& file : reading.kept) {
-        const WriteOutcome outcome{file.names, file.fault                ? WriteOutcome::State(*file.fault)
-                                               : writing && file.to_write ? writer.write(file)
-                                                                          : writer.unwritten(file)};
+    const auto tell_oldest = [&] {
+        const WriteOutcome outcome = pool.take();
         any_written = any_written || outcome_written(outcome, options.output.dry_run);
         worst = exit_status::worst(worst, outcome_status(outcome));
         report.file(outcome);
+    };
+    while (const std::optional<KeptFile> file = files.next()) {
+        if (pool.full()) tell_oldest();
+        if (file->fault) {
+            pool.add(names_of(*file), *file->fault);
+            continue;
+        }
+        std::variant<ReachedFolder, Faulted> reached = writer.reach(*file);
+        if (const Faulted* fault = std::get_if<Faulted>(&reached)) {
+            pool.add(names_of(*file), *fault);
+            continue;
+        }
+        pool.add(names_of(*file), [&writer, writing, kept = *file, folder = std::get<ReachedFolder>(std::move(reached))] {
+            return writing && kept.to_write ? writer.write(folder, kept) : writer.unwritten(folder, kept, writing);
+        });
     }
+    while (!pool.empty()) tell_oldest();
     return run_status(worst, any_written && !reading.refused, options.output);
 }
 

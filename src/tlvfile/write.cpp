@@ -24,7 +24,7 @@ int run_set(const SetRequest& request, const Streams& streams) {
     const SetReading files = read_set(request.targets, reading.values, request.write.force, streams);
     if (files.status != 0) return files.status;
     const std::unique_ptr<WriteReport> report = write_report(request.write.output, files.several, streams);
-    return write_set(files, reading.values, request.write, *report);
+    return write_set(files, reading.values, request.write, request.workers, *report);
 }
 
 int run_new(const NewRequest& request, const std::optional<std::string>& password_setting, const Streams& streams) {

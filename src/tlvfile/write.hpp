@@ -14,6 +14,7 @@ namespace tlv {
 struct SetRequest {
     TargetSelection targets;  // files and folders in the order given; none: config.tlv here
     WriteOptions write;
+    unsigned workers = 0;     // files written at once: 0 one a processor, 1 one at a time
 };
 
 struct NewRequest {

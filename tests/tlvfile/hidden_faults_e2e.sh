@@ -153,16 +153,21 @@ flushing 2 "$tlvfile" new > out.txt 2> err.txt || status=$?
 grep -qF "config.tlv: fault 72 (input/output error on the disk); the record was written" err.txt || fail "$context said: $(cat err.txt)"
 "$tlvfile" new -f "$shims/defaults.tlv"
 cmp -s "$shims/defaults.tlv" config.tlv || fail "$context: config.tlv holds $(hex config.tlv)"
-for command in "set config.tlv tgi=9" "new --force tgi=9"; do
-  context="$command, the record's flush failing"
-  cp base.tlv config.tlv
+# A short file and a long one are put back to their own length and bytes.
+head -c 10 base.tlv > short.tlv
+{ cat base.tlv; printf 'twenty-four more bytes..'; } > long.tlv
+for run in "base.tlv:set config.tlv tgi=9" "base.tlv:new --force tgi=9" "short.tlv:set config.tlv tgi=9" \
+           "long.tlv:set --force config.tlv tgi=9"; do
+  was="${run%%:*}" command="${run#*:}"
+  context="$command over $was, the record's flush failing"
+  cp "$was" config.tlv
   status=0
   flushing 1 "$tlvfile" $command > out.txt 2> err.txt || status=$?
   [ "$status" = 2 ] || fail "$context: status $status"
   grep -qF "config.tlv: fault 72 (input/output error on the disk)" err.txt || fail "$context said: $(cat err.txt)"
-  cmp -s base.tlv config.tlv || fail "$context: the file holds $(hex config.tlv)"
+  cmp -s "$was" config.tlv || fail "$context: the file holds $(hex config.tlv)"
 done
-rm -f config.tlv
+rm -f config.tlv short.tlv long.tlv
 
 # 7. The file swapped for another under its name (shim) between its look and its opening, or
 #    between its opening and its lock: fault 75, neither file written.

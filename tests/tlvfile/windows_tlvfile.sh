@@ -105,4 +105,24 @@ run check -r fleet
 [ "$status" = 1 ] || fail "check -r with a leftover: status $status"
 age="$(out | sed -n 's/^fleet\\b\\.tlv-new\.7\.1: left by a tlvfile new that was ended before it named its file, \([0-9]*\) seconds old; safe to remove$/\1/p')"
 [ -n "$age" ] && [ "$age" -ge 100 ] && [ "$age" -le 160 ] || fail "the leftover was told as: $(out)"
+# 8. set -r with a pool of workers says and writes what one worker does: 40 sites, one short,
+#    one long and one missing file among them, in text and in JSON Lines.
+for ((s = 0; s < 40; s++)); do mkdir -p "pool/r$((s % 3))/site$s" && cp b.tlv "pool/r$((s % 3))/site$s/config.tlv"; done
+head -c 10 b.tlv > pool/r1/site4/config.tlv
+{ cat b.tlv; printf 'more'; } > pool/r2/site5/config.tlv
+rm pool/r0/site6/config.tlv
+for form in "tgi=7" "--json-lines --diff tgi=8"; do
+  for j in 1 4; do
+    rm -rf "pool.$j" && cp -r pool "pool.$j"
+    # shellcheck disable=SC2086
+    run set -r "pool.$j" $form -j "$j"
+    sed "s/pool\.$j/pool/g" out.unix > "out.$j" && sed "s/pool\.$j/pool/g" err.unix > "err.$j" && echo "$status" > "status.$j"
+    (cd "pool.$j" && find . -type f -print0 | sort -z | xargs -0 md5sum) > "files.$j"
+  done
+  for part in out err status files; do
+    cmp -s "$part.1" "$part.4" || fail "set -r $form: $part differs between -j 1 and -j 4: $(diff "$part.1" "$part.4" | head -5)"
+  done
+  [ "$(cat status.1)" = 2 ] || fail "set -r $form over the pool: status $(cat status.1): $(cat err.1)"
+done
+cmp -s pool.1/r0/site0/config.tlv b.tlv && fail "set -r -j 1 wrote nothing"
 echo "tlvfile.exe under Wine: all checks passed"

@@ -72,7 +72,9 @@ NameLook look(const Folder& folder, std::string_view name) {
     return named;
 }
 
-ExactIdentity exact_identity(const Folder& folder) { return exact_identity_of(folder.fd.get()); }
+ExactIdentity exact_identity(const Folder& folder) { return exact_identity_of(folder.fd.get(), folder.facts); }
+
+void take_file_system_facts(Folder& below, const Folder& above) { below.facts = above.facts; }
 
 Error flush_folder(const Folder& folder) {
     return ::fsync(folder.fd.get()) == 0 ? 0 : static_cast<Error>(errno);

@@ -25,7 +25,7 @@ namespace {
 // becomes the controlling terminal, never leaks into a child.
 constexpr int open_flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-Opening opened(int fd) {
+Opening opened(int fd, int flags) {
     Opening opening;
     if (fd < 0) {
         opening.error = static_cast<Error>(errno);
@@ -33,6 +33,7 @@ Opening opened(int fd) {
     }
     opening.file = FileHandle(std::make_unique<File>().release());
     opening.file->fd = UniqueFd(fd);
+    opening.file->status_flags = flags;
     return opening;
 }
 
@@ -42,11 +43,9 @@ constexpr int access_flags(Access access) {
 
 // The record lock of the open file description, over the locked bytes: a write lock where the
 // file is open for writing, else a read lock, which still keeps out any writer's.
-Error lock_record(int fd, std::uint64_t length) {
-    const int mode = ::fcntl(fd, F_GETFL);
-    if (mode < 0) return static_cast<Error>(errno);
+Error lock_record(int fd, int status_flags, std::uint64_t length) {
     struct flock lock {};
-    lock.l_type = (mode & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
+    lock.l_type = (status_flags & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
     lock.l_len = static_cast<off_t>(length);
@@ -62,8 +61,8 @@ Opening create_new(const Folder& folder, std::string_view name) {
     // From the creation to the crash cleanup's knowing of it, no ending signal can leave the
     // empty file behind.
     const EndingSignalsBlocked blocked;
-    Opening opening =
-        opened(::openat(folder.fd.get(), text.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | open_flags, 0666));
+    constexpr int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | open_flags;
+    Opening opening = opened(::openat(folder.fd.get(), text.c_str(), flags, 0666), flags);
     if (!opening.file) {
         opening.name_taken = opening.error == EEXIST;
         return opening;
@@ -78,8 +77,11 @@ Opening create_new(const Folder& folder, std::string_view name) {
 Opening open_existing(const Folder& folder, std::string_view name, Access access, Purpose, bool follow_link) {
     const std::string text(name);
     const int flags = access_flags(access) | open_flags | (follow_link ? 0 : O_NOFOLLOW);
-    Opening opening = opened(::openat(folder.fd.get(), text.c_str(), flags));
-    if (opening.file) return opening;
+    Opening opening = opened(::openat(folder.fd.get(), text.c_str(), flags), flags);
+    if (opening.file) {
+        opening.file->facts = folder.facts;
+        return opening;
+    }
     opening.became_link = opening.error == ELOOP && !follow_link;
     opening.access_refused = opening.error == EACCES || opening.error == EPERM;
     opening.write_protected = opening.error == EROFS;
@@ -87,7 +89,8 @@ Opening open_existing(const Folder& folder, std::string_view name, Access access
 }
 
 Opening create_unnamed(const Folder& folder) {
-    Opening opening = opened(::openat(folder.fd.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    constexpr int unnamed = O_TMPFILE | O_RDWR | O_CLOEXEC;
+    Opening opening = opened(::openat(folder.fd.get(), ".", unnamed, 0666), unnamed);
     if (opening.file) return opening;
     // A file system without unnamed files: a private name no one else can have taken, which
     // an ending signal removes from its creation to its naming.
@@ -95,8 +98,8 @@ Opening create_unnamed(const Folder& folder) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = ".tlv-new." + std::to_string(::getpid()) + "." + std::to_string(random());
         const EndingSignalsBlocked blocked;
-        opening = opened(::openat(folder.fd.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | open_flags,
-                                  0666));
+        constexpr int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | open_flags;
+        opening = opened(::openat(folder.fd.get(), name.c_str(), flags, 0666), flags);
         if (opening.file) {
             opening.file->temporary_name = name;
             struct stat status {};
@@ -150,10 +153,11 @@ Error take_over(File& file, Purpose purpose, std::uint64_t record_length) {
     // changes no read: it is left as it is.
     if (purpose == Purpose::reading) return 0;
     const int fd = file.fd.get();
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return static_cast<Error>(errno);
+    // The flags it was opened with, which F_SETFL may change, are known: O_NONBLOCK alone of them.
+    if (::fcntl(fd, F_SETFL, file.status_flags & ~O_NONBLOCK & ~O_ACCMODE) != 0) return static_cast<Error>(errno);
+    file.status_flags &= ~O_NONBLOCK;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return static_cast<Error>(errno == EWOULDBLOCK ? EAGAIN : errno);
-    return lock_record(fd, record_length);
+    return lock_record(fd, file.status_flags, record_length);
 }
 
 }  // namespace tlv::native_io

@@ -141,6 +141,9 @@ Error flush_folder(const Folder&) { return 0; }
 
 ExactIdentity exact_identity(const Folder& folder) { return exact_identity_of(folder.handle.get()); }
 
+// Windows tells every file's identity in one call: nothing is learnt to pass on.
+void take_file_system_facts(Folder&, const Folder&) {}
+
 }  // namespace native_io
 
 }  // namespace tlv

@@ -1,0 +1,148 @@
+// A window of files being written, filled in order and emptied in order, and the workers that
+// do the oldest work first.
+#include "tlvfile/writing_pool.hpp"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace tlv {
+
+namespace {
+
+struct Slot {
+    ResultNames names;
+    WritingPool::Work work;
+    std::optional<WriteOutcome::State> state;
+    std::exception_ptr failure;
+};
+
+void run(Slot& slot, WritingPool::Work& work) {
+    try {
+        slot.state = work();
+    } catch (...) {
+        slot.failure = std::current_exception();
+    }
+}
+
+}  // namespace
+
+class WritingPool::Window {
+public:
+    explicit Window(PoolSize size) : slots_(size.window < 1 ? 1 : size.window), wanted_(size.workers) {}
+    ~Window() {
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            stopping_ = true;
+        }
+        work_.notify_all();
+        workers_.clear();  // each joined
+    }
+
+    bool full() const { return count_ == slots_.size(); }
+    bool empty() const { return count_ == 0; }
+
+    void add(ResultNames names, Work work, std::optional<WriteOutcome::State> known) {
+        const bool to_do = static_cast<bool>(work);
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            const std::size_t place = (head_ + count_) % slots_.size();
+            slots_[place] = Slot{std::move(names), std::move(work), std::move(known), {}};
+            ++count_;
+            if (to_do) jobs_.push_back(place);
+            // Idle workers are woken for half a window of work at once: a wake a file would
+            // cost more system calls than the file.
+            wake = to_do && idle_ > 0 && jobs_.size() * 2 >= slots_.size();
+        }
+        if (!to_do || wanted_ < 2) return;
+        if (++works_ == 2) start_workers();
+        if (wake) work_.notify_all();
+    }
+
+    WriteOutcome take() {
+        std::unique_lock<std::mutex> hold(mutex_);
+        Slot& head = slots_[head_];
+        while (!head.state && !head.failure) {
+            if (workers_.empty()) {
+                // The oldest job is the head's: every one before it was taken.
+                jobs_.pop_front();
+                hold.unlock();
+                run(head, head.work);
+                hold.lock();
+                continue;
+            }
+            if (idle_ > 0 && !jobs_.empty()) work_.notify_all();
+            done_.wait(hold);
+        }
+        Slot taken = std::move(head);
+        head = Slot{};
+        head_ = (head_ + 1) % slots_.size();
+        --count_;
+        hold.unlock();
+        if (taken.failure) std::rethrow_exception(taken.failure);
+        return {std::move(taken.names), std::move(*taken.state)};
+    }
+
+private:
+    void start_workers() {
+        for (unsigned n = 0; n < wanted_; ++n) {
+            try {
+                workers_.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break;  // no more threads allowed: those started do the work
+            }
+        }
+    }
+
+    void work() {
+        std::unique_lock<std::mutex> hold(mutex_);
+        while (true) {
+            if (!stopping_ && jobs_.empty()) {
+                ++idle_;
+                work_.wait(hold, [&] { return stopping_ || !jobs_.empty(); });
+                --idle_;
+            }
+            if (stopping_) return;
+            const std::size_t place = jobs_.front();
+            jobs_.pop_front();
+            // The slot is left alone by the taking until its outcome is there.
+            Work work = std::move(slots_[place].work);
+            hold.unlock();
+            Slot done;
+            run(done, work);
+            hold.lock();
+            slots_[place].state = std::move(done.state);
+            slots_[place].failure = done.failure;
+            if (place == head_) done_.notify_one();
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
+    std::deque<std::size_t> jobs_;  // the slots whose work is still to be done, oldest first
+    unsigned wanted_;
+    unsigned works_ = 0;  // work added, counted up to the start of the workers
+    unsigned idle_ = 0;   // workers waiting for work
+    bool stopping_ = false;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::vector<std::jthread> workers_;
+};
+
+WritingPool::WritingPool(PoolSize size) : window_(std::make_unique<Window>(size)) {}
+WritingPool::~WritingPool() = default;
+bool WritingPool::full() const { return window_->full(); }
+bool WritingPool::empty() const { return window_->empty(); }
+void WritingPool::add(ResultNames names, WriteOutcome::State known) { window_->add(std::move(names), {}, std::move(known)); }
+void WritingPool::add(ResultNames names, Work work) { window_->add(std::move(names), std::move(work), std::nullopt); }
+WriteOutcome WritingPool::take() { return window_->take(); }
+
+}  // namespace tlv

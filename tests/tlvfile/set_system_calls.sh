@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The system calls a changed file costs set over both its passes: `set -q -r` of a changed
+# value counted under `strace -c -f` over two trees of the same shape, the difference divided
+# by the files between them, so that start-up and the folders above the sites fall out. The
+# reading pass opens the site's folder, takes its identity, lists it, looks at the file, opens
+# it, takes its status and identity, reads it and closes both (12); the writing pass opens the
+# folder again and takes its identity, looks at the file, opens it, takes its status, makes it
+# blocking, locks it twice, looks at its name again, reads it, takes its generation, looks at
+# the name before the write, writes, syncs and closes both (17); on a file system that draws
+# no generations (tmpfs) the four asks for them fall out (25). With a pool of workers the
+# hand-offs between the passes' thread and the workers come on top, as many as the workers
+# wait (a few a file where the files are written faster than they are reached). Skipped (77)
+# where nothing may be traced, and for a build under the sanitizers.
+set -euo pipefail
+tlvfile="$(realpath "$1")"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+if ! command -v strace >/dev/null 2>&1; then
+  echo "set_system_calls: skipped: strace is not installed" >&2
+  exit 77
+fi
+if ! strace -f -o /dev/null true 2>/dev/null; then
+  echo "set_system_calls: skipped: tracing is not allowed here (ptrace refused)" >&2
+  exit 77
+fi
+if grep -q 'libasan' <<<"$(readelf -d "$tlvfile" 2>/dev/null)"; then
+  echo "set_system_calls: skipped: a build under the sanitizers counts their calls too" >&2
+  exit 77
+fi
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+
+"$tlvfile" new -f seed.tlv tgi=5
+record="$(od -An -v -tx1 seed.tlv | tr -d ' \n' | sed 's/../\\x&/g')"
+make_tree() {  # root, sites
+  local folders=() s
+  for ((s = 0; s < $2; s++)); do folders+=("$1/region$((s % 4))/site$s"); done
+  mkdir -p "${folders[@]}"
+  for folder in "${folders[@]}"; do printf "$record" > "$folder/config.tlv"; done
+}
+small=100
+large=400
+make_tree small "$small"
+make_tree large "$large"
+
+calls() {
+  strace -c -f -o count.txt "$@" > /dev/null
+  awk '$NF == "total" { print $4 }' count.txt
+}
+value=5
+for run in "-j 1:29.25" "-j 4:34" ":35"; do
+  jobs="${run%%:*}" bound="${run#*:}"
+  value=$((value % 15 + 1))
+  # shellcheck disable=SC2086
+  few="$(calls "$tlvfile" set -q -r small tgi=$value $jobs)"
+  # shellcheck disable=SC2086
+  many="$(calls "$tlvfile" set -q -r large tgi=$value $jobs)"
+  [ "$("$tlvfile" get -r -f large tgi | grep -c ": $value\$")" = "$large" ] || fail "set $jobs did not change every file"
+  per_file="$(awk -v a="$few" -v b="$many" -v n=$((large - small)) 'BEGIN { printf "%.2f", (b - a) / n }')"
+  echo "set -r $jobs: $few calls for $small changed files, $many for $large: $per_file a file"
+  awk -v per="$per_file" -v bound="$bound" 'BEGIN { exit !(per > 0 && per <= bound) }' ||
+    fail "set $jobs makes $per_file system calls a changed file, more than $bound"
+done

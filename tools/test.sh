@@ -18,6 +18,10 @@ echo "tools/test.sh: its build folders take about 2 GB in the clone (build/, bui
   "build-fuzz/, build-windows/, build-release/, dist/); the packages it needs are checked first" >&2
 tools/ensure-deps.sh --tests || exit
 jobs="${TEST_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+# Most tests wait on the programs, terminals and Wine they drive rather than compute: twice
+# as many run at once as there are processors (the fuzz targets, which compute for a fixed
+# time, one a processor).
+test_jobs=$((jobs * 2))
 
 # The stages' own temporary directory, which every user may enter, and a mark in the
 # environment of every process they start, to find the ones left running.
@@ -84,26 +88,58 @@ check_nothing_left() {  # stage
   mkdir -p "$TMPDIR" && chmod 1777 "$TMPDIR"
 }
 
-# One stage: configure, build and test a preset (extra configure arguments after it).
+# The next stage's build is made while a stage's tests run, since they leave the processors
+# idle much of the time: at a lower priority, so that the tests keep the processors they ask
+# for, without the run's mark (it is no test) and with a temporary directory of its own. The
+# next stage waits for it, then configures and builds as always, which finds the work done
+# (or shows why it failed).
+prebuild_pid=""
+prebuild() {  # preset, configure arguments...
+  local preset="$1"
+  shift
+  mkdir -p "$run_root/prebuild/tmp"
+  (
+    unset TLVCONFIG_TEST_RUN
+    export TMPDIR="$run_root/prebuild/tmp"
+    nice -n 10 cmake --preset "$preset" "$@" && nice -n 10 cmake --build --preset "$preset" -j "$jobs"
+  ) >"$run_root/prebuild/$preset.log" 2>&1 &
+  prebuild_pid=$!
+}
+prebuilt() {
+  [ -n "$prebuild_pid" ] || return 0
+  if wait "$prebuild_pid"; then echo "its build, made while the last stage's tests ran: done"; fi
+  prebuild_pid=""
+}
+
+# One stage: configure, build and test a preset (extra configure arguments after it); the
+# next stage's build, if any (next_build: its preset and configure arguments), made meanwhile.
+next_build=()
 preset_stage() {  # stage name, preset, configure arguments...
-  local name="$1" preset="$2"
+  local name="$1" preset="$2" test_jobs="$test_jobs"
   shift 2
+  [ "$preset" != fuzz ] || test_jobs="$jobs"
+  prebuilt
   if ! cmake --preset "$preset" "$@" >"$run_root/configure.log" 2>&1; then
     cat "$run_root/configure.log"
     stage_failed "$name" "configure"
   elif ! cmake --build --preset "$preset" -j "$jobs"; then
     stage_failed "$name" "build"
-  elif ! ctest --preset "$preset" -j "$jobs" --output-junit "$run_root/$preset.xml"; then
-    stage_failed "$name" "tests"
+  else
+    [ ${#next_build[@]} = 0 ] || prebuild "${next_build[@]}"
+    ctest --preset "$preset" -j "$test_jobs" --output-junit "$run_root/$preset.xml" || stage_failed "$name" "tests"
   fi
+  next_build=()
   skipped_tests "$run_root/$preset.xml"
   rm -f "$run_root/$preset.xml"
   check_nothing_left "$name"
 }
 
-default_stage() { preset_stage "$1" default; }
-sanitize_stage() { preset_stage "$1" sanitize; }
-fuzz_stage() { preset_stage "$1" fuzz -DTLVCONFIG_FUZZ_SECONDS="${FUZZ_SECONDS:-5}"; }
+# The sanitize build made while the default build's tests run, the fuzz build while the
+# sanitize build's run (not the Windows build while the fuzz targets run: they compute).
+fuzz_configure=(-DTLVCONFIG_FUZZ_SECONDS="${FUZZ_SECONDS:-5}")
+default_stage() { next_build=(sanitize); preset_stage "$1" default; }
+sanitize_stage() { next_build=(fuzz "${fuzz_configure[@]}"); preset_stage "$1" sanitize; }
+fuzz_stage() { preset_stage "$1" fuzz "${fuzz_configure[@]}"; }
 windows_stage() { preset_stage "$1" windows; }
 release_stage() {
   tools/check-release.sh || stage_failed "$1" "checks"
@@ -127,8 +163,9 @@ copied_default_stage() {
     stage_failed "$name" "configure"
   elif ! as_nobody cmake --build --preset default -j "$jobs"; then
     stage_failed "$name" "build"
-  elif ! (cd "$copy" && ctest --preset default -j "$jobs" --output-junit "$run_root/default.xml"); then
-    stage_failed "$name" "tests"
+  else
+    prebuild sanitize
+    (cd "$copy" && ctest --preset default -j "$test_jobs" --output-junit "$run_root/default.xml") || stage_failed "$name" "tests"
   fi
   skipped_tests "$run_root/default.xml"
   rm -f "$run_root/default.xml"
@@ -140,7 +177,7 @@ nobody_stage() {
   local name="$1"
   if [ ! -f "$copy/build/build.ninja" ]; then
     stage_failed "$name" "no default build made by nobody"
-  elif ! as_nobody ctest --preset default -j "$jobs" --output-junit "$copy/build/tests.xml"; then
+  elif ! as_nobody ctest --preset default -j "$test_jobs" --output-junit "$copy/build/tests.xml"; then
     stage_failed "$name" "tests"
   fi
   skipped_tests "$copy/build/tests.xml"

@@ -8,7 +8,9 @@
 # passes is caught.
 # Every stage runs whatever an earlier one gave; each begins with its number of how many and
 # ends with the tests it skipped and their reasons, a check that it left no process, mount or
-# temporary file behind, and its time; the run ends with every stage's time. The status is 0
+# temporary file behind, and its time; the run ends with every stage's time. While a stage's
+# tests run, the next stage's build is made at a lower priority (and the release stage's work
+# from the Windows tests on), so a stage's time holds part of that work. The status is 0
 # when every stage passed, 1 when one failed, 2 when packages are missing.
 set -uo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -53,13 +55,14 @@ skipped_tests() {  # junit file
   }
 }
 
-# The processes that carry this run's mark, but for this script and what it runs now.
-marked_processes() {
-  local entry pid parent
+# The processes that carry this run's mark (or the one given), but for this script and what
+# it runs now.
+marked_processes() {  # [mark]
+  local entry pid parent mark="${1:-$run_root}"
   for entry in /proc/[0-9]*; do
     pid="${entry#/proc/}"
     [ "$pid" = $$ ] || [ "$pid" = "$BASHPID" ] && continue
-    grep -qzxF "TLVCONFIG_TEST_RUN=$run_root" "$entry/environ" 2>/dev/null || continue
+    grep -qzxF "TLVCONFIG_TEST_RUN=$mark" "$entry/environ" 2>/dev/null || continue
     parent="$(awk '{ print $4 }' "$entry/stat" 2>/dev/null)" || continue
     [ "$parent" = $$ ] || [ "$parent" = "$BASHPID" ] && continue
     echo "$pid $(tr '\0' ' ' < "$entry/cmdline" 2>/dev/null)"
@@ -67,14 +70,15 @@ marked_processes() {
 }
 
 # Nothing left behind: no process of the run (Wine's server ends a few seconds after its last
-# program), no mount under the temporary directory, nothing in it.
-check_nothing_left() {  # stage
-  local left deadline=$((SECONDS + 20)) trouble=()
-  while left="$(marked_processes)"; [ -n "$left" ] && [ $SECONDS -lt $deadline ]; do sleep 0.5; done
+# program), no mount under the temporary directory, nothing in it; of the stage's own mark and
+# temporary directory when it has them (the release stage).
+check_nothing_left() {  # stage, [mark, temporary directory]
+  local left deadline=$((SECONDS + 20)) trouble=() mark="${2:-$run_root}" tmp_dir="${3:-$TMPDIR}"
+  while left="$(marked_processes "$mark")"; [ -n "$left" ] && [ $SECONDS -lt $deadline ]; do sleep 0.5; done
   [ -z "$left" ] || trouble+=("processes left running: $left")
   left="$(awk -v root="$run_root" 'index($5, root) == 1 { print $5 }' /proc/self/mountinfo)"
   [ -z "$left" ] || trouble+=("mounts left: $left")
-  left="$(find "$TMPDIR" -mindepth 1 -maxdepth 1 2>/dev/null | head -20)"
+  left="$(find "$tmp_dir" -mindepth 1 -maxdepth 1 2>/dev/null | head -20)"
   [ -z "$left" ] || trouble+=("left in the temporary directory: $left")
   if [ ${#trouble[@]} -gt 0 ]; then
     printf '%s\n' "${trouble[@]}"
@@ -83,9 +87,9 @@ check_nothing_left() {  # stage
     echo "left behind: nothing"
   fi
   # The next stage starts clean whatever this one left.
-  chmod -R u+rwx "$TMPDIR" 2>/dev/null
-  rm -rf "$TMPDIR"
-  mkdir -p "$TMPDIR" && chmod 1777 "$TMPDIR"
+  chmod -R u+rwx "$tmp_dir" 2>/dev/null
+  rm -rf "$tmp_dir"
+  mkdir -p "$tmp_dir" && chmod 1777 "$tmp_dir"
 }
 
 # The next stage's build is made while a stage's tests run, since they leave the processors
@@ -112,8 +116,8 @@ prebuilt() {
 }
 
 # One stage: configure, build and test a preset (extra configure arguments after it); the
-# next stage's build, if any (next_build: its preset and configure arguments), made meanwhile.
-next_build=()
+# later stage's work, if any (meanwhile: the command that begins it), begun once it is built.
+meanwhile=()
 preset_stage() {  # stage name, preset, configure arguments...
   local name="$1" preset="$2" test_jobs="$test_jobs"
   shift 2
@@ -125,25 +129,46 @@ preset_stage() {  # stage name, preset, configure arguments...
   elif ! cmake --build --preset "$preset" -j "$jobs"; then
     stage_failed "$name" "build"
   else
-    [ ${#next_build[@]} = 0 ] || prebuild "${next_build[@]}"
+    [ ${#meanwhile[@]} = 0 ] || "${meanwhile[@]}"
     ctest --preset "$preset" -j "$test_jobs" --output-junit "$run_root/$preset.xml" || stage_failed "$name" "tests"
   fi
-  next_build=()
+  meanwhile=()
   skipped_tests "$run_root/$preset.xml"
   rm -f "$run_root/$preset.xml"
   check_nothing_left "$name"
 }
 
 # The sanitize build made while the default build's tests run, the fuzz build while the
-# sanitize build's run (not the Windows build while the fuzz targets run: they compute).
+# sanitize build's run (not the Windows build while the fuzz targets run: they compute), the
+# release stage's work while the Windows build's run and then the tests as nobody.
 fuzz_configure=(-DTLVCONFIG_FUZZ_SECONDS="${FUZZ_SECONDS:-5}")
-default_stage() { next_build=(sanitize); preset_stage "$1" default; }
-sanitize_stage() { next_build=(fuzz "${fuzz_configure[@]}"); preset_stage "$1" sanitize; }
+default_stage() { meanwhile=(prebuild sanitize); preset_stage "$1" default; }
+sanitize_stage() { meanwhile=(prebuild fuzz "${fuzz_configure[@]}"); preset_stage "$1" sanitize; }
 fuzz_stage() { preset_stage "$1" fuzz "${fuzz_configure[@]}"; }
-windows_stage() { preset_stage "$1" windows; }
+windows_stage() { meanwhile=(begin_release); preset_stage "$1" windows; }
+# The release stage's work, which builds from scratch four times, begun early as the builds
+# are (lower priority, a temporary directory of its own; its checks under Wine come long after
+# the Windows tests have ended), under a mark of its own for its check that it left nothing
+# behind; its stage waits for it and shows what it said.
+release_root="$run_root/release"
+release_pid=""
+begin_release() {
+  [ -z "$release_pid" ] || return 0
+  mkdir -p "$release_root/tmp" && chmod 1777 "$release_root/tmp"
+  (
+    export TLVCONFIG_TEST_RUN="$release_root" TMPDIR="$release_root/tmp"
+    exec nice -n 10 tools/check-release.sh
+  ) >"$release_root/checks.log" 2>&1 &
+  release_pid=$!
+}
 release_stage() {
-  tools/check-release.sh || stage_failed "$1" "checks"
-  check_nothing_left "$1"
+  local status=0
+  [ -n "$release_pid" ] || begin_release
+  wait "$release_pid" || status=$?
+  release_pid=""
+  cat "$release_root/checks.log"
+  [ "$status" = 0 ] || stage_failed "$1" "checks"
+  check_nothing_left "$1" "$release_root" "$release_root/tmp"
 }
 
 # As root, the default build is made once, by nobody, in a copy of the tree (a home of mode
@@ -177,8 +202,9 @@ nobody_stage() {
   local name="$1"
   if [ ! -f "$copy/build/build.ninja" ]; then
     stage_failed "$name" "no default build made by nobody"
-  elif ! as_nobody ctest --preset default -j "$test_jobs" --output-junit "$copy/build/tests.xml"; then
-    stage_failed "$name" "tests"
+  else
+    begin_release
+    as_nobody ctest --preset default -j "$test_jobs" --output-junit "$copy/build/tests.xml" || stage_failed "$name" "tests"
   fi
   skipped_tests "$copy/build/tests.xml"
   rm -rf "$copy"

@@ -29,17 +29,19 @@ test_jobs=$((jobs * 2))
 # environment of every process they start, to find the ones left running.
 run_root="$(mktemp -d "${TMPDIR:-/tmp}/tlvconfig-tests.XXXXXX")" || exit 1
 chmod 755 "$run_root"
-trap 'chmod -R u+rwx "$run_root" 2>/dev/null; rm -rf "$run_root"' EXIT
+trap 'early_work TERM; chmod -R u+rwx "$run_root" 2>/dev/null; rm -rf "$run_root"' EXIT
 export TLVCONFIG_TEST_RUN="$run_root"
 export TMPDIR="$run_root/tmp"
 
 failed_stages=()
 stage_failed() { failed_stages+=("$1: $2"); echo "== $1: FAILED ($2)"; }
 
-# The tests a ctest run skipped, each with the reason its test gave, from ctest's JUnit file;
+# The tests a ctest run skipped, each with the reason its test gave, from ctest's JUnit files;
 # a test program run whole (the Windows build) names its skipped tests in its own output.
-skipped_tests() {  # junit file
-  [ -f "$1" ] || return 0
+skipped_tests() {  # junit files...
+  local files=() file
+  for file in "$@"; do [ ! -f "$file" ] || files+=("$file"); done
+  [ ${#files[@]} -gt 0 ] || return 0
   awk '
     function plain(s) { gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s);
                         gsub(/&apos;/, "\047", s); gsub(/&amp;/, "\\&", s); return s }
@@ -48,7 +50,7 @@ skipped_tests() {  # junit file
       name = $4
       print "   " plain(name) ": " plain(reason); reading = 0; next }
     reading { reason = reason (reason == "" ? "" : " ") $0 }
-  ' "$1" | sort -u | {
+  ' "${files[@]}" | sort -u | {
     local lines
     lines="$(cat)"
     if [ -n "$lines" ]; then echo "skipped, with their reasons:"; echo "$lines"; else echo "skipped: none"; fi
@@ -97,17 +99,37 @@ check_nothing_left() {  # stage, [mark, temporary directory]
 # for, without the run's mark (it is no test) and with a temporary directory of its own. The
 # next stage waits for it, then configures and builds as always, which finds the work done
 # (or shows why it failed).
+# (Each such work is a process group of its own, to be stopped and let go on whole.)
 prebuild_pid=""
 prebuild() {  # preset, configure arguments...
   local preset="$1"
   shift
   mkdir -p "$run_root/prebuild/tmp"
-  (
-    unset TLVCONFIG_TEST_RUN
-    export TMPDIR="$run_root/prebuild/tmp"
-    nice -n 10 cmake --preset "$preset" "$@" && nice -n 10 cmake --build --preset "$preset" -j "$jobs"
-  ) >"$run_root/prebuild/$preset.log" 2>&1 &
+  TMPDIR="$run_root/prebuild/tmp" setsid env -u TLVCONFIG_TEST_RUN nice -n 10 bash -c \
+    'cmake --preset "$1" "${@:3}" && cmake --build --preset "$1" -j "$2"' prebuild "$preset" "$jobs" "$@" \
+    >"$run_root/prebuild/$preset.log" 2>&1 &
   prebuild_pid=$!
+}
+# Sends the signal to the work begun early that still runs.
+early_work() {  # signal
+  local pid
+  for pid in ${prebuild_pid:-} ${release_pid:-}; do kill -"$1" -- "-$pid" 2>/dev/null; done
+  return 0
+}
+# The tests labelled "alone" count what a program does, which other work on the processors
+# changes: they run first, by themselves, with the work begun early stopped meanwhile; then
+# the others. Their JUnit files are the one given and its "-alone" one.
+run_tests() {  # JUnit file, then the ctest command
+  local junit="$1" status=0
+  shift
+  if [ "$("$@" -N -L '^alone$' | sed -n 's/^Total Tests: //p')" != 0 ]; then
+    early_work STOP
+    "$@" -L '^alone$' --output-junit "${junit%.xml}-alone.xml" || status=1
+    early_work CONT
+  fi
+  [ ${#meanwhile[@]} = 0 ] || "${meanwhile[@]}"
+  "$@" -LE '^alone$' --output-junit "$junit" || status=1
+  return $status
 }
 prebuilt() {
   [ -n "$prebuild_pid" ] || return 0
@@ -116,7 +138,8 @@ prebuilt() {
 }
 
 # One stage: configure, build and test a preset (extra configure arguments after it); the
-# later stage's work, if any (meanwhile: the command that begins it), begun once it is built.
+# later stage's work, if any (meanwhile: the command that begins it), begun once it is built
+# and its tests that run alone have run.
 meanwhile=()
 preset_stage() {  # stage name, preset, configure arguments...
   local name="$1" preset="$2" test_jobs="$test_jobs"
@@ -129,12 +152,11 @@ preset_stage() {  # stage name, preset, configure arguments...
   elif ! cmake --build --preset "$preset" -j "$jobs"; then
     stage_failed "$name" "build"
   else
-    [ ${#meanwhile[@]} = 0 ] || "${meanwhile[@]}"
-    ctest --preset "$preset" -j "$test_jobs" --output-junit "$run_root/$preset.xml" || stage_failed "$name" "tests"
+    run_tests "$run_root/$preset.xml" ctest --preset "$preset" -j "$test_jobs" || stage_failed "$name" "tests"
   fi
   meanwhile=()
-  skipped_tests "$run_root/$preset.xml"
-  rm -f "$run_root/$preset.xml"
+  skipped_tests "$run_root/$preset.xml" "$run_root/$preset-alone.xml"
+  rm -f "$run_root/$preset.xml" "$run_root/$preset-alone.xml"
   check_nothing_left "$name"
 }
 
@@ -155,10 +177,8 @@ release_pid=""
 begin_release() {
   [ -z "$release_pid" ] || return 0
   mkdir -p "$release_root/tmp" && chmod 1777 "$release_root/tmp"
-  (
-    export TLVCONFIG_TEST_RUN="$release_root" TMPDIR="$release_root/tmp"
-    exec nice -n 10 tools/check-release.sh
-  ) >"$release_root/checks.log" 2>&1 &
+  TLVCONFIG_TEST_RUN="$release_root" TMPDIR="$release_root/tmp" setsid nice -n 10 tools/check-release.sh \
+    >"$release_root/checks.log" 2>&1 &
   release_pid=$!
 }
 release_stage() {
@@ -189,11 +209,13 @@ copied_default_stage() {
   elif ! as_nobody cmake --build --preset default -j "$jobs"; then
     stage_failed "$name" "build"
   else
-    prebuild sanitize
-    (cd "$copy" && ctest --preset default -j "$test_jobs" --output-junit "$run_root/default.xml") || stage_failed "$name" "tests"
+    meanwhile=(prebuild sanitize)
+    # In the main shell, which keeps the work it begins.
+    cd "$copy" && { run_tests "$run_root/default.xml" ctest --preset default -j "$test_jobs" || stage_failed "$name" "tests"; }
+    cd "$source_dir"
   fi
-  skipped_tests "$run_root/default.xml"
-  rm -f "$run_root/default.xml"
+  skipped_tests "$run_root/default.xml" "$run_root/default-alone.xml"
+  rm -f "$run_root/default.xml" "$run_root/default-alone.xml"
   # What root's run wrote in the build is nobody's again, for the next stage.
   chown -R nobody: "$copy"
   check_nothing_left "$name"
@@ -203,10 +225,11 @@ nobody_stage() {
   if [ ! -f "$copy/build/build.ninja" ]; then
     stage_failed "$name" "no default build made by nobody"
   else
-    begin_release
-    as_nobody ctest --preset default -j "$test_jobs" --output-junit "$copy/build/tests.xml" || stage_failed "$name" "tests"
+    meanwhile=(begin_release)
+    run_tests "$copy/build/tests.xml" as_nobody ctest --preset default -j "$test_jobs" || stage_failed "$name" "tests"
   fi
-  skipped_tests "$copy/build/tests.xml"
+  meanwhile=()
+  skipped_tests "$copy/build/tests.xml" "$copy/build/tests-alone.xml"
   rm -rf "$copy"
   check_nothing_left "$name"
 }

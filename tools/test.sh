@@ -106,8 +106,8 @@ prebuild() {  # preset, configure arguments...
   shift
   mkdir -p "$run_root/prebuild/tmp"
   TMPDIR="$run_root/prebuild/tmp" setsid env -u TLVCONFIG_TEST_RUN nice -n 10 bash -c \
-    'cmake --preset "$1" "${@:3}" && cmake --build --preset "$1" -j "$2"' prebuild "$preset" "$jobs" "$@" \
-    >"$run_root/prebuild/$preset.log" 2>&1 &
+    'cd "$1" && cmake --preset "$2" "${@:4}" && cmake --build --preset "$2" -j "$3"' \
+    prebuild "$source_dir" "$preset" "$jobs" "$@" >"$run_root/prebuild/$preset.log" 2>&1 &
   prebuild_pid=$!
 }
 # Sends the signal to the work begun early that still runs.
@@ -177,7 +177,7 @@ release_pid=""
 begin_release() {
   [ -z "$release_pid" ] || return 0
   mkdir -p "$release_root/tmp" && chmod 1777 "$release_root/tmp"
-  TLVCONFIG_TEST_RUN="$release_root" TMPDIR="$release_root/tmp" setsid nice -n 10 tools/check-release.sh \
+  TLVCONFIG_TEST_RUN="$release_root" TMPDIR="$release_root/tmp" setsid nice -n 10 "$source_dir/tools/check-release.sh" \
     >"$release_root/checks.log" 2>&1 &
   release_pid=$!
 }

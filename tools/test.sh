@@ -99,14 +99,16 @@ check_nothing_left() {  # stage, [mark, temporary directory]
 # for, without the run's mark (it is no test) and with a temporary directory of its own. The
 # next stage waits for it, then configures and builds as always, which finds the work done
 # (or shows why it failed).
-# (Each such work is a process group of its own, to be stopped and let go on whole.)
+# (Each such work is a session of its own, to be stopped and let go on whole; where the
+# system shares the processors between sessions first, its session's share is lowered too.)
 prebuild_pid=""
 prebuild() {  # preset, configure arguments...
   local preset="$1"
   shift
   mkdir -p "$run_root/prebuild/tmp"
   TMPDIR="$run_root/prebuild/tmp" setsid env -u TLVCONFIG_TEST_RUN nice -n 10 bash -c \
-    'cd "$1" && cmake --preset "$2" "${@:4}" && cmake --build --preset "$2" -j "$3"' \
+    'echo 10 2>/dev/null >/proc/self/autogroup
+     cd "$1" && cmake --preset "$2" "${@:4}" && cmake --build --preset "$2" -j "$3"' \
     prebuild "$source_dir" "$preset" "$jobs" "$@" >"$run_root/prebuild/$preset.log" 2>&1 &
   prebuild_pid=$!
 }
@@ -177,7 +179,8 @@ release_pid=""
 begin_release() {
   [ -z "$release_pid" ] || return 0
   mkdir -p "$release_root/tmp" && chmod 1777 "$release_root/tmp"
-  TLVCONFIG_TEST_RUN="$release_root" TMPDIR="$release_root/tmp" setsid nice -n 10 "$source_dir/tools/check-release.sh" \
+  TLVCONFIG_TEST_RUN="$release_root" TMPDIR="$release_root/tmp" setsid nice -n 10 bash -c \
+    'echo 10 2>/dev/null >/proc/self/autogroup; exec "$1"' release "$source_dir/tools/check-release.sh" \
     >"$release_root/checks.log" 2>&1 &
   release_pid=$!
 }

@@ -20,9 +20,9 @@ echo "tools/test.sh: its build folders take about 2 GB in the clone (build/, bui
   "build-fuzz/, build-windows/, build-release/, dist/); the packages it needs are checked first" >&2
 tools/ensure-deps.sh --tests || exit
 jobs="${TEST_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-# Most tests wait on the programs, terminals and Wine they drive rather than compute: twice
-# as many run at once as there are processors (the fuzz targets, which compute for a fixed
-# time, one a processor).
+# Most tests wait on the programs and terminals they drive rather than compute: twice as
+# many run at once as there are processors (one a processor for the fuzz targets, which
+# compute for a fixed time, and for the Windows tests, which share one Wine server).
 test_jobs=$((jobs * 2))
 
 # The stages' own temporary directory, which every user may enter, and a mark in the
@@ -146,7 +146,7 @@ meanwhile=()
 preset_stage() {  # stage name, preset, configure arguments...
   local name="$1" preset="$2" test_jobs="$test_jobs"
   shift 2
-  [ "$preset" != fuzz ] || test_jobs="$jobs"
+  [ "$preset" != fuzz ] && [ "$preset" != windows ] || test_jobs="$jobs"
   prebuilt
   if ! cmake --preset "$preset" "$@" >"$run_root/configure.log" 2>&1; then
     cat "$run_root/configure.log"

@@ -237,7 +237,11 @@ EOF
   for _ in $(seq 600); do [ -e "$tmp/held" ] && break; sleep 0.1; done
   (flock -x 8 && play options --limit options) 8<"$sites/timed_out/config.tlv" &
   player=$!
-  for _ in $(seq 600); do grep -q "waited/config.tlv" "$tmp/command lines" && break; sleep 0.1; done
+  # The module names waited by its folder; once its tlvfile runs, a second lets it reach the
+  # held lock, and the lock is let go. Written after the mark, the file was not written while held.
+  for _ in $(seq 600); do grep -qxF -- "$sites/waited" "$tmp/command lines" && break; sleep 0.1; done
+  sleep 1
+  : > "$tmp/released"
   echo > "$tmp/release"
   wait "$holder" "$player"
   expect "a file longer than the record fails unless forced, left as it was" options long_plain \
@@ -247,6 +251,7 @@ EOF
     "(result['changed'], [c['name'] for c in result['changes']])" '[true, ["tgi"]]'
   expect "lock_timeout: a held file is waited for and written once let go" options waited \
     "(result.get('failed', False), result['changed'])" '[false, true]'
+  [ "$sites/waited/config.tlv" -nt "$tmp/released" ] || fail "waited: written while its lock was held, or not at all"
   expect "lock_timeout: a file held past the bound fails with fault 70" options timed_out \
     "(result['failed'], result['fault']['number'])" '[true, 70]'
   grep -qx -- '--force' "$tmp/command lines" && grep -qx -- '--wait' "$tmp/command lines" ||

@@ -53,7 +53,7 @@ RoutedFolder open_below(const FileServices& above, const Route& route, const std
 RoutedFolder open_by_parts(HeldRoots& roots, const std::filesystem::path& path) {
     const std::filesystem::path start = path.root_path();
     const HeldRoots::Held& root = roots.root(start);
-    RoutedFolder routed{root.files, {start, root.identity, {}}};
+    RoutedFolder routed{root.files, {start, root.identity, {}, true}};
     for (const std::filesystem::path& part : path.relative_path()) {
         const std::string name = utf8_text(part);
         if (name.empty() || name == ".") continue;

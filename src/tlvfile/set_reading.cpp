@@ -1,13 +1,19 @@
-// Walking set's targets and keeping each file as its reading left it.
+// Walking set's targets and keeping each file as its reading left it: read by the walk, or
+// by a pool of workers and kept in the walk's order.
 #include "tlvfile/set_reading.hpp"
 
 #include <array>
+#include <sstream>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "system/thread_room.hpp"
+#include "tlvfile/exit_status.hpp"
 #include "tlvfile/file_paths.hpp"
+#include "tlvfile/pool_size.hpp"
+#include "tlvfile/pooled_reading.hpp"
 #include "tlvfile/targets.hpp"
 
 namespace tlv {
@@ -78,23 +84,42 @@ private:
 
 }  // namespace
 
-SetReading read_set(const TargetSelection& targets, const GivenValues& given, bool force, const Streams& streams) {
+SetReading read_set(const TargetSelection& targets, const GivenValues& given, bool force, unsigned workers,
+                    const Streams& streams) {
     SetReading reading;
     reading.key = random_hash_key();
     PathsSeen seen(targets, reading.key);
-    TargetWalk walk(targets, streams.in, streams.err, RouteIdentities::taken);
     reading.several = several_targets(targets);
-    while (const std::optional<Target> target = walk.next()) {
-        if (std::holds_alternative<FoundFinding>(*target)) continue;
-        const TargetFile& file = file_of(*target);
-        if (std::holds_alternative<FoundFile>(*target) && seen.seen_before(file.given, reading.kept)) continue;
-        const KeptFile kept = given.refusals.empty() ? read_and_plan(*target, given, force, reading.key)
+    // Told in the walk's order on this thread, whoever read the file.
+    const auto keep = [&](const Target& target, const FileRead* read) {
+        if (std::holds_alternative<FoundFinding>(target)) return exit_status::done;
+        const TargetFile& file = file_of(target);
+        if (std::holds_alternative<FoundFile>(target) && seen.seen_before(file.given, reading.kept)) return exit_status::done;
+        std::optional<FileRead> here;
+        if (read == nullptr && given.refusals.empty() && std::holds_alternative<FoundFile>(target)) {
+            here = read_found(std::get<FoundFile>(target));
+            read = &*here;
+        }
+        const KeptFile kept = given.refusals.empty() ? planned(target, read, given, force, reading.key)
                                                      : KeptFile{file.given, {}, {}, {}, 0, false, false};
         reading.refused = reading.refused || kept.refused;
         reading.kept.add(kept);
+        return exit_status::done;
+    };
+    // Values refused whatever the file read none; one file, or one worker asked for: no thread.
+    const PoolSize size = workers == 1 || !reading.several || !given.refusals.empty() ? PoolSize{}
+                                                                                      : pool_size(workers, thread_room());
+    if (size.workers > 1) {
+        std::ostringstream walk_said;
+        TargetWalk walk(targets, streams.in, walk_said, RouteIdentities::taken);
+        read_pooled(walk, walk_said, size, streams.in, targets.files0_from == "-", streams.err, keep);
+        reading.status = walk.status();
+    } else {
+        TargetWalk walk(targets, streams.in, streams.err, RouteIdentities::taken);
+        while (const std::optional<Target> target = walk.next()) keep(*target, nullptr);
+        reading.status = walk.status();
     }
     reading.several = reading.several || reading.kept.size() > 1;
-    reading.status = walk.status();
     return reading;
 }
 

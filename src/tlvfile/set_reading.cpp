@@ -56,12 +56,14 @@ private:
     }
 
     // An entry is the tag above the place after the file's, 0 an empty slot; a table is kept
-    // at most three quarters full.
+    // at most fifteen sixteenths full and grows by a quarter, so that the tables take at most
+    // about 11 bytes an entry: a probe compares tags, read in order, and reads a path only
+    // where the tags match.
     void add(std::vector<std::uint64_t>& table, std::uint32_t tag, std::uint64_t place) {
         if (place > 0xffffffffu) throw std::length_error("too many files named");
         std::size_t& count = counts_[static_cast<std::size_t>(&table - tables_.data())];
-        if ((count + 1) * 4 > table.size() * 3) {
-            std::vector<std::uint64_t> larger(table.empty() ? 16 : table.size() * 2, 0);
+        if ((count + 1) * 16 > table.size() * 15) {
+            std::vector<std::uint64_t> larger(table.empty() ? 16 : table.size() + table.size() / 4, 0);
             for (const std::uint64_t entry : table) {
                 if (entry != 0) put(larger, entry);
             }

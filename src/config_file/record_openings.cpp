@@ -47,7 +47,7 @@ ConfigurationEdit::ConfigurationEdit(const FileServices& files, std::string_view
 void ConfigurationEdit::write(const ConfigRecord& record) {
     FieldSet all;
     all.fill(true);
-    write_configuration_fields(file_, record, all);
+    write_configuration_fields(file_, record, all, RecordFile::NameLook::at_opening);
     file_.close();
 }
 
@@ -56,7 +56,8 @@ FileServices::Creation create_configuration(const FileServices& files, std::stri
     return files.create_with_record(name, record.bytes());
 }
 
-void write_configuration_fields(RecordFile& file, const ConfigRecord& record, const FieldSet& fields) {
+void write_configuration_fields(RecordFile& file, const ConfigRecord& record, const FieldSet& fields,
+                                RecordFile::NameLook look) {
     std::vector<std::size_t> given;
     for (int p = 1; p <= parameter_count; ++p) {
         if (!fields[static_cast<std::size_t>(p)]) continue;
@@ -65,7 +66,7 @@ void write_configuration_fields(RecordFile& file, const ConfigRecord& record, co
         given.push_back(field);
     }
     if (given.size() == static_cast<std::size_t>(parameter_count)) {
-        file.write_record(1);
+        file.write_record(1, look);
     } else {
         file.write_fields(1, given);
     }

@@ -42,7 +42,9 @@ public:
 
     const StoredRecord& stored() const { return stored_; }
     // Writes the whole record at byte 0, which also makes a short file whole, then closes the
-    // file. A write that stops part-way puts back what the file held where it can.
+    // file. A write that stops part-way puts back what the file held where it can. For a
+    // write that follows the opening at once: the name is not looked at again, as the opening
+    // did under the lock.
     void write(const ConfigRecord& record);
     RecordFile::WriteOutcome last_write() const { return file_.last_write(); }
     const FileIdentity& identity() const { return file_.identity(); }
@@ -59,7 +61,9 @@ FileServices::Creation create_configuration(const FileServices& files, std::stri
                                             const ConfigRecord& record);
 
 // Puts the fields given of the record into an open file mapped with field_list and writes
-// them: the whole record when every field is given, else each at its place.
-void write_configuration_fields(RecordFile& file, const ConfigRecord& record, const FieldSet& fields);
+// them: the whole record when every field is given, else each at its place; the name looked
+// at first unless `look` says the opening did just now.
+void write_configuration_fields(RecordFile& file, const ConfigRecord& record, const FieldSet& fields,
+                                RecordFile::NameLook look = RecordFile::NameLook::again);
 
 }  // namespace tlv

@@ -106,9 +106,9 @@ struct FileFacts {
 FileFacts facts_of(const File& file);
 // Which file is open, exactly; zeros when the system will not say.
 ExactIdentity exact_identity(const File& file);
-// Makes an opened regular file the program's: for editing blocking again and locked against
-// every other editor, however it locks, over the first `record_length` bytes at least; for
-// reading as it was opened, for no read of a regular file waits.
+// Makes an opened regular file the program's: for editing locked against every other editor,
+// however it locks, over the first `record_length` bytes at least; for reading as it was
+// opened. Its flags are left as opened, for no read or write of a regular file waits.
 Error take_over(File& file, Purpose purpose, std::uint64_t record_length);
 
 struct Transfer {

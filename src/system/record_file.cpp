@@ -324,13 +324,13 @@ void RecordFile::read_record(int record) {
     held_.assign(buffer_, 0, read.done);
 }
 
-std::uint64_t RecordFile::size_before_write(int record) const {
+std::uint64_t RecordFile::size_before_write(int record, NameLook look) const {
     if (record < 1) throw Fault(fault::device_fault);
     // Closed by a refusal whose removal found the name gone or taken by another file: the
     // save would reach another file, as for a file open all along.
     if (!is_open()) throw Fault(place_.folder && !still_named() ? fault::path_file_access_error : fault::device_fault);
     if (access_ == Access::read_only) throw Fault(refused_write_fault_);
-    if (!still_named()) throw Fault(fault::path_file_access_error);
+    if (look == NameLook::again && !still_named()) throw Fault(fault::path_file_access_error);
     // The record's bytes as last read or written under the lock tell enough: a short record
     // ended the file, and a whole one is not lengthened by writing it again.
     if (held_record_ == record) {
@@ -342,8 +342,8 @@ std::uint64_t RecordFile::size_before_write(int record) const {
     return before.size;
 }
 
-void RecordFile::write_record(int record) {
-    const std::uint64_t size_before = size_before_write(record);
+void RecordFile::write_record(int record, NameLook look) {
+    const std::uint64_t size_before = size_before_write(record, look);
     size_.reset();
     native_io::File& file = *file_;
     const std::uint64_t start = static_cast<std::uint64_t>(record - 1) * buffer_.size();
@@ -387,7 +387,7 @@ void RecordFile::write_fields(int record, const std::vector<std::string>& field_
 }
 
 void RecordFile::write_fields(int record, std::span<const std::size_t> fields) {
-    const std::uint64_t size_before = size_before_write(record);
+    const std::uint64_t size_before = size_before_write(record, NameLook::again);
     size_.reset();
     held_record_ = 0;
     native_io::File& file = *file_;

@@ -67,9 +67,13 @@ public:
     // The index of the mapped field of that name; fault 5 when none is mapped.
     std::size_t mapped_field(std::string_view field) const;
     void read_record(int record);
+    // Whether a write looks at the name first: again, or only as the opening for editing did,
+    // under the lock, for a write that follows that opening at once (nothing a look between
+    // them could tell from a name swapped just after the write's own look).
+    enum class NameLook { again, at_opening };
     // Writes the buffer as the record into the file the name still refers to; a write that
     // fails part-way puts back what the file held.
-    void write_record(int record);
+    void write_record(int record, NameLook look = NameLook::again);
     // Writes only the fields given of the buffer, each at its place in the record, for a
     // record whose other bytes are not known (it could not be read): they stay as the file
     // holds them. A write that fails part-way puts back what it can read of the old bytes.
@@ -101,7 +105,7 @@ private:
     bool remove_created_file(bool only_when_empty) noexcept;
     // The checks before any write (open, writable, the name still the file's), and the file's
     // length then, for putting it back: at least that length, for a record known whole.
-    std::uint64_t size_before_write(int record) const;
+    std::uint64_t size_before_write(int record, NameLook look) const;
 
     native_io::FileHandle file_;
     Place place_;

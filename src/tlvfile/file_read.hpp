@@ -12,6 +12,7 @@ namespace tlv {
 // result is told.
 struct FileRead {
     StoredRecord stored;
+    ExactIdentity identity;  // of the file read, when its walk takes identities; zeros otherwise
     int fault = 0;
     std::exception_ptr failure;
 };

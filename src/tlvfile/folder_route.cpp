@@ -20,9 +20,12 @@ void add_identity(KeyedHash& hash, const ExactIdentity& identity) {
     hash.add(identity.generation);
 }
 
+// The file's own folder is left out: the file's exact identity, which the hash takes next,
+// already tells whether what is reached there is what was read, and a later pass need not ask
+// that folder for its own.
 void add_route_identities(KeyedHash& hash, const Route& route) {
     add_identity(hash, route.start_identity);
-    for (const RouteStep& step : route.below) add_identity(hash, step.identity);
+    for (std::size_t step = 0; step + 1 < route.below.size(); ++step) add_identity(hash, route.below[step].identity);
 }
 
 const HeldRoots::Held& HeldRoots::root(const std::filesystem::path& start) {
@@ -53,7 +56,7 @@ RoutedFolder open_below(const FileServices& above, const Route& route, const std
 RoutedFolder open_by_parts(HeldRoots& roots, const std::filesystem::path& path) {
     const std::filesystem::path start = path.root_path();
     const HeldRoots::Held& root = roots.root(start);
-    RoutedFolder routed{root.files, {start, root.identity, {}}};
+    RoutedFolder routed{root.files, {start, root.identity, {}, true}};
     for (const std::filesystem::path& part : path.relative_path()) {
         const std::string name = utf8_text(part);
         if (name.empty() || name == ".") continue;
@@ -81,10 +84,18 @@ const FileServices& RouteReach::folder_of(const Route& route, KeyedHash& identit
             if (above.name_taken(step.name)) throw Fault(fault::path_file_access_error);
             below.check_held();
         }
-        const ExactIdentity identity = below.folder_identity();
-        held_.push_back({{step.name, identity, step.through_link}, std::move(below)});
+        held_.push_back({{step.name, {}, step.through_link}, std::move(below), false});
     }
-    for (const Held& held : held_) add_identity(identities, held.step.identity);
+    // The identities of the folders above the file's, asked once for each folder held: the
+    // file's own is asked only when a later route goes below it.
+    for (std::size_t step = 0; step + 1 < held_.size(); ++step) {
+        Held& held = held_[step];
+        if (!held.identity_known) {
+            held.step.identity = held.files.folder_identity();
+            held.identity_known = true;
+        }
+        add_identity(identities, held.step.identity);
+    }
     return held_.empty() ? root : held_.back().files;
 }
 

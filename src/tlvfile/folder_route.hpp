@@ -47,7 +47,7 @@ RoutedFolder open_below(const FileServices& above, const Route& route, const std
 RouteStep step_to(const FileServices& folder, const std::string& name, bool through_link);
 
 // A folder's or file's identity into the hash; the identities of a route's folders, from its
-// start down.
+// start down to the one above the file's own.
 void add_identity(KeyedHash& hash, const ExactIdentity& identity);
 void add_route_identities(KeyedHash& hash, const Route& route);
 
@@ -56,7 +56,7 @@ void add_route_identities(KeyedHash& hash, const Route& route);
 // the one above, a link followed only where the route went through one, so that a link put in
 // the place of a folder walked is fault 75; the identities of the folders reached go into the
 // hash, in the order add_route_identities takes them, for the caller to tell a folder
-// replaced by another.
+// replaced by another (the file's own folder by the file's identity).
 class RouteReach {
 public:
     const FileServices& folder_of(const Route& route, KeyedHash& identities);
@@ -65,6 +65,7 @@ private:
     struct Held {
         RouteStep step;
         FileServices files;
+        bool identity_known = false;  // the step's identity asked for
     };
     HeldRoots roots_;
     std::filesystem::path start_;  // of the route the held folders are on

@@ -1,9 +1,7 @@
-// Reading one file of set to plan it, without a lock.
+// Keeping one file of set as its reading found it, planned.
 #include "tlvfile/kept_file.hpp"
 
-#include "base/fault.hpp"
 #include "base/text_escaping.hpp"
-#include "tlvfile/fault_of.hpp"
 #include "tlvfile/folder_route.hpp"
 #include "tlvfile/write_plan.hpp"
 
@@ -25,28 +23,23 @@ Route without_identities(const Route& route) {
 ResultNames names_of(const TargetFile& file) { return {file.shown, file.given}; }
 ResultNames names_of(const KeptFile& file) { return {escaped_text(file.given), file.given}; }
 
-KeptFile read_and_plan(const Target& target, const GivenValues& given, bool force, const HashKey& key) {
+KeptFile planned(const Target& target, const FileRead* read, const GivenValues& given, bool force, const HashKey& key) {
     if (const NoFile* none = std::get_if<NoFile>(&target)) {
         return {none->file.given, Faulted{none->fault, none->line, false, false}, without_identities(none->file.route),
                 none->file.name, 0, false, false};
     }
     const TargetFile& found = file_of(target);
     KeptFile kept{found.given, {}, without_identities(found.route), found.name, 0, false, false};
-    StoredRecord before;
-    const int fault = fault_of([&] {
-        if (found.name.empty()) throw Fault(fault::path_not_found);
-        const ConfigurationEdit file(found.files, found.name, ConfigurationEdit::Purpose::looking);
-        before = file.stored();
-        KeyedHash identities(key);
-        add_route_identities(identities, found.route);
-        add_identity(identities, file.exact_identity());
-        kept.identities = identities.value();
-    });
-    if (fault != 0) {
-        kept.fault = Faulted{fault, "", false, false};
+    if (read->failure) std::rethrow_exception(read->failure);
+    if (read->fault != 0) {
+        kept.fault = Faulted{read->fault, "", false, false};
         return kept;
     }
-    const WritePlan plan = plan_set(given, before, force);
+    KeyedHash identities(key);
+    add_route_identities(identities, found.route);
+    add_identity(identities, read->identity);
+    kept.identities = identities.value();
+    const WritePlan plan = plan_set(given, read->stored, force);
     kept.refused = !plan.refusals.empty();
     kept.to_write = plan.to_write && !plan.too_long;
     return kept;

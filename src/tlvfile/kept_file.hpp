@@ -8,6 +8,7 @@
 
 #include "base/keyed_hash.hpp"
 #include "config_file/record_openings.hpp"
+#include "tlvfile/file_read.hpp"
 #include "tlvfile/given_values.hpp"
 #include "tlvfile/target.hpp"
 #include "tlvfile/write_report.hpp"
@@ -31,9 +32,10 @@ struct KeptFile {
 ResultNames names_of(const TargetFile& file);
 ResultNames names_of(const KeptFile& file);
 
-// Reads the target's file, plans it and closes it again: as show reads, without a lock, so
-// that a file with nothing to change is passed while another program edits it. The hash of
-// its route's folders and its own identity is taken with the run's key.
-KeptFile read_and_plan(const Target& target, const GivenValues& given, bool force, const HashKey& key);
+// The target kept with the plan of what its file held: read as show reads (`read`, done for a
+// file found), without a lock, so that a file with nothing to change is passed while another
+// program edits it. The hash of its route's folders and its own identity is taken with the
+// run's key. What the read raised is raised again here.
+KeptFile planned(const Target& target, const FileRead* read, const GivenValues& given, bool force, const HashKey& key);
 
 }  // namespace tlv

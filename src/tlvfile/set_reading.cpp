@@ -1,13 +1,19 @@
-// Walking set's targets and keeping each file as its reading left it.
+// Walking set's targets and keeping each file as its reading left it: read by the walk, or
+// by a pool of workers and kept in the walk's order.
 #include "tlvfile/set_reading.hpp"
 
 #include <array>
+#include <sstream>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "system/thread_room.hpp"
+#include "tlvfile/exit_status.hpp"
 #include "tlvfile/file_paths.hpp"
+#include "tlvfile/pool_size.hpp"
+#include "tlvfile/pooled_reading.hpp"
 #include "tlvfile/targets.hpp"
 
 namespace tlv {
@@ -50,12 +56,14 @@ private:
     }
 
     // An entry is the tag above the place after the file's, 0 an empty slot; a table is kept
-    // at most three quarters full.
+    // at most fifteen sixteenths full and grows by a quarter, so that the tables take at most
+    // about 11 bytes an entry: a probe compares tags, read in order, and reads a path only
+    // where the tags match.
     void add(std::vector<std::uint64_t>& table, std::uint32_t tag, std::uint64_t place) {
         if (place > 0xffffffffu) throw std::length_error("too many files named");
         std::size_t& count = counts_[static_cast<std::size_t>(&table - tables_.data())];
-        if ((count + 1) * 4 > table.size() * 3) {
-            std::vector<std::uint64_t> larger(table.empty() ? 16 : table.size() * 2, 0);
+        if ((count + 1) * 16 > table.size() * 15) {
+            std::vector<std::uint64_t> larger(table.empty() ? 16 : table.size() + table.size() / 4, 0);
             for (const std::uint64_t entry : table) {
                 if (entry != 0) put(larger, entry);
             }
@@ -78,23 +86,42 @@ private:
 
 }  // namespace
 
-SetReading read_set(const TargetSelection& targets, const GivenValues& given, bool force, const Streams& streams) {
+SetReading read_set(const TargetSelection& targets, const GivenValues& given, bool force, unsigned workers,
+                    const Streams& streams) {
     SetReading reading;
     reading.key = random_hash_key();
     PathsSeen seen(targets, reading.key);
-    TargetWalk walk(targets, streams.in, streams.err, RouteIdentities::taken);
     reading.several = several_targets(targets);
-    while (const std::optional<Target> target = walk.next()) {
-        if (std::holds_alternative<FoundFinding>(*target)) continue;
-        const TargetFile& file = file_of(*target);
-        if (std::holds_alternative<FoundFile>(*target) && seen.seen_before(file.given, reading.kept)) continue;
-        const KeptFile kept = given.refusals.empty() ? read_and_plan(*target, given, force, reading.key)
+    // Told in the walk's order on this thread, whoever read the file.
+    const auto keep = [&](const Target& target, const FileRead* read) {
+        if (std::holds_alternative<FoundFinding>(target)) return exit_status::done;
+        const TargetFile& file = file_of(target);
+        if (std::holds_alternative<FoundFile>(target) && seen.seen_before(file.given, reading.kept)) return exit_status::done;
+        std::optional<FileRead> here;
+        if (read == nullptr && given.refusals.empty() && std::holds_alternative<FoundFile>(target)) {
+            here = read_found(std::get<FoundFile>(target));
+            read = &*here;
+        }
+        const KeptFile kept = given.refusals.empty() ? planned(target, read, given, force, reading.key)
                                                      : KeptFile{file.given, {}, {}, {}, 0, false, false};
         reading.refused = reading.refused || kept.refused;
         reading.kept.add(kept);
+        return exit_status::done;
+    };
+    // Values refused whatever the file read none; one file, or one worker asked for: no thread.
+    const PoolSize size = workers == 1 || !reading.several || !given.refusals.empty() ? PoolSize{}
+                                                                                      : pool_size(workers, thread_room());
+    if (size.workers > 1) {
+        std::ostringstream walk_said;
+        TargetWalk walk(targets, streams.in, walk_said, RouteIdentities::taken);
+        read_pooled(walk, walk_said, size, streams.in, targets.files0_from == "-", streams.err, keep);
+        reading.status = walk.status();
+    } else {
+        TargetWalk walk(targets, streams.in, streams.err, RouteIdentities::taken);
+        while (const std::optional<Target> target = walk.next()) keep(*target, nullptr);
+        reading.status = walk.status();
     }
     reading.several = reading.several || reading.kept.size() > 1;
-    reading.status = walk.status();
     return reading;
 }
 

@@ -20,7 +20,10 @@ struct SetReading {
 
 // The files of the selection read and planned. A file named twice (a folder and its file,
 // say) is kept once; a finding (another spelling left unread, a leftover of an interrupted
-// new) has nothing to write. With values refused whatever the file, nothing is read.
-SetReading read_set(const TargetSelection& targets, const GivenValues& given, bool force, const Streams& streams);
+// new) has nothing to write. With values refused whatever the file, nothing is read. The
+// files are read by `workers` at once (0: one a processor, as the limits allow; 1, or a
+// single file: no thread), kept in the walk's order.
+SetReading read_set(const TargetSelection& targets, const GivenValues& given, bool force, unsigned workers,
+                    const Streams& streams);
 
 }  // namespace tlv

@@ -26,6 +26,7 @@ struct Route {
     std::filesystem::path start;   // as given, or the root of what was given; "" for here
     ExactIdentity start_identity;  // of the folder opened there; zeros when the walk took none
     std::vector<RouteStep> below;  // from the start down to the file's folder
+    bool identities = false;       // the walk took identities: a read of the file takes its own too
 };
 
 // Whether the walk takes the identity of each folder on a target's route: what a later pass

@@ -37,9 +37,11 @@ bool TreeFolder::open_unless_taken(bool read_files) {
         if (above == nullptr) throw std::logic_error("a folder opened after its walk ended");
         folder = above->folder / utf8_path(name_);
         place.emplace(Place{above->place->files.folder_below(name_), {}});
-        route = above->route;
-        route.below.push_back(step_to_below(place->files, name_, identities_));
         folders = folders_of(listed(*place));
+        route = above->route;
+        // A folder's identity serves the routes of the folders below it; none is asked of a
+        // folder without any, whose files' own identities tell them.
+        route.below.push_back(folders.empty() ? RouteStep{name_, {}, false} : step_to_below(place->files, name_, identities_));
         any = add_folder_targets({folder, place->files, place->fault, route}, true, targets);
         for (const Target& target : targets) {
             if (read_files && std::holds_alternative<FoundFile>(target)) reads.push_back(read_found(std::get<FoundFile>(target)));

@@ -21,7 +21,7 @@ int run_set(const SetRequest& request, const Streams& streams) {
         streams.err << "tlvfile: " << reading.usage_error << "\n";
         return exit_status::usage_error;
     }
-    const SetReading files = read_set(request.targets, reading.values, request.write.force, streams);
+    const SetReading files = read_set(request.targets, reading.values, request.write.force, request.workers, streams);
     if (files.status != 0) return files.status;
     const std::unique_ptr<WriteReport> report = write_report(request.write.output, files.several, streams);
     return write_set(files, reading.values, request.write, request.workers, *report);

@@ -2,6 +2,8 @@
 // do the oldest work first.
 #include "tlvfile/writing_pool.hpp"
 
+#include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -62,13 +64,13 @@ public:
         }
         if (!to_do || wanted_ < 2) return;
         if (++works_ == 2) start_workers();
-        if (wake) work_.notify_all();
+        if (wake) wake_workers();
     }
 
     WriteOutcome take() {
         std::unique_lock<std::mutex> hold(mutex_);
         Slot& head = slots_[head_];
-        while (!head.state && !head.failure) {
+        while (!done(head)) {
             if (workers_.empty()) {
                 // The oldest job is the head's: every one before it was taken.
                 jobs_.pop_front();
@@ -77,8 +79,16 @@ public:
                 hold.lock();
                 continue;
             }
-            if (idle_ > 0 && !jobs_.empty()) work_.notify_all();
-            done_.wait(hold);
+            if (idle_ > 0 && !jobs_.empty()) {
+                hold.unlock();
+                wake_workers();
+                hold.lock();
+            }
+            // Woken once half a window from the oldest on is done, and those taken then without
+            // waiting: a wait for each file would cost more system calls than the file.
+            waited_run_ = std::min(count_, std::max<std::size_t>(1, slots_.size() / 2));
+            done_.wait(hold, [&] { return done_from_head(waited_run_); });
+            waited_run_ = 0;
         }
         Slot taken = std::move(head);
         head = Slot{};
@@ -109,19 +119,52 @@ private:
                 --idle_;
             }
             if (stopping_) return;
-            const std::size_t place = jobs_.front();
-            jobs_.pop_front();
-            // The slot is left alone by the taking until its outcome is there.
-            Work work = std::move(slots_[place].work);
+            // A few files at a time, the oldest first, so that the mutex is taken less often:
+            // a share of those waiting, so that the others have theirs.
+            std::array<std::size_t, files_a_turn> places{};
+            std::array<Work, files_a_turn> works;
+            const std::size_t turn = std::clamp<std::size_t>(jobs_.size() / wanted_, 1, files_a_turn);
+            std::size_t taken = 0;
+            while (taken < turn && !jobs_.empty()) {
+                const std::size_t place = jobs_.front();
+                jobs_.pop_front();
+                // The slot is left alone by the taking until its outcome is there.
+                places[taken] = place;
+                works[taken] = std::move(slots_[place].work);
+                ++taken;
+            }
             hold.unlock();
-            Slot done;
-            run(done, work);
+            std::array<Slot, files_a_turn> done;
+            for (std::size_t n = 0; n < taken; ++n) run(done[n], works[n]);
             hold.lock();
-            slots_[place].state = std::move(done.state);
-            slots_[place].failure = done.failure;
-            if (place == head_) done_.notify_one();
+            for (std::size_t n = 0; n < taken; ++n) {
+                slots_[places[n]].state = std::move(done[n].state);
+                slots_[places[n]].failure = done[n].failure;
+            }
+            if (waited_run_ > 0 && done_from_head(waited_run_)) done_.notify_one();
         }
     }
+
+    // As many idle workers woken as the work waiting needs, a turn each, rather than all.
+    void wake_workers() {
+        std::size_t wake = 0;
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            wake = std::min<std::size_t>(idle_, (jobs_.size() + files_a_turn - 1) / files_a_turn);
+        }
+        for (std::size_t n = 0; n < wake; ++n) work_.notify_one();
+    }
+
+    static bool done(const Slot& slot) { return slot.state || slot.failure; }
+    // Whether the `run` oldest slots are all done. Asked with the mutex held.
+    bool done_from_head(std::size_t run) const {
+        for (std::size_t n = 0; n < run; ++n) {
+            if (!done(slots_[(head_ + n) % slots_.size()])) return false;
+        }
+        return true;
+    }
+
+    static constexpr std::size_t files_a_turn = 4;
 
     std::vector<Slot> slots_;
     std::size_t head_ = 0;
@@ -130,6 +173,7 @@ private:
     unsigned wanted_;
     unsigned works_ = 0;  // work added, counted up to the start of the workers
     unsigned idle_ = 0;   // workers waiting for work
+    std::size_t waited_run_ = 0;  // the oldest slots the taking waits to be done, 0 while it does not wait
     bool stopping_ = false;
     std::mutex mutex_;
     std::condition_variable work_;

@@ -2,12 +2,12 @@
 # The system calls a changed file costs set over both its passes: `set -q -r` of a changed
 # value counted under `strace -c -f` over two trees of the same shape, the difference divided
 # by the files between them, so that start-up and the folders above the sites fall out. The
-# reading pass opens the site's folder, takes its identity, lists it, looks at the file, opens
-# it, takes its status and identity, reads it and closes both (12); the writing pass opens the
-# folder again and takes its identity, looks at the file, opens it, takes its status, makes it
-# blocking, locks it twice, looks at its name again, reads it, takes its generation, looks at
-# the name before the write, writes, syncs and closes both (17); on a file system that draws
-# no generations (tmpfs) the four asks for them fall out (25). With a pool of workers the
+# reading pass opens the site's folder, lists it, looks at the file, opens it, takes its
+# status and identity, reads it and closes both (10; a folder with none below it is not asked
+# for its identity, its file's own tells it); the writing pass opens the folder again, looks at
+# the file, opens it, takes its status, locks it twice, looks at its name again, reads it,
+# takes its generation, writes, syncs and closes both (13); on a file system that draws no
+# generations (tmpfs) the two asks for them fall out (21). With a pool of workers the
 # hand-offs between the passes' thread and the workers come on top, as many as the workers
 # wait (a few a file where the files are written faster than they are reached). Skipped (77)
 # where nothing may be traced, and for a build under the sanitizers.
@@ -48,7 +48,7 @@ calls() {
   awk '$NF == "total" { print $4 }' count.txt
 }
 value=5
-for run in "-j 1:29.25" "-j 4:34" ":35"; do
+for run in "-j 1:23.25" "-j 4:26" ":28"; do
   jobs="${run%%:*}" bound="${run#*:}"
   value=$((value % 15 + 1))
   # shellcheck disable=SC2086

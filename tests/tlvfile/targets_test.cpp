@@ -142,14 +142,15 @@ TEST(Targets, EachTargetCarriesItsRoute) {
     file_arguments.push_back(utf8_text(dir / "via" / "deep" / "er" / "config.tlv"));
 #endif
     const auto identity = [&](const char* folder) { return FileServices{dir / folder}.folder_identity(); };
-    // The last steps of a route: name, whether through a link, and whether the identity is the folder's.
+    // The last steps of a route: name, whether through a link, and whether the identity is the
+    // folder's, or none was taken.
     const auto last_steps = [&](const Route& route, std::vector<const char*> folders) {
         std::vector<std::string> steps;
         for (std::size_t i = route.below.size() - std::min(route.below.size(), folders.size()); i < route.below.size(); ++i) {
             const RouteStep& step = route.below[i];
             const char* folder = folders[i + folders.size() - route.below.size()];
             steps.push_back(step.name + (step.through_link ? " (link)" : "") +
-                            (step.identity == identity(folder) && step.identity != ExactIdentity{} ? "" : " (other)"));
+                            (step.identity == ExactIdentity{} ? " (none)" : step.identity == identity(folder) ? "" : " (other)"));
         }
         return steps;
     };
@@ -164,13 +165,15 @@ TEST(Targets, EachTargetCarriesItsRoute) {
     for (const Route& route : routes) {
         EXPECT_EQ(route.start, fleet.root_path());
         EXPECT_EQ(route.start_identity, FileServices{fleet.root_path()}.folder_identity());
+        EXPECT_TRUE(route.identities) << "a read of the file takes its identity too";
     }
     EXPECT_EQ(last_steps(routes[0], {"fleet"}), (std::vector<std::string>{"fleet"}));
     std::size_t parts = 0;
     for (const std::filesystem::path& part : fleet.relative_path()) parts += part.empty() ? 0 : 1;
     EXPECT_EQ(routes[0].below.size(), parts) << "every part of the path given";
+    // A tree's folder with no folder below it serves no other route: its file's identity tells it.
     EXPECT_EQ(last_steps(routes[1], {"fleet", "fleet/b", "fleet/b/deep", "fleet/b/deep/er"}),
-              (std::vector<std::string>{"fleet", "b", "deep", "er"}));
+              (std::vector<std::string>{"fleet", "b", "deep", "er (none)"}));
     EXPECT_EQ(last_steps(routes[2], {"fleet", "fleet/b", "fleet/b/deep", "fleet/b/deep/er"}),
               (std::vector<std::string>{"fleet", "b", "deep", "er"}));
 #if !defined(_WIN32)
@@ -185,6 +188,7 @@ TEST(Targets, EachTargetCarriesItsRoute) {
     EXPECT_EQ(read.start, fleet);
     EXPECT_EQ(read.start_identity, ExactIdentity{});
     EXPECT_TRUE(read.below.empty());
+    EXPECT_FALSE(read.identities) << "a reader pays no call for the file's identity";
 }
 
 // A list of names that tells how much of it was read: one byte at a time.

@@ -149,13 +149,11 @@ void discard_unnamed(const Folder& folder, File& file) noexcept {
 }
 
 Error take_over(File& file, Purpose purpose, std::uint64_t record_length) {
-    // A reader's file is a regular one, known by then, on which the opening's O_NONBLOCK
-    // changes no read: it is left as it is.
+    // The file is a regular one, known by then, on which the opening's O_NONBLOCK changes no
+    // read, write or sync (it only kept the opening of anything else from waiting): it is left
+    // as it is. A reader takes no lock.
     if (purpose == Purpose::reading) return 0;
     const int fd = file.fd.get();
-    // The flags it was opened with, which F_SETFL may change, are known: O_NONBLOCK alone of them.
-    if (::fcntl(fd, F_SETFL, file.status_flags & ~O_NONBLOCK & ~O_ACCMODE) != 0) return static_cast<Error>(errno);
-    file.status_flags &= ~O_NONBLOCK;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return static_cast<Error>(errno == EWOULDBLOCK ? EAGAIN : errno);
     return lock_record(fd, file.status_flags, record_length);
 }

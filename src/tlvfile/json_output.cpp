@@ -19,7 +19,45 @@ void put_indented(std::ostream& out, const std::string& text) {
     }
 }
 
+// The same, appended to a text.
+void put_indented(std::string& out, const std::string& text) {
+    out += "  ";
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == '\n') out += "  ";
+    }
+}
+
 }  // namespace
+
+void put_json(ToldText& told, JsonForm form, const nlohmann::ordered_json& object, std::string_view refused) {
+    switch (form) {
+        case JsonForm::none:
+            told.err() += refused;
+            return;
+        case JsonForm::one:
+            told.out(ToldWhen::first, json_text(object));
+            told.err(ToldWhen::later, refused);
+            break;
+        case JsonForm::array:
+            told.out(ToldWhen::first, "[\n");
+            told.out(ToldWhen::later, ",\n");
+            told.entry();
+            put_indented(told.out(), json_text(object));
+            return;
+        case JsonForm::lines: {
+            std::string& out = told.out();
+            out += object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+            out += '\n';
+            break;
+        }
+    }
+    told.entry();
+}
+
+void close_json(ToldWriter& writer, JsonForm form) {
+    if (form == JsonForm::array) writer.out() << (writer.any_entry() ? "\n]\n" : "[]\n");
+}
 
 bool JsonOutput::put(const nlohmann::ordered_json& object) {
     switch (form_) {

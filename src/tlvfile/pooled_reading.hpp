@@ -24,5 +24,10 @@ namespace tlv {
 // is asked for a name not yet there, so that whoever writes the names may wait for them.
 int read_pooled(TargetWalk& walk, std::ostringstream& walk_said, PoolSize size, std::istream& in, bool names_waiting,
                 std::ostream& err, const std::function<int(const Target&, const FileRead*)>& tell);
+// The same, each file read by `read_file` on whichever thread reads it, so that a reader may
+// also make the file's telling there and leave the telling thread only its writing.
+int read_pooled(TargetWalk& walk, std::ostringstream& walk_said, PoolSize size, std::istream& in, bool names_waiting,
+                std::ostream& err, const FileReading& read_file,
+                const std::function<int(const Target&, const FileRead*)>& tell);
 
 }  // namespace tlv

@@ -76,33 +76,41 @@ public:
     // which made most of it, a batch at a time, so that the telling does not spend its time on
     // them; by the telling itself when the workers are behind, so that the folders held stay
     // bounded.
-    void told(Slot slot) {
-        std::vector<Slot> done;
+    void told() {
         bool wake = false;
         {
             const std::lock_guard<std::mutex> hold(mutex_);
-            told_.push_back(std::move(slot));
+            Slot& head = slots_[head_];
+            told_.push_back(std::move(head));
+            head.target.reset();
+            head.read = FileRead{};  // moved from, which leaves its flags and numbers
+            head.ready = false;
+            head_ = (head_ + 1) % slots_.size();
+            --count_;
             if (told_.size() >= slots_.size() || workers_.empty()) {
-                done = std::move(told_);
-                told_.clear();
+                told_.swap(let_go_);
             } else {
                 wake = told_.size() == told_batch && idle_ > 0;
             }
         }
+        let_go_.clear();  // its room kept
         if (wake) work_.notify_one();
     }
 
-    // The oldest target with its read, once it is done: read here when no worker runs.
-    Slot take() {
+    // The oldest target with its read, once it is done (read here when no worker has taken
+    // it), left in its place until it is told.
+    const Slot& oldest() {
         std::unique_lock<std::mutex> hold(mutex_);
         Slot& head = slots_[head_];
         while (!head.ready) {
-            if (!workers_.empty()) {
-                if (worth_waking(true)) work_.notify_all();
+            // The oldest job is the head's, every one before it told: while no worker has taken
+            // it, it is read here, as waiting for a worker to take it would cost more.
+            const bool untaken = !jobs_.empty() && jobs_.front() == head_;
+            if (!workers_.empty() && worth_waking(true)) work_.notify_all();
+            if (!untaken) {
                 done_.wait(hold);
                 continue;
             }
-            // The oldest job is the head's: every one before it was told.
             jobs_.pop_front();
             hold.unlock();
             FileRead read = read_file_(std::get<FoundFile>(*head.target));
@@ -110,11 +118,7 @@ public:
             head.read = std::move(read);
             head.ready = true;
         }
-        Slot taken = std::move(head);
-        head = Slot{};
-        head_ = (head_ + 1) % slots_.size();
-        --count_;
-        return taken;
+        return head;
     }
 
     // As many idle workers are woken as it takes to have one awake for every few folders
@@ -193,6 +197,7 @@ private:
     }
 
     void work() {
+        std::vector<Slot> done;  // told, let go of here; its room passed back and forth with told_'s
         std::unique_lock<std::mutex> hold(mutex_);
         while (true) {
             if (!stopping_ && !has_work()) {
@@ -206,8 +211,7 @@ private:
                 continue;
             }
             if (jobs_.empty()) {
-                std::vector<Slot> done = std::move(told_);
-                told_.clear();
+                done.swap(told_);
                 hold.unlock();
                 done.clear();
                 hold.lock();
@@ -280,6 +284,7 @@ private:
     std::deque<std::shared_ptr<TreeFolder>> folders_;  // handed, still to be opened (or opened by the walk)
     std::deque<std::pair<std::string, FileRead>> early_;  // the reads of the folder finished last, by file
     std::vector<Slot> told_;  // told, to be let go of by a worker
+    std::vector<Slot> let_go_;  // told, let go of by the telling itself
     unsigned wanted_;
     unsigned files_ = 0;       // files added, counted up to the start of the workers
     unsigned idle_ = 0;        // workers waiting for a job
@@ -321,10 +326,10 @@ int read_pooled(TargetWalk& walk, std::ostringstream& walk_said, PoolSize size, 
         if (!said.empty()) err << said;
     };
     const auto tell_oldest = [&] {
-        Slot slot = pool.take();
+        const Slot& slot = pool.oldest();
         say(slot.said);
         status = exit_status::worst(status, tell(*slot.target, &slot.read));
-        pool.told(std::move(slot));
+        pool.told();
     };
     const auto tell_all = [&] {
         while (!pool.empty()) tell_oldest();

@@ -11,18 +11,9 @@ namespace {
 
 // An element of the array as json_text lays it out inside the array: each line indented by
 // two more, no line feed after.
-void put_indented(std::ostream& out, const std::string& text) {
-    out << "  ";
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {  // the last byte is json_text's line feed
-        out << text[i];
-        if (text[i] == '\n') out << "  ";
-    }
-}
-
-// The same, appended to a text.
 void put_indented(std::string& out, const std::string& text) {
     out += "  ";
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {  // the last byte is json_text's line feed
         out += text[i];
         if (text[i] == '\n') out += "  ";
     }
@@ -66,10 +57,12 @@ bool JsonOutput::put(const nlohmann::ordered_json& object) {
             if (any_) return false;
             out_ << json_text(object);
             break;
-        case JsonForm::array:
-            out_ << (any_ ? ",\n" : "[\n");
-            put_indented(out_, json_text(object));
+        case JsonForm::array: {
+            std::string element = any_ ? ",\n" : "[\n";
+            put_indented(element, json_text(object));
+            out_ << element;
             break;
+        }
         case JsonForm::lines:
             out_ << object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
             break;

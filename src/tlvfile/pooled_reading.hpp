@@ -1,8 +1,8 @@
 // The reading of a walk's files by a pool of workers, the results told in the walk's order:
 // the walk is taken on the calling thread, the folders of a tree ahead of it opened, listed
-// and their files read by the workers, each other file found read by a worker, and a window
-// of a fixed number of results lies between them and the telling, the walk waiting while it
-// is full.
+// and their files read by the workers, each other file found read by a worker (or by the
+// telling, when it is the oldest and no worker has taken it), and a window of a fixed number
+// of results lies between them and the telling, the walk waiting while it is full.
 #pragma once
 
 #include <functional>

@@ -53,8 +53,8 @@ int run_get(const GetRequest& request, std::istream& in, std::ostream& out, std:
     if (!wanted) return exit_status::usage_error;
     const bool all = request.names.empty();
     const std::unique_ptr<ReadReport> report = read_report(request.read, several_targets(request.read.targets), out, err);
-    return read_each_target(request.read.targets, request.read.workers, in, err, [&](const TargetRead& read) {
-        if (!said_without_values(*report, read)) report->picked(read.file, *read.stored, *wanted, all);
+    return read_each_target(request.read.targets, request.read.workers, in, report->writer(), [&](const TargetRead& read, ToldText& told) {
+        if (!said_without_values(*report, told, read)) report->picked(told, read.file, *read.stored, *wanted, all);
         return exit_status::done;
     });
 }

@@ -11,15 +11,44 @@ namespace {
 
 // An element of the array as json_text lays it out inside the array: each line indented by
 // two more, no line feed after.
-void put_indented(std::ostream& out, const std::string& text) {
-    out << "  ";
+void put_indented(std::string& out, const std::string& text) {
+    out += "  ";
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {  // the last byte is json_text's line feed
-        out << text[i];
-        if (text[i] == '\n') out << "  ";
+        out += text[i];
+        if (text[i] == '\n') out += "  ";
     }
 }
 
 }  // namespace
+
+void put_json(ToldText& told, JsonForm form, const nlohmann::ordered_json& object, std::string_view refused) {
+    switch (form) {
+        case JsonForm::none:
+            told.err() += refused;
+            return;
+        case JsonForm::one:
+            told.out(ToldWhen::first, json_text(object));
+            told.err(ToldWhen::later, refused);
+            break;
+        case JsonForm::array:
+            told.out(ToldWhen::first, "[\n");
+            told.out(ToldWhen::later, ",\n");
+            told.entry();
+            put_indented(told.out(), json_text(object));
+            return;
+        case JsonForm::lines: {
+            std::string& out = told.out();
+            out += object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+            out += '\n';
+            break;
+        }
+    }
+    told.entry();
+}
+
+void close_json(ToldWriter& writer, JsonForm form) {
+    if (form == JsonForm::array) writer.out() << (writer.any_entry() ? "\n]\n" : "[]\n");
+}
 
 bool JsonOutput::put(const nlohmann::ordered_json& object) {
     switch (form_) {
@@ -28,10 +57,12 @@ bool JsonOutput::put(const nlohmann::ordered_json& object) {
             if (any_) return false;
             out_ << json_text(object);
             break;
-        case JsonForm::array:
-            out_ << (any_ ? ",\n" : "[\n");
-            put_indented(out_, json_text(object));
+        case JsonForm::array: {
+            std::string element = any_ ? ",\n" : "[\n";
+            put_indented(element, json_text(object));
+            out_ << element;
             break;
+        }
         case JsonForm::lines:
             out_ << object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
             break;

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string_view>
+
+#include "tlvfile/told_text.hpp"
 
 namespace tlv {
 
@@ -32,6 +35,13 @@ private:
     JsonForm form_;
     bool any_ = false;
 };
+
+// The object put into a target's telling in the form, as JsonOutput would print it where the
+// telling is written; `refused` said on err instead where the form has no room for it (the
+// one object printed already).
+void put_json(ToldText& told, JsonForm form, const nlohmann::ordered_json& object, std::string_view refused = {});
+// The end of the form, once every telling is written: the array closed.
+void close_json(ToldWriter& writer, JsonForm form);
 
 // The form of a reading command: with --json-lines JSON Lines; with --json an array for
 // several files (more than one argument, or a tree), else the one object.

@@ -36,7 +36,7 @@ struct Slot {
 // read by the calling thread alone, as are all when no thread can be started.
 class ReadingPool final : public FolderHands {
 public:
-    explicit ReadingPool(PoolSize size) : slots_(size.window), wanted_(size.workers) {}
+    ReadingPool(PoolSize size, const FileReading& read_file) : read_file_(read_file), slots_(size.window), wanted_(size.workers) {}
     ReadingPool(const ReadingPool&) = delete;
     ReadingPool& operator=(const ReadingPool&) = delete;
     ~ReadingPool() override {
@@ -72,48 +72,53 @@ public:
         if (wake) work_.notify_all();
     }
 
-    // A target told, its folder closed and its memory given back by a worker, a batch at a
-    // time, so that the telling does not spend its time on them; by the telling itself when
-    // the workers are behind, so that the folders held stay bounded.
-    void told(Target target) {
-        std::vector<Target> done;
+    // A target told, its folder closed and its memory (and its read's) given back by a worker,
+    // which made most of it, a batch at a time, so that the telling does not spend its time on
+    // them; by the telling itself when the workers are behind, so that the folders held stay
+    // bounded.
+    void told() {
         bool wake = false;
         {
             const std::lock_guard<std::mutex> hold(mutex_);
-            told_.push_back(std::move(target));
+            Slot& head = slots_[head_];
+            told_.push_back(std::move(head));
+            head.target.reset();
+            head.read = FileRead{};  // moved from, which leaves its flags and numbers
+            head.ready = false;
+            head_ = (head_ + 1) % slots_.size();
+            --count_;
             if (told_.size() >= slots_.size() || workers_.empty()) {
-                done = std::move(told_);
-                told_.clear();
+                told_.swap(let_go_);
             } else {
                 wake = told_.size() == told_batch && idle_ > 0;
             }
         }
+        let_go_.clear();  // its room kept
         if (wake) work_.notify_one();
     }
 
-    // The oldest target with its read, once it is done: read here when no worker runs.
-    Slot take() {
+    // The oldest target with its read, once it is done (read here when no worker has taken
+    // it), left in its place until it is told.
+    const Slot& oldest() {
         std::unique_lock<std::mutex> hold(mutex_);
         Slot& head = slots_[head_];
         while (!head.ready) {
-            if (!workers_.empty()) {
-                if (worth_waking(true)) work_.notify_all();
+            // The oldest job is the head's, every one before it told: while no worker has taken
+            // it, it is read here, as waiting for a worker to take it would cost more.
+            const bool untaken = !jobs_.empty() && jobs_.front() == head_;
+            if (!workers_.empty() && worth_waking(true)) work_.notify_all();
+            if (!untaken) {
                 done_.wait(hold);
                 continue;
             }
-            // The oldest job is the head's: every one before it was told.
             jobs_.pop_front();
             hold.unlock();
-            FileRead read = read_found(std::get<FoundFile>(*head.target));
+            FileRead read = read_file_(std::get<FoundFile>(*head.target));
             hold.lock();
             head.read = std::move(read);
             head.ready = true;
         }
-        Slot taken = std::move(head);
-        head = Slot{};
-        head_ = (head_ + 1) % slots_.size();
-        --count_;
-        return taken;
+        return head;
     }
 
     // As many idle workers are woken as it takes to have one awake for every few folders
@@ -141,7 +146,7 @@ public:
                 const std::shared_ptr<TreeFolder> next = std::move(folders_.front());
                 folders_.pop_front();
                 hold.unlock();
-                next->open_unless_taken(true);
+                next->open_unless_taken(&read_file_);
                 hold.lock();
             }
             ++folder_waits_;
@@ -192,6 +197,7 @@ private:
     }
 
     void work() {
+        std::vector<Slot> done;  // told, let go of here; its room passed back and forth with told_'s
         std::unique_lock<std::mutex> hold(mutex_);
         while (true) {
             if (!stopping_ && !has_work()) {
@@ -205,8 +211,7 @@ private:
                 continue;
             }
             if (jobs_.empty()) {
-                std::vector<Target> done = std::move(told_);
-                told_.clear();
+                done.swap(told_);
                 hold.unlock();
                 done.clear();
                 hold.lock();
@@ -224,7 +229,7 @@ private:
             std::array<FileRead, files_a_turn> reads;
             hold.unlock();
             // The slots are left alone by the telling until they are ready.
-            for (std::size_t n = 0; n < taken; ++n) reads[n] = read_found(std::get<FoundFile>(*slots_[places[n]].target));
+            for (std::size_t n = 0; n < taken; ++n) reads[n] = read_file_(std::get<FoundFile>(*slots_[places[n]].target));
             hold.lock();
             bool head_ready = false;
             for (std::size_t n = 0; n < taken; ++n) {
@@ -255,7 +260,7 @@ private:
         }
         hold.unlock();
         for (std::size_t n = 0; n < count; ++n) {
-            if (taken[n]->open_unless_taken(true) && folder_waits_.load() > 0) {
+            if (taken[n]->open_unless_taken(&read_file_) && folder_waits_.load() > 0) {
                 // Past the walk's look under the mutex, so that it is waiting when told.
                 { const std::lock_guard<std::mutex> passed(mutex_); }
                 done_.notify_all();
@@ -271,13 +276,15 @@ private:
     static constexpr std::size_t told_batch = 16;
     static constexpr std::size_t folders_a_worker = 4;
 
+    const FileReading& read_file_;
     std::vector<Slot> slots_;
     std::size_t head_ = 0;   // the oldest slot, told next
     std::size_t count_ = 0;  // the slots taken, from head_ on
     std::deque<std::size_t> jobs_;  // the slots whose files are still to be read, oldest first
     std::deque<std::shared_ptr<TreeFolder>> folders_;  // handed, still to be opened (or opened by the walk)
     std::deque<std::pair<std::string, FileRead>> early_;  // the reads of the folder finished last, by file
-    std::vector<Target> told_;  // told, to be let go of by a worker
+    std::vector<Slot> told_;  // told, to be let go of by a worker
+    std::vector<Slot> let_go_;  // told, let go of by the telling itself
     unsigned wanted_;
     unsigned files_ = 0;       // files added, counted up to the start of the workers
     unsigned idle_ = 0;        // workers waiting for a job
@@ -300,8 +307,14 @@ std::string taken_text(std::ostringstream& said) {
 
 int read_pooled(TargetWalk& walk, std::ostringstream& walk_said, PoolSize size, std::istream& in, bool names_waiting,
                 std::ostream& err, const std::function<int(const Target&, const FileRead*)>& tell) {
+    return read_pooled(walk, walk_said, size, in, names_waiting, err, read_found, tell);
+}
+
+int read_pooled(TargetWalk& walk, std::ostringstream& walk_said, PoolSize size, std::istream& in, bool names_waiting,
+                std::ostream& err, const FileReading& read_file,
+                const std::function<int(const Target&, const FileRead*)>& tell) {
     int status = exit_status::done;
-    ReadingPool pool(size);
+    ReadingPool pool(size, read_file);
     // The walk hands its folders ahead to the pool only while the pool is there.
     struct Handing {
         TargetWalk& walk;
@@ -313,10 +326,10 @@ int read_pooled(TargetWalk& walk, std::ostringstream& walk_said, PoolSize size, 
         if (!said.empty()) err << said;
     };
     const auto tell_oldest = [&] {
-        Slot slot = pool.take();
+        const Slot& slot = pool.oldest();
         say(slot.said);
         status = exit_status::worst(status, tell(*slot.target, &slot.read));
-        pool.told(std::move(*slot.target));
+        pool.told();
     };
     const auto tell_all = [&] {
         while (!pool.empty()) tell_oldest();

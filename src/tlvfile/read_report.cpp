@@ -20,64 +20,109 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // A finding of show and get, on standard error in both forms: a leftover is check's to tell.
-void say_finding(std::ostream& err, const TargetFile& file, const Finding& finding) {
-    err << "tlvfile: " << file.shown << ": " << finding_text(finding) << "\n";
+void say_finding(ToldText& told, const TargetFile& file, const Finding& finding) {
+    std::string& err = told.err();
+    err += "tlvfile: ";
+    err += file.shown;
+    err += ": ";
+    err += finding_text(finding);
+    err += '\n';
 }
 
 class TextReport : public ReadReport {
 public:
     TextReport(const ReadOptions& options, bool several, std::ostream& out, std::ostream& err)
-        : options_(options), several_(several), out_(out), err_(err) {}
+        : ReadReport(out, err), options_(options), several_(several) {}
 
-    void shown(const TargetFile& file, const StoredRecord& stored) override {
-        if (several_) out_ << (first_block_ ? "" : "\n") << (options_.null_names ? file.given + '\0' : file.shown + ":") << "\n";
-        first_block_ = false;
-        note(file, stored);
-        out_ << parameter_listing(stored, options_.show_password);
+    void shown(ToldText& told, const TargetFile& file, const StoredRecord& stored) const override {
+        if (several_) {
+            told.out(ToldWhen::later, "\n");
+            told.entry();
+            std::string& out = told.out();
+            if (options_.null_names) {
+                out += file.given;
+                out += '\0';
+            } else {
+                out += file.shown;
+                out += ':';
+            }
+            out += '\n';
+        } else {
+            told.entry();
+        }
+        note(told, file, stored);
+        told.out() += parameter_listing(stored, options_.show_password);
     }
-    void picked(const TargetFile& file, const StoredRecord& stored, const std::vector<int>& wanted, bool all) override {
-        const std::string head = several_ ? name(file) : "";
+    void picked(ToldText& told, const TargetFile& file, const StoredRecord& stored, const std::vector<int>& wanted,
+                bool all) const override {
+        std::string& out = told.out();
         for (const int p : wanted) {
-            out_ << head << (all ? std::string(parameter(p).short_name) + "=" : "")
-                 << shown_value(stored.record, p, options_.show_password) << "\n";
+            if (several_) put_name(out, file);
+            if (all) {
+                out += parameter(p).short_name;
+                out += '=';
+            }
+            out += shown_value(stored.record, p, options_.show_password);
+            out += '\n';
         }
     }
-    void checked(const TargetFile& file, const StoredRecord& stored) override {
-        note(file, stored);
+    void checked(ToldText& told, const TargetFile& file, const StoredRecord& stored) const override {
+        note(told, file, stored);
         const std::vector<std::string> broken = broken_rules(stored);
-        for (const std::string& rule : broken) out_ << name(file) << rule << "\n";
-        if (broken.empty()) out_ << name(file) << "ok\n";
+        std::string& out = told.out();
+        for (const std::string& rule : broken) {
+            put_name(out, file);
+            out += rule;
+            out += '\n';
+        }
+        if (broken.empty()) {
+            put_name(out, file);
+            out += "ok\n";
+        }
     }
-    void fault(const TargetFile&, int) override {}
-    void finding(const TargetFile& file, const Finding& finding) override {
-        if (finding.kind != Finding::Kind::leftover) say_finding(err_, file, finding);
+    void fault(ToldText&, const TargetFile&, int) const override {}
+    void finding(ToldText& told, const TargetFile& file, const Finding& finding) const override {
+        if (finding.kind != Finding::Kind::leftover) say_finding(told, file, finding);
     }
-    void checked_fault(const TargetFile&, int) override {}
-    void checked_finding(const TargetFile& file, const Finding& finding) override {
-        out_ << name(file) << finding_text(finding) << "\n";
+    void checked_fault(ToldText&, const TargetFile&, int) const override {}
+    void checked_finding(ToldText& told, const TargetFile& file, const Finding& finding) const override {
+        std::string& out = told.out();
+        put_name(out, file);
+        out += finding_text(finding);
+        out += '\n';
     }
 
 private:
     // The name before each line of a file: as messages name it, or raw and ended by a NUL.
-    std::string name(const TargetFile& file) const { return options_.null_names ? file.given + '\0' : file.shown + ": "; }
-    void note(const TargetFile& file, const StoredRecord& stored) {
+    void put_name(std::string& out, const TargetFile& file) const {
+        if (options_.null_names) {
+            out += file.given;
+            out += '\0';
+        } else {
+            out += file.shown;
+            out += ": ";
+        }
+    }
+    void note(ToldText& told, const TargetFile& file, const StoredRecord& stored) const {
         const std::string text = length_note(stored);
-        if (!text.empty()) out_ << name(file) << text << "\n";
+        if (text.empty()) return;
+        std::string& out = told.out();
+        put_name(out, file);
+        out += text;
+        out += '\n';
     }
 
     const ReadOptions& options_;
     bool several_;
-    bool first_block_ = true;
-    std::ostream& out_;
-    std::ostream& err_;
 };
 
 class JsonReport : public ReadReport {
 public:
     JsonReport(const ReadOptions& options, bool several, std::ostream& out, std::ostream& err)
-        : options_(options), json_(out, json_form(options.json, options.json_lines, several)), err_(err) {}
+        : ReadReport(out, err), options_(options), form_(json_form(options.json, options.json_lines, several)) {}
+    ~JsonReport() override { close_json(writer(), form_); }
 
-    void shown(const TargetFile& file, const StoredRecord& stored) override {
+    void shown(ToldText& told, const TargetFile& file, const StoredRecord& stored) const override {
         Json object = named(file);
         for (int p = options_.show_password ? 1 : 2; p <= parameter_count; ++p) {
             object[std::string(parameter(p).short_name)] = json_value(stored.record, p, true);
@@ -85,19 +130,20 @@ public:
         Json outside = Json::array();
         for (const int p : out_of_bounds(stored)) outside.push_back(std::string(parameter(p).short_name));
         object["out_of_bounds"] = outside;
-        json_.put(object);
+        put_json(told, form_, object);
     }
-    void picked(const TargetFile& file, const StoredRecord& stored, const std::vector<int>& wanted, bool) override {
+    void picked(ToldText& told, const TargetFile& file, const StoredRecord& stored, const std::vector<int>& wanted,
+                bool) const override {
         // The one object is of the values alone, so that set --json takes it back.
-        Json object = json_.form() == JsonForm::one ? Json::object() : named(file);
+        Json object = form_ == JsonForm::one ? Json::object() : named(file);
         for (const int p : wanted) {
             // The one object and the array leave the password out unless it is shown; JSON Lines masks it.
-            if (p == 1 && !options_.show_password && json_.form() != JsonForm::lines) continue;
+            if (p == 1 && !options_.show_password && form_ != JsonForm::lines) continue;
             object[std::string(parameter(p).short_name)] = json_value(stored.record, p, options_.show_password);
         }
-        json_.put(object);
+        put_json(told, form_, object);
     }
-    void checked(const TargetFile& file, const StoredRecord& stored) override {
+    void checked(ToldText& told, const TargetFile& file, const StoredRecord& stored) const override {
         Json outside = Json::array();
         for (const int p : out_of_bounds(stored)) {
             const Parameter& row = parameter(p);
@@ -114,34 +160,36 @@ public:
         object["length"] = stored.file_length;
         const std::string note = length_note(stored);
         object["length_note"] = note.empty() ? Json() : Json(note);
-        json_.put(object);
+        put_json(told, form_, object);
     }
-    void fault(const TargetFile& file, int fault) override {
-        if (json_.form() != JsonForm::lines) return;
+    void fault(ToldText& told, const TargetFile& file, int fault) const override {
+        if (form_ != JsonForm::lines) return;
         Json object = named(file);
         object["fault"] = json_fault(fault);
-        json_.put(object);
+        put_json(told, form_, object);
     }
-    void finding(const TargetFile& file, const Finding& finding) override {
+    void finding(ToldText& told, const TargetFile& file, const Finding& finding) const override {
         if (finding.kind == Finding::Kind::leftover) return;
-        say_finding(err_, file, finding);
-        if (json_.form() != JsonForm::lines) return;
+        say_finding(told, file, finding);
+        if (form_ != JsonForm::lines) return;
         Json object = named(file);
         object["finding"] = json_finding(finding);
-        json_.put(object);
+        put_json(told, form_, object);
     }
-    void checked_fault(const TargetFile& file, int fault) override {
+    void checked_fault(ToldText& told, const TargetFile& file, int fault) const override {
         Json object = named(file);
         object["ok"] = false;
         object["fault"] = json_fault(fault);
-        json_.put(object);
+        put_json(told, form_, object);
     }
-    void checked_finding(const TargetFile& file, const Finding& finding) override {
+    void checked_finding(ToldText& told, const TargetFile& file, const Finding& finding) const override {
         Json object = named(file);
         object["ok"] = finding_status(finding) == exit_status::done;
         object["finding"] = json_finding(finding);
         // The one object of a folder named alone is its file's: the finding is said beside it.
-        if (!json_.put(object)) say_finding(err_, file, finding);
+        ToldText said;
+        say_finding(said, file, finding);
+        put_json(told, form_, object, said.err());
     }
 
 private:
@@ -153,18 +201,17 @@ private:
     }
 
     const ReadOptions& options_;
-    JsonOutput json_;
-    std::ostream& err_;
+    JsonForm form_;
 };
 
 }  // namespace
 
-bool said_without_values(ReadReport& report, const TargetRead& read) {
+bool said_without_values(const ReadReport& report, ToldText& told, const TargetRead& read) {
     if (read.stored != nullptr) return false;
     if (read.fault != 0) {
-        report.fault(read.file, read.fault);
+        report.fault(told, read.file, read.fault);
     } else {
-        report.finding(read.file, *read.finding);
+        report.finding(told, read.file, *read.finding);
     }
     return true;
 }

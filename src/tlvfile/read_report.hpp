@@ -1,5 +1,7 @@
 // What show, check and get say of each file, and the two printers that say it: the text
-// forms, or JSON (one object, an array, or JSON Lines). The printer is chosen once per run.
+// forms, or JSON (one object, an array, or JSON Lines). The printer is chosen once per run;
+// it puts what a file says into that file's telling, on whichever thread read it, and the
+// tellings are written in the walk's order by the run's writer.
 #pragma once
 
 #include <memory>
@@ -10,6 +12,7 @@
 #include "config_file/record_openings.hpp"
 #include "tlvfile/target.hpp"
 #include "tlvfile/target_selection.hpp"
+#include "tlvfile/told_text.hpp"
 
 namespace tlv {
 
@@ -24,23 +27,33 @@ struct ReadOptions {
 };
 
 // What a file read tells. Each command says of a file what is its to say; a fault is said on
-// standard error by the reading, and said here only as the forms give it a place.
+// standard error by the reading, and said here only as the forms give it a place. The sayings
+// change nothing of the printer, so that several threads may say at once.
 class ReadReport {
 public:
+    ReadReport(std::ostream& out, std::ostream& err) : writer_(out, err) {}
+    ReadReport(const ReadReport&) = delete;
+    ReadReport& operator=(const ReadReport&) = delete;
     virtual ~ReadReport() = default;
+    // Where the tellings are written, in turn.
+    ToldWriter& writer() { return writer_; }
+
     // show: the sixteen values, as the screen lists them, or as stored numbers.
-    virtual void shown(const TargetFile& file, const StoredRecord& stored) = 0;
+    virtual void shown(ToldText& told, const TargetFile& file, const StoredRecord& stored) const = 0;
     // get: the values of `wanted` (all sixteen as name=value when `all`).
-    virtual void picked(const TargetFile& file, const StoredRecord& stored, const std::vector<int>& wanted,
-                        bool all) = 0;
+    virtual void picked(ToldText& told, const TargetFile& file, const StoredRecord& stored, const std::vector<int>& wanted,
+                        bool all) const = 0;
     // check: the rules broken, or ok.
-    virtual void checked(const TargetFile& file, const StoredRecord& stored) = 0;
+    virtual void checked(ToldText& told, const TargetFile& file, const StoredRecord& stored) const = 0;
     // A fault or a finding of show and get: said beside the values.
-    virtual void fault(const TargetFile& file, int fault) = 0;
-    virtual void finding(const TargetFile& file, const Finding& finding) = 0;
+    virtual void fault(ToldText& told, const TargetFile& file, int fault) const = 0;
+    virtual void finding(ToldText& told, const TargetFile& file, const Finding& finding) const = 0;
     // A fault or a finding of check: results of their own, "ok" or not.
-    virtual void checked_fault(const TargetFile& file, int fault) = 0;
-    virtual void checked_finding(const TargetFile& file, const Finding& finding) = 0;
+    virtual void checked_fault(ToldText& told, const TargetFile& file, int fault) const = 0;
+    virtual void checked_finding(ToldText& told, const TargetFile& file, const Finding& finding) const = 0;
+
+private:
+    ToldWriter writer_;
 };
 
 // The printer of the run: JSON with --json or --json-lines, else text. `several`: the
@@ -52,7 +65,7 @@ struct TargetRead;
 
 // What show and get say of a target that gave no values: its fault or its finding. False
 // when it gave values.
-bool said_without_values(ReadReport& report, const TargetRead& read);
+bool said_without_values(const ReadReport& report, ToldText& told, const TargetRead& read);
 
 // The rules a file's values break, each naming the parameter by its short name.
 std::vector<std::string> broken_rules(const StoredRecord& stored);

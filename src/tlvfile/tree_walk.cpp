@@ -29,7 +29,7 @@ TreeFolder::TreeFolder(std::shared_ptr<const TreeFolder> above, const std::strin
 TreeFolder::TreeFolder(std::filesystem::path folder, const Place& place, Route route)
     : folder(std::move(folder)), place(place), route(std::move(route)), folders(folders_of(place)), state_(State::opened) {}
 
-bool TreeFolder::open_unless_taken(bool read_files) {
+bool TreeFolder::open_unless_taken(const FileReading* read_files) {
     State waiting = State::waiting;
     if (!state_.compare_exchange_strong(waiting, State::taken, std::memory_order_acq_rel)) return false;
     const std::shared_ptr<const TreeFolder> above = above_.lock();
@@ -44,7 +44,7 @@ bool TreeFolder::open_unless_taken(bool read_files) {
         route.below.push_back(folders.empty() ? RouteStep{name_, {}, false} : step_to_below(place->files, name_, identities_));
         any = add_folder_targets({folder, place->files, place->fault, route}, true, targets);
         for (const Target& target : targets) {
-            if (read_files && std::holds_alternative<FoundFile>(target)) reads.push_back(read_found(std::get<FoundFile>(target)));
+            if (read_files != nullptr && std::holds_alternative<FoundFile>(target)) reads.push_back((*read_files)(std::get<FoundFile>(target)));
         }
     } catch (...) {
         failure = std::current_exception();

@@ -30,8 +30,8 @@ public:
     TreeFolder(std::filesystem::path folder, const Place& place, Route route);
 
     // Opens and lists the folder and makes its targets unless another thread has taken it,
-    // with `read_files` its files read too: true when this one did.
-    bool open_unless_taken(bool read_files = false);
+    // with `read_files` its files read too, each so: true when this one did.
+    bool open_unless_taken(const FileReading* read_files = nullptr);
     bool opened() const { return state_.load(std::memory_order_seq_cst) == State::opened; }
 
     std::filesystem::path folder;      // as messages name it

@@ -55,9 +55,9 @@ run() {  # workers, then the command line; leaves out.N, err.N, status.N
 }
 
 compared=0
-for command in check show "get tgi pw"; do
+for command in check show "get tgi password"; do
   for form in "" --json --json-lines -0; do
-    for targets in "-r tree bare" "--files0-from=-" "--files0-from=names.bin" "tree/r1/site0001 tree/r2 tree/r9 seed.tlv"; do
+    for targets in "-r -f tree -f bare" "--files0-from=-" "--files0-from=names.bin" "-f tree/r1/site0001 -f tree/r2 -f tree/r9 -f seed.tlv"; do
       [ "$form" = -0 ] && [ "$command" = check ] && continue
       # shellcheck disable=SC2086
       run 1 $command $form $targets
@@ -70,6 +70,33 @@ for command in check show "get tgi pw"; do
     done
   done
 done
+# The workers make each file's telling and the walk only writes it: with both streams in one
+# file, every fault and finding is said on err between the same outputs as with one worker;
+# a standard output that cannot be written gives the same message and status.
+for command in check show "get tgi password"; do
+  for form in "" --json --json-lines; do
+    for j in 1 8; do
+      status=0
+      # shellcheck disable=SC2086
+      "${as_user[@]}" "$tlvfile" $command $form -r -f tree -f bare -j "$j" > "both.$j" 2>&1 < /dev/null || status=$?
+      echo "status $status" >> "both.$j"
+      status=0
+      # shellcheck disable=SC2086
+      "${as_user[@]}" "$tlvfile" $command $form -r -f tree -f bare -j "$j" > /dev/full 2> "full.$j" < /dev/null || status=$?
+      echo "status $status" >> "full.$j"
+      ageless "both.$j" && ageless "full.$j"
+    done
+    cmp -s both.1 both.8 || fail "$command $form, both streams in one file: -j 8 differs from -j 1: $(diff <(cat -v both.1) <(cat -v both.8) | head -5)"
+    cmp -s full.1 full.8 || fail "$command $form > /dev/full: -j 8 differs from -j 1: $(diff full.1 full.8 | head -5)"
+    grep -q '^tlvfile: standard output: cannot be written' full.1 || fail "$command $form > /dev/full: the write failure was not told: $(head -3 full.1)"
+    grep -q '^status 0$' full.1 && fail "$command $form > /dev/full: the write failure gave status 0"
+    compared=$((compared + 2))
+  done
+done
+# Faults said between outputs, not only before or after them all.
+awk '/^tlvfile: .*fault/ { f = NR } f && !/^tlvfile:/ { after = 1 } END { exit !(after) }' both.1 ||
+  fail "no fault was said before other output in one stream (the comparison would prove less)"
+
 # The tree gave what the comparisons are about.
 run 1 check -r tree bare
 grep -q ': out of bounds\|broken\|TGI' out.1 || grep -q 'tgi' out.1 || fail "no rule broken in the tree: $(head -3 out.1)"
@@ -78,6 +105,9 @@ if [ ${#as_user[@]} -gt 0 ] || [ "$(id -u)" != 0 ]; then
   grep -q 'tree/r5/locked: fault .*folder skipped' err.1 || fail "the locked folder was not skipped: $(grep locked err.1)"
 fi
 grep -qF 'caf\xe9/config.tlv' out.1 || fail "the name that is not UTF-8 was not read"
+run 1 get tgi password -r -f tree -f bare
+grep -Eq '/site0001/config.tlv: [0-9]+$' out.1 && grep -q '/site0001/config.tlv: \*\*\*\*\*\*$' out.1 ||
+  fail "get over the tree gave no values (its comparisons would prove nothing): $(head -3 err.1)"
 [ "$(cat status.1)" = 2 ] || fail "the tree's status is $(cat status.1), not 2"
 echo "compared $compared runs"
 
@@ -109,7 +139,7 @@ ln -s ../wide shapes/small/link
 chmod -R a+rX shapes 2> /dev/null || true
 chmod 000 "$(dirname "$(find shapes/deep -type d -name locked)")/locked" shapes/wide/w00751
 for command in check "show --json" "get -0 tgi"; do
-  for targets in "-r shapes" "-r shapes/deep shapes/empty shapes/wide/w00010" "-r shapes/small shapes/deep/d0"; do
+  for targets in "-r -f shapes" "-r -f shapes/deep -f shapes/empty -f shapes/wide/w00010" "-r -f shapes/small -f shapes/deep/d0"; do
     # shellcheck disable=SC2086
     run 1 $command $targets
     for j in 2 16; do

@@ -10,13 +10,13 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/tree_walk.hpp"
+#include "tlvfile/worker_threads.hpp"
 
 namespace tlv {
 
@@ -187,13 +187,7 @@ private:
     void start_workers() {
         if (started_) return;
         started_ = true;
-        for (unsigned n = 0; n < wanted_; ++n) {
-            try {
-                workers_.emplace_back([this] { work(); });
-            } catch (const std::system_error&) {
-                break;  // no more threads allowed: those started do the work
-            }
-        }
+        tlv::start_workers(workers_, wanted_, [this] { work(); });
     }
 
     void work() {

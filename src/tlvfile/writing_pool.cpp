@@ -8,10 +8,11 @@
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "tlvfile/worker_threads.hpp"
 
 namespace tlv {
 
@@ -100,15 +101,7 @@ public:
     }
 
 private:
-    void start_workers() {
-        for (unsigned n = 0; n < wanted_; ++n) {
-            try {
-                workers_.emplace_back([this] { work(); });
-            } catch (const std::system_error&) {
-                break;  // no more threads allowed: those started do the work
-            }
-        }
-    }
+    void start_workers() { tlv::start_workers(workers_, wanted_, [this] { work(); }); }
 
     void work() {
         std::unique_lock<std::mutex> hold(mutex_);

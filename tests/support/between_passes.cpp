@@ -1,7 +1,9 @@
 // A preloaded shim that holds a program still at a chosen moment and makes two files look
-// alike. With TLV_STOP_AT_END_OF set to a file name, the first read that finds the end of a
-// file of that name stops the process (SIGSTOP) before it returns: for set given its names
-// in that file, after every file was read and judged and before any is written. With
+// alike. With TLV_STOP_AT_END_OF set to a file name, the process stops (SIGSTOP) once a read
+// found the end of a file of that name and, with TLV_STOP_AFTER_READS set to a count, once
+// that many reads of files named config.tlv gave bytes, whichever comes last: for set given
+// its names in that file, after every file was read and before any is written, however far
+// its walk of the names runs ahead of its readers. With
 // TLV_SAME_NUMBER set to "A=B,C=D", a status that gives file number A gives B instead (and C
 // gives D), as a file system that hands a freed number out again would: a file put in the
 // place of another then shows the other's device and number, and only its birth tells it.
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -53,16 +56,52 @@ bool names_watched_file(int fd) {
     return std::strcmp(base == nullptr ? link : base + 1, watched) == 0;
 }
 
+std::atomic<bool> names_ended{false};
+std::atomic<unsigned long> files_read{0};
+std::atomic<bool> stopped{false};
+
+// Stops the process once both marks are passed, the first time only.
+void stop_when_due() {
+    const char* count = std::getenv("TLV_STOP_AFTER_READS");
+    const unsigned long wanted = count == nullptr ? 0 : std::stoul(count);
+    if (names_ended && files_read >= wanted && !stopped.exchange(true)) ::kill(::getpid(), SIGSTOP);
+}
+
+bool names_config_file(int fd) {
+    char link[4096];
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(proc.c_str(), link, sizeof link - 1);
+    if (length <= 0) return false;
+    link[length] = '\0';
+    const char* base = std::strrchr(link, '/');
+    return std::strcmp(base == nullptr ? link : base + 1, "config.tlv") == 0;
+}
+
+ssize_t counted_read(int fd, ssize_t got) {
+    if (got > 0 && !stopped && std::getenv("TLV_STOP_AT_END_OF") != nullptr && names_config_file(fd)) {
+        ++files_read;
+        stop_when_due();
+    }
+    return got;
+}
+
 }  // namespace
 
 extern "C" ssize_t read(int fd, void* data, size_t size) {
-    static bool stopped = false;
     const ssize_t got = real<ssize_t (*)(int, void*, size_t)>("read")(fd, data, size);
     if (got == 0 && !stopped && names_watched_file(fd)) {
-        stopped = true;
-        ::kill(::getpid(), SIGSTOP);
+        names_ended = true;
+        stop_when_due();
     }
-    return got;
+    return counted_read(fd, got);
+}
+
+extern "C" ssize_t pread(int fd, void* data, size_t size, off_t offset) {
+    return counted_read(fd, real<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, data, size, offset));
+}
+
+extern "C" ssize_t pread64(int fd, void* data, size_t size, off_t offset) {
+    return counted_read(fd, real<ssize_t (*)(int, void*, size_t, off_t)>("pread64")(fd, data, size, offset));
 }
 
 extern "C" int fstat(int fd, struct stat* status) {

@@ -8,21 +8,7 @@
 set -euo pipefail
 tlvfile="$(realpath "$1")"
 fail() { echo "FAIL: $*" >&2; exit 1; }
-dir="$(mktemp -d)"
-trap 'chmod -R u+rwx "$dir" 2>/dev/null; rm -rf "$dir"' EXIT
-chmod 755 "$dir"
-cd "$dir"
-
-# As root a locked folder is no fault: the runs are then those of nobody, where setpriv allows.
-as_user=()
-if [ "$(id -u)" = 0 ]; then
-  if command -v setpriv > /dev/null && setpriv --reuid=nobody --regid=nogroup --clear-groups true 2> /dev/null; then
-    cp "$tlvfile" ./tlvfile && chmod 755 ./tlvfile && tlvfile="$dir/tlvfile"
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  else
-    echo "note: root without setpriv for nobody: the locked folder is written, not skipped" >&2
-  fi
-fi
+source "$(dirname "$0")/../support/pool_runs.sh"
 
 "$tlvfile" new -f seed.tlv tgi=5
 record="$(od -An -v -tx1 seed.tlv | tr -d ' \n' | sed 's/../\\x&/g')"

@@ -84,6 +84,7 @@ SetRun set_between(const TempDir& dir, const std::vector<std::string>& options, 
         if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
         ::setenv("LD_PRELOAD", shim.path().c_str(), 1);
         ::setenv("TLV_STOP_AT_END_OF", "names.lst", 1);
+        ::setenv("TLV_STOP_AFTER_READS", "2", 1);  // each case's site and s2
         ::setenv("TLV_SAME_NUMBER", same_numbers.c_str(), 1);
         // A sanitized program would refuse to run with a library loaded before its runtime.
         const char* asan = std::getenv("ASAN_OPTIONS");

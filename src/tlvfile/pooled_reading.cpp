@@ -143,8 +143,9 @@ public:
         if (!folder.open_unless_taken()) {
             std::unique_lock<std::mutex> hold(mutex_);
             while (!folder.opened() && !folders_.empty()) {
-                const std::shared_ptr<TreeFolder> next = std::move(folders_.front());
+                const std::shared_ptr<TreeFolder> next = folders_.front().lock();
                 folders_.pop_front();
+                if (next == nullptr) continue;
                 hold.unlock();
                 next->open_unless_taken(&read_file_);
                 hold.lock();
@@ -245,7 +246,7 @@ private:
     // folder is opened, and a worker opens it before it looks whether anyone waits: one of the
     // two sees the other.
     void open_folders(std::unique_lock<std::mutex>& hold) {
-        std::array<std::shared_ptr<TreeFolder>, folders_a_worker> taken;
+        std::array<std::weak_ptr<TreeFolder>, folders_a_worker> taken;
         const std::size_t turn = std::clamp<std::size_t>(folders_.size() / wanted_, 1, folders_a_worker);
         std::size_t count = 0;
         while (count < turn && !folders_.empty()) {
@@ -254,7 +255,8 @@ private:
         }
         hold.unlock();
         for (std::size_t n = 0; n < count; ++n) {
-            if (taken[n]->open_unless_taken(&read_file_) && folder_waits_.load() > 0) {
+            const std::shared_ptr<TreeFolder> folder = taken[n].lock();
+            if (folder != nullptr && folder->open_unless_taken(&read_file_) && folder_waits_.load() > 0) {
                 // Past the walk's look under the mutex, so that it is waiting when told.
                 { const std::lock_guard<std::mutex> passed(mutex_); }
                 done_.notify_all();
@@ -275,7 +277,9 @@ private:
     std::size_t head_ = 0;   // the oldest slot, told next
     std::size_t count_ = 0;  // the slots taken, from head_ on
     std::deque<std::size_t> jobs_;  // the slots whose files are still to be read, oldest first
-    std::deque<std::shared_ptr<TreeFolder>> folders_;  // handed, still to be opened (or opened by the walk)
+    // Handed, still to be opened (or opened by the walk): not held, so that a folder the walk
+    // has opened and walked is closed then, however far behind the workers are.
+    std::deque<std::weak_ptr<TreeFolder>> folders_;
     std::deque<std::pair<std::string, FileRead>> early_;  // the reads of the folder finished last, by file
     std::vector<Slot> told_;  // told, to be let go of by a worker
     std::vector<Slot> let_go_;  // told, let go of by the telling itself

@@ -44,16 +44,20 @@ unsigned long long same_number(unsigned long long number) {
     return number;
 }
 
-bool names_watched_file(int fd) {
-    const char* watched = std::getenv("TLV_STOP_AT_END_OF");
-    if (watched == nullptr) return false;
+// Whether the file open on `fd` has that name (its last part).
+bool file_named(int fd, const char* name) {
     char link[4096];
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t length = ::readlink(proc.c_str(), link, sizeof link - 1);
     if (length <= 0) return false;
     link[length] = '\0';
     const char* base = std::strrchr(link, '/');
-    return std::strcmp(base == nullptr ? link : base + 1, watched) == 0;
+    return std::strcmp(base == nullptr ? link : base + 1, name) == 0;
+}
+
+bool names_watched_file(int fd) {
+    const char* watched = std::getenv("TLV_STOP_AT_END_OF");
+    return watched != nullptr && file_named(fd, watched);
 }
 
 std::atomic<bool> names_ended{false};
@@ -67,18 +71,8 @@ void stop_when_due() {
     if (names_ended && files_read >= wanted && !stopped.exchange(true)) ::kill(::getpid(), SIGSTOP);
 }
 
-bool names_config_file(int fd) {
-    char link[4096];
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t length = ::readlink(proc.c_str(), link, sizeof link - 1);
-    if (length <= 0) return false;
-    link[length] = '\0';
-    const char* base = std::strrchr(link, '/');
-    return std::strcmp(base == nullptr ? link : base + 1, "config.tlv") == 0;
-}
-
 ssize_t counted_read(int fd, ssize_t got) {
-    if (got > 0 && !stopped && std::getenv("TLV_STOP_AT_END_OF") != nullptr && names_config_file(fd)) {
+    if (got > 0 && !stopped && std::getenv("TLV_STOP_AT_END_OF") != nullptr && file_named(fd, "config.tlv")) {
         ++files_read;
         stop_when_due();
     }

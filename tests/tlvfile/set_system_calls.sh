@@ -14,18 +14,8 @@
 set -euo pipefail
 tlvfile="$(realpath "$1")"
 fail() { echo "FAIL: $*" >&2; exit 1; }
-if ! command -v strace >/dev/null 2>&1; then
-  echo "set_system_calls: skipped: strace is not installed" >&2
-  exit 77
-fi
-if ! strace -f -o /dev/null true 2>/dev/null; then
-  echo "set_system_calls: skipped: tracing is not allowed here (ptrace refused)" >&2
-  exit 77
-fi
-if grep -q 'libasan' <<<"$(readelf -d "$tlvfile" 2>/dev/null)"; then
-  echo "set_system_calls: skipped: a build under the sanitizers counts their calls too" >&2
-  exit 77
-fi
+test_name=set_system_calls
+source "$(dirname "$0")/../support/call_counting.sh"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"

@@ -28,7 +28,7 @@ TargetFile made_file(const ReachedFolder& folder, const std::string& name) {
 
 }  // namespace
 
-bool add_folder_targets(const ReachedFolder& folder, bool in_tree, std::deque<Target>& targets) {
+bool add_folder_targets(const ReachedFolder& folder, bool in_tree, std::vector<Target>& targets) {
     const std::string name(configuration_name);
     const FolderListing* listing = folder.files.listing();
     if (listing == nullptr) {

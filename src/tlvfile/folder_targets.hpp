@@ -3,8 +3,8 @@
 // interrupted new), or the fault of a folder that could not be read.
 #pragma once
 
-#include <deque>
 #include <filesystem>
+#include <vector>
 
 #include "system/record_file.hpp"
 #include "tlvfile/target.hpp"
@@ -21,6 +21,6 @@ struct ReachedFolder {
 // Appends the folder's targets; true when it has something under the configuration name. A
 // folder named on the command line (not in a tree) is the place of its file even without one:
 // a file not found there, where new makes it.
-bool add_folder_targets(const ReachedFolder& folder, bool in_tree, std::deque<Target>& targets);
+bool add_folder_targets(const ReachedFolder& folder, bool in_tree, std::vector<Target>& targets);
 
 }  // namespace tlv

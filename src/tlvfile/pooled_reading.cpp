@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -28,6 +29,8 @@ struct Slot {
     std::optional<Target> target;
     FileRead read;
     bool ready = false;
+    // The folder walked last before the target was given, let go of with it.
+    std::shared_ptr<TreeFolder> walked;
 };
 
 // The window and its workers, who also open and list the folders a tree walk hands them,
@@ -51,8 +54,25 @@ public:
     bool full() const { return count_ == slots_.size(); }
     bool empty() const { return count_ == 0; }
 
-    void add(std::string said, Target target) {
-        std::optional<FileRead> early = early_read(target);
+    // The read of a target that needs no worker: the one made with its folder, or an empty one
+    // when it is not a file to read; none when its file is still to be read.
+    std::optional<FileRead> read_at_hand(const Target& target) {
+        const FoundFile* found = std::get_if<FoundFile>(&target);
+        if (found == nullptr) return FileRead{};
+        return early_read(*found);
+    }
+
+    // A target with its read at hand told when nothing waits to be told before it: let go of
+    // as a slot told is, without taking one.
+    void told_at_once(Target&& target, FileRead&& read) {
+        Slot slot;
+        slot.target = std::move(target);
+        slot.read = std::move(read);
+        slot.walked = std::move(walked_);
+        retire(std::move(slot));
+    }
+
+    void add(std::string said, Target target, std::optional<FileRead> early) {
         const bool to_read = !early && std::holds_alternative<FoundFile>(target);
         if (to_read && ++files_ == 2) start_workers();
         bool wake = false;
@@ -63,6 +83,7 @@ public:
             slot.said = std::move(said);
             slot.target = std::move(target);
             slot.ready = !to_read;
+            slot.walked = std::move(walked_);
             if (early) slot.read = std::move(*early);
             ++count_;
             if (!to_read) return;
@@ -77,24 +98,15 @@ public:
     // them; by the telling itself when the workers are behind, so that the folders held stay
     // bounded.
     void told() {
-        bool wake = false;
-        {
-            const std::lock_guard<std::mutex> hold(mutex_);
-            Slot& head = slots_[head_];
-            told_.push_back(std::move(head));
-            head.target.reset();
-            head.read = FileRead{};  // moved from, which leaves its flags and numbers
-            head.ready = false;
-            head_ = (head_ + 1) % slots_.size();
-            --count_;
-            if (told_.size() >= slots_.size() || workers_.empty()) {
-                told_.swap(let_go_);
-            } else {
-                wake = told_.size() == told_batch && idle_ > 0;
-            }
-        }
-        let_go_.clear();  // its room kept
-        if (wake) work_.notify_one();
+        Slot& head = slots_[head_];
+        retire(std::move(head));
+        head.target.reset();
+        head.read = FileRead{};  // moved from, which leaves its flags and numbers
+        head.walked.reset();
+        const std::lock_guard<std::mutex> hold(mutex_);
+        head.ready = false;
+        head_ = (head_ + 1) % slots_.size();
+        --count_;
     }
 
     // The oldest target with its read, once it is done (read here when no worker has taken
@@ -121,26 +133,25 @@ public:
         return head;
     }
 
-    // As many idle workers are woken as it takes to have one awake for every few folders
-    // waiting: a wake costs the walk more than a folder's opening costs a worker.
+    // One idle worker is woken when the awake ones are too few for the folders waiting; it
+    // wakes the next as it takes its share, and so on: a wake costs the walk more than a
+    // folder's opening costs a worker.
     void hand(std::span<const std::shared_ptr<TreeFolder>> folders) override {
-        std::size_t wake = 0;
+        bool wake = false;
         {
             const std::lock_guard<std::mutex> hold(mutex_);
             folders_.insert(folders_.end(), folders.begin(), folders.end());
-            const std::size_t awake = started_ ? workers_.size() - idle_ : 0;
-            const std::size_t wanted = (folders_.size() + folders_a_worker - 1) / folders_a_worker;
-            wake = wanted > awake ? std::min<std::size_t>(wanted - awake, idle_) : 0;
+            wake = started_ && worth_another();
         }
         start_workers();
-        for (std::size_t n = 0; n < wake; ++n) work_.notify_one();
+        if (wake) work_.notify_one();
     }
 
     // A folder no worker has taken yet is opened here rather than waited for, and while a
     // worker opens it the walk opens those handed after it that no worker has taken yet; the
     // reads of the files of a folder opened so are those of its targets the walk gives next.
     void finish(TreeFolder& folder) override {
-        if (!folder.open_unless_taken()) {
+        if (!folder.open_unless_taken() && !folder.opened()) {
             std::unique_lock<std::mutex> hold(mutex_);
             while (!folder.opened() && !folders_.empty()) {
                 const std::shared_ptr<TreeFolder> next = folders_.front().lock();
@@ -155,25 +166,55 @@ public:
             --folder_waits_;
         }
         early_.clear();
-        std::size_t next = 0;
-        for (const Target& target : folder.targets) {
-            if (next == folder.reads.size()) break;
-            if (const FoundFile* found = std::get_if<FoundFile>(&target)) early_.push_back({found->file.shown, std::move(folder.reads[next++])});
-        }
+        early_listing_ = folder.place ? folder.place->files.listing() : nullptr;
+        for (FileRead& read : folder.reads) early_.push_back(std::move(read));
         folder.reads.clear();
     }
 
+    // Kept for the next target's slot, as that is most often the folder's own; one without
+    // targets before it is let go of as a target told is.
+    void let_go(std::shared_ptr<TreeFolder> folder) override {
+        if (walked_ != nullptr) {
+            Slot gone;
+            gone.walked = std::move(walked_);
+            retire(std::move(gone));
+        }
+        walked_ = std::move(folder);
+    }
+
 private:
-    // The read a worker made of the target's file with its folder: the next one kept, when it
-    // is of that file (the walk gives the folder's targets in their order).
-    std::optional<FileRead> early_read(const Target& target) {
-        const FoundFile* found = std::get_if<FoundFile>(&target);
-        if (found == nullptr || early_.empty()) return std::nullopt;
-        if (early_.front().first != found->file.shown) {
+    // A slot told, or a folder walked, to be let go of by a worker, handed over a batch at a
+    // time; let go of here once as many wait as the window holds, or without workers.
+    void retire(Slot&& slot) {
+        retiring_.push_back(std::move(slot));
+        const std::size_t batch = std::min(told_batch, std::max<std::size_t>(slots_.size() / 2, 1));
+        if (retiring_.size() < batch) return;
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            if (told_.size() + retiring_.size() <= slots_.size() && !workers_.empty()) {
+                if (told_.empty()) {
+                    told_.swap(retiring_);
+                } else {
+                    std::move(retiring_.begin(), retiring_.end(), std::back_inserter(told_));
+                }
+                wake = idle_ > 0;
+            }
+        }
+        if (wake) work_.notify_one();
+        retiring_.clear();  // its room kept; what the workers did not take let go of here
+    }
+
+    // The read a worker made of the file with its folder: the next one kept, when the file is
+    // of that folder (the walk gives the folder's targets in their order, its files read in
+    // that order).
+    std::optional<FileRead> early_read(const FoundFile& found) {
+        if (early_.empty()) return std::nullopt;
+        if (found.file.files.listing() != early_listing_) {
             early_.clear();
             return std::nullopt;
         }
-        FileRead read = std::move(early_.front().second);
+        FileRead read = std::move(early_.front());
         early_.pop_front();
         return read;
     }
@@ -183,6 +224,16 @@ private:
     // with the mutex held.
     bool worth_waking(bool telling_waits) const {
         return idle_ > 0 && !jobs_.empty() && (telling_waits || jobs_.size() * 2 >= slots_.size());
+    }
+
+    // Whether a worker is to be woken for the folders waiting: one awake for every few, none
+    // while one woken is not yet at work. Counts the woken one when so. Asked with the mutex held.
+    bool worth_another() {
+        const std::size_t awake = workers_.size() - idle_;
+        const std::size_t wanted = (folders_.size() + folders_a_worker - 1) / folders_a_worker;
+        if (waking_ > 0 || idle_ == 0 || awake >= wanted) return false;
+        ++waking_;
+        return true;
     }
 
     void start_workers() {
@@ -199,13 +250,16 @@ private:
                 ++idle_;
                 work_.wait(hold, [&] { return stopping_ || has_work(); });
                 --idle_;
+                if (waking_ > 0) --waking_;
             }
             if (stopping_) return;
-            if (!folders_.empty()) {
+            // What was told is let go of first once a batch waits, so that the telling does
+            // not come to let go of it itself.
+            if (!folders_.empty() && told_.empty()) {
                 open_folders(hold);
                 continue;
             }
-            if (jobs_.empty()) {
+            if (jobs_.empty() || !told_.empty()) {
                 done.swap(told_);
                 hold.unlock();
                 done.clear();
@@ -253,7 +307,9 @@ private:
             taken[count++] = std::move(folders_.front());
             folders_.pop_front();
         }
+        const bool wake = worth_another();
         hold.unlock();
+        if (wake) work_.notify_one();
         for (std::size_t n = 0; n < count; ++n) {
             const std::shared_ptr<TreeFolder> folder = taken[n].lock();
             if (folder != nullptr && folder->open_unless_taken(&read_file_) && folder_waits_.load() > 0) {
@@ -266,7 +322,7 @@ private:
         hold.lock();
     }
 
-    bool has_work() const { return !jobs_.empty() || !folders_.empty() || told_.size() >= told_batch; }
+    bool has_work() const { return !jobs_.empty() || !folders_.empty() || !told_.empty(); }
 
     static constexpr std::size_t files_a_turn = 4;
     static constexpr std::size_t told_batch = 16;
@@ -280,12 +336,15 @@ private:
     // Handed, still to be opened (or opened by the walk): not held, so that a folder the walk
     // has opened and walked is closed then, however far behind the workers are.
     std::deque<std::weak_ptr<TreeFolder>> folders_;
-    std::deque<std::pair<std::string, FileRead>> early_;  // the reads of the folder finished last, by file
+    std::deque<FileRead> early_;  // the reads of the files of the folder finished last, in order
+    const FolderListing* early_listing_ = nullptr;  // that folder's listing, which its files share
+    std::shared_ptr<TreeFolder> walked_;  // the folder walked last, for the next slot
     std::vector<Slot> told_;  // told, to be let go of by a worker
-    std::vector<Slot> let_go_;  // told, let go of by the telling itself
+    std::vector<Slot> retiring_;  // told, to be handed to the workers with the next batch
     unsigned wanted_;
     unsigned files_ = 0;       // files added, counted up to the start of the workers
     unsigned idle_ = 0;        // workers waiting for a job
+    unsigned waking_ = 0;      // of those, woken for folders and not yet at work
     std::atomic<unsigned> folder_waits_{0};  // the walk waits for a folder a worker is opening
     bool started_ = false;
     bool stopping_ = false;
@@ -349,7 +408,14 @@ int read_pooled(TargetWalk& walk, std::ostringstream& walk_said, PoolSize size, 
             say(said);
             return status;
         }
-        pool.add(std::move(said), std::move(*target));
+        std::optional<FileRead> read = pool.read_at_hand(*target);
+        if (read && pool.empty()) {
+            say(said);
+            status = exit_status::worst(status, tell(*target, &*read));
+            pool.told_at_once(std::move(*target), std::move(*read));
+            continue;
+        }
+        pool.add(std::move(said), std::move(*target), std::move(read));
     }
 }
 

@@ -70,7 +70,9 @@ private:
             tree_.emplace(path, folder, argument, identities_, pending_);
             tree_->hand_ahead(hands_, ahead_);
         } else {
-            add_folder_targets({path, listed(*folder).files, folder->fault, folder->route}, false, pending_);
+            std::vector<Target> targets;
+            add_folder_targets({path, listed(*folder).files, folder->fault, folder->route}, false, targets);
+            for (Target& target : targets) pending_.push_back(std::move(target));
         }
     }
 

@@ -57,7 +57,9 @@ bool TreeFolder::open_unless_taken(const FileReading* read_files) {
 TreeWalk::TreeWalk(const std::filesystem::path& root, const std::shared_ptr<Place>& place, std::string argument,
                    RouteIdentities identities, std::deque<Target>& targets)
     : root_(place), argument_(std::move(argument)), identities_(identities) {
-    any_ = add_folder_targets({root, listed(*place).files, place->fault, place->route}, true, targets);
+    std::vector<Target> found;
+    any_ = add_folder_targets({root, listed(*place).files, place->fault, place->route}, true, found);
+    for (Target& target : found) targets.push_back(std::move(target));
     path_.push_back(std::make_shared<TreeFolder>(root, *place, place->route));
 }
 
@@ -100,7 +102,8 @@ void TreeWalk::look_ahead() {
 // False once no more may be made.
 bool TreeWalk::expand(const std::shared_ptr<TreeFolder>& folder, std::size_t& order,
                       std::vector<std::shared_ptr<TreeFolder>>& handed) {
-    for (const std::shared_ptr<TreeFolder>& below : folder->below) {
+    for (std::size_t n = folder->walked; n < folder->below.size(); ++n) {
+        const std::shared_ptr<TreeFolder>& below = folder->below[n];
         if (++order > ahead_limit_ / 2) return false;
         if (below->opened() && !expand(below, order, handed)) return false;
     }
@@ -113,16 +116,24 @@ bool TreeWalk::expand(const std::shared_ptr<TreeFolder>& folder, std::size_t& or
     return true;
 }
 
+void TreeWalk::let_go(std::shared_ptr<TreeFolder> folder) {
+    if (hands_ != nullptr) hands_->let_go(std::move(folder));
+}
+
 bool TreeWalk::step(std::deque<Target>& targets) {
     while (!path_.empty()) {
         TreeFolder& top = *path_.back();
         std::shared_ptr<TreeFolder> below;
-        if (!top.below.empty()) {
-            below = std::move(top.below.front());
-            top.below.pop_front();
+        if (top.walked < top.below.size()) {
+            below = std::move(top.below[top.walked++]);
+            if (top.walked == top.below.size()) {
+                top.below.clear();  // its room kept
+                top.walked = 0;
+            }
         } else if (top.next < top.folders.size()) {
             below = made_below(path_.back());
         } else {
+            let_go(std::move(path_.back()));
             path_.pop_back();
             continue;
         }
@@ -136,9 +147,13 @@ bool TreeWalk::step(std::deque<Target>& targets) {
         any_ = below->any || any_;
         for (Target& target : below->targets) targets.push_back(std::move(target));
         below->targets.clear();
-        if (!below->folders.empty()) path_.push_back(std::move(below));
+        if (!below->folders.empty()) {
+            path_.push_back(std::move(below));
+        } else {
+            let_go(std::move(below));
+        }
         const TreeFolder& next = *path_.back();
-        if (++walked_ * 8 >= ahead_limit_ || (next.below.empty() && next.next < next.folders.size())) look_ahead();
+        if (++walked_ * 8 >= ahead_limit_ || (next.walked == next.below.size() && next.next < next.folders.size())) look_ahead();
         return true;
     }
     if (!any_) add_no_file(targets);

@@ -38,15 +38,16 @@ public:
     std::optional<Place> place;        // opened and listed; its fault when it could not be
     Route route;                       // how it was reached
     std::vector<std::string> folders;  // the folders in it, in the order of their names
-    std::deque<Target> targets;        // what it gives the walk
+    std::vector<Target> targets;       // what it gives the walk
     bool any = false;                  // it has something under the configuration name
     std::vector<FileRead> reads;       // of the files among its targets, in their order, when read
     std::exception_ptr failure;        // what else the opening raised, raised again by the walk
 
     // The walk's own, once opened: the folders in it from `next` on are still to be made, those
-    // in `below` are made (handed on, or opened), in order, and not yet walked.
+    // in `below` from `walked` on are made (handed on, or opened), in order, and not yet walked.
     std::size_t next = 0;
-    std::deque<std::shared_ptr<TreeFolder>> below;
+    std::vector<std::shared_ptr<TreeFolder>> below;
+    std::size_t walked = 0;
 
 private:
     enum class State { waiting, taken, opened };
@@ -67,6 +68,9 @@ public:
     // Returns once the folder is opened: opened here when no thread has taken it yet. Its
     // reads are the hands' to take.
     virtual void finish(TreeFolder& folder) = 0;
+    // A folder walked, its targets given: the hands let go of it where it costs the walk
+    // nothing (its listing, its names, its descriptor once its targets are told too).
+    virtual void let_go(std::shared_ptr<TreeFolder> folder) = 0;
 };
 
 class TreeWalk {
@@ -91,6 +95,7 @@ private:
     void add_no_file(std::deque<Target>& targets) const;
     std::shared_ptr<TreeFolder> made_below(const std::shared_ptr<TreeFolder>& above);
     void look_ahead();
+    void let_go(std::shared_ptr<TreeFolder> folder);
     bool expand(const std::shared_ptr<TreeFolder>& folder, std::size_t& order,
                 std::vector<std::shared_ptr<TreeFolder>>& handed);
 

@@ -28,7 +28,6 @@ struct Slot {
     std::string said;  // what the walk said reaching it
     std::optional<Target> target;
     FileRead read;
-    bool ready = false;
     // The folder walked last before the target was given, let go of with it.
     std::shared_ptr<TreeFolder> walked;
 };
@@ -39,7 +38,8 @@ struct Slot {
 // read by the calling thread alone, as are all when no thread can be started.
 class ReadingPool final : public FolderHands {
 public:
-    ReadingPool(PoolSize size, const FileReading& read_file) : read_file_(read_file), slots_(size.window), wanted_(size.workers) {}
+    ReadingPool(PoolSize size, const FileReading& read_file)
+        : read_file_(read_file), slots_(size.window), ready_(size.window), wanted_(size.workers) {}
     ReadingPool(const ReadingPool&) = delete;
     ReadingPool& operator=(const ReadingPool&) = delete;
     ~ReadingPool() override {
@@ -53,6 +53,8 @@ public:
 
     bool full() const { return count_ == slots_.size(); }
     bool empty() const { return count_ == 0; }
+    // The oldest target's read is done: it may be told without waiting.
+    bool oldest_ready() const { return count_ > 0 && ready_[head()].load(std::memory_order_acquire); }
 
     // The read of a target that needs no worker: the one made with its folder, or an empty one
     // when it is not a file to read; none when its file is still to be read.
@@ -65,28 +67,31 @@ public:
     // A target with its read at hand told when nothing waits to be told before it: let go of
     // as a slot told is, without taking one.
     void told_at_once(Target&& target, FileRead&& read) {
-        Slot slot;
+        Slot& slot = retiring_.emplace_back();
         slot.target = std::move(target);
         slot.read = std::move(read);
         slot.walked = std::move(walked_);
-        retire(std::move(slot));
+        retired();
     }
 
     void add(std::string said, Target target, std::optional<FileRead> early) {
         const bool to_read = !early && std::holds_alternative<FoundFile>(target);
         if (to_read && ++files_ == 2) start_workers();
+        // A slot past the taken ones is the telling's alone until it is made a job.
+        const std::size_t place = (head() + count_) % slots_.size();
+        Slot& slot = slots_[place];
+        slot.said = std::move(said);
+        slot.target = std::move(target);
+        slot.walked = std::move(walked_);
+        if (early) slot.read = std::move(*early);
+        ++count_;
+        if (!to_read) {
+            ready_[place].store(true, std::memory_order_relaxed);
+            return;
+        }
         bool wake = false;
         {
             const std::lock_guard<std::mutex> hold(mutex_);
-            const std::size_t place = (head_ + count_) % slots_.size();
-            Slot& slot = slots_[place];
-            slot.said = std::move(said);
-            slot.target = std::move(target);
-            slot.ready = !to_read;
-            slot.walked = std::move(walked_);
-            if (early) slot.read = std::move(*early);
-            ++count_;
-            if (!to_read) return;
             jobs_.push_back(place);
             wake = worth_waking(false);
         }
@@ -97,27 +102,31 @@ public:
     // which made most of it, a batch at a time, so that the telling does not spend its time on
     // them; by the telling itself when the workers are behind, so that the folders held stay
     // bounded.
+    // The workers leave a slot alone once it is ready, and look at the head only to tell
+    // whether the telling may be waiting for it, under the mutex it waits with.
     void told() {
-        Slot& head = slots_[head_];
+        const std::size_t place = head();
+        Slot& head = slots_[place];
         retire(std::move(head));
         head.target.reset();
         head.read = FileRead{};  // moved from, which leaves its flags and numbers
         head.walked.reset();
-        const std::lock_guard<std::mutex> hold(mutex_);
-        head.ready = false;
-        head_ = (head_ + 1) % slots_.size();
+        ready_[place].store(false, std::memory_order_relaxed);
+        head_.store((place + 1) % slots_.size(), std::memory_order_relaxed);
         --count_;
     }
 
     // The oldest target with its read, once it is done (read here when no worker has taken
     // it), left in its place until it is told.
     const Slot& oldest() {
+        const std::size_t place = head();
+        Slot& head = slots_[place];
+        if (ready_[place].load(std::memory_order_acquire)) return head;
         std::unique_lock<std::mutex> hold(mutex_);
-        Slot& head = slots_[head_];
-        while (!head.ready) {
+        while (!ready_[place].load(std::memory_order_acquire)) {
             // The oldest job is the head's, every one before it told: while no worker has taken
             // it, it is read here, as waiting for a worker to take it would cost more.
-            const bool untaken = !jobs_.empty() && jobs_.front() == head_;
+            const bool untaken = !jobs_.empty() && jobs_.front() == place;
             if (!workers_.empty() && worth_waking(true)) work_.notify_all();
             if (!untaken) {
                 done_.wait(hold);
@@ -128,7 +137,7 @@ public:
             FileRead read = read_file_(std::get<FoundFile>(*head.target));
             hold.lock();
             head.read = std::move(read);
-            head.ready = true;
+            ready_[place].store(true, std::memory_order_relaxed);
         }
         return head;
     }
@@ -165,10 +174,10 @@ public:
             done_.wait(hold, [&] { return folder.opened(); });
             --folder_waits_;
         }
-        early_.clear();
-        early_listing_ = folder.place ? folder.place->files.listing() : nullptr;
-        for (FileRead& read : folder.reads) early_.push_back(std::move(read));
+        early_.swap(folder.reads);  // the room of those before goes with the folder
         folder.reads.clear();
+        early_next_ = 0;
+        early_listing_ = folder.place ? folder.place->files.listing() : nullptr;
     }
 
     // Kept for the next target's slot, as that is most often the folder's own; one without
@@ -184,24 +193,28 @@ public:
 
 private:
     // A slot told, or a folder walked, to be let go of by a worker, handed over a batch at a
-    // time; let go of here once as many wait as the window holds, or without workers.
+    // time under a lock of its own, so that the telling does not wait on the workers' lock; no
+    // worker is woken for it, the first one at hand takes it. Let go of here once as many wait
+    // as the window holds, or without workers.
     void retire(Slot&& slot) {
         retiring_.push_back(std::move(slot));
+        retired();
+    }
+
+    void retired() {
         const std::size_t batch = std::min(told_batch, std::max<std::size_t>(slots_.size() / 2, 1));
         if (retiring_.size() < batch) return;
-        bool wake = false;
-        {
-            const std::lock_guard<std::mutex> hold(mutex_);
-            if (told_.size() + retiring_.size() <= slots_.size() && !workers_.empty()) {
+        if (!workers_.empty()) {
+            const std::lock_guard<std::mutex> hold(told_mutex_);
+            if (told_.size() + retiring_.size() <= slots_.size()) {
                 if (told_.empty()) {
                     told_.swap(retiring_);
                 } else {
                     std::move(retiring_.begin(), retiring_.end(), std::back_inserter(told_));
                 }
-                wake = idle_ > 0;
+                told_waiting_.store(true, std::memory_order_relaxed);
             }
         }
-        if (wake) work_.notify_one();
         retiring_.clear();  // its room kept; what the workers did not take let go of here
     }
 
@@ -209,14 +222,12 @@ private:
     // of that folder (the walk gives the folder's targets in their order, its files read in
     // that order).
     std::optional<FileRead> early_read(const FoundFile& found) {
-        if (early_.empty()) return std::nullopt;
+        if (early_next_ == early_.size()) return std::nullopt;
         if (found.file.files.listing() != early_listing_) {
-            early_.clear();
+            early_next_ = early_.size();
             return std::nullopt;
         }
-        FileRead read = std::move(early_.front());
-        early_.pop_front();
-        return read;
+        return std::move(early_[early_next_++]);
     }
 
     // Idle workers are woken for half a window of files at once, or whatever there is when
@@ -253,17 +264,21 @@ private:
                 if (waking_ > 0) --waking_;
             }
             if (stopping_) return;
-            // What was told is let go of first once a batch waits, so that the telling does
-            // not come to let go of it itself.
-            if (!folders_.empty() && told_.empty()) {
-                open_folders(hold);
-                continue;
-            }
-            if (jobs_.empty() || !told_.empty()) {
-                done.swap(told_);
+            // What was told is let go of first, so that the telling does not come to let go of
+            // it itself.
+            // One worker takes it; another finds it empty when more came meanwhile.
+            if (told_waiting_.load(std::memory_order_relaxed) && told_waiting_.exchange(false, std::memory_order_relaxed)) {
                 hold.unlock();
+                {
+                    const std::lock_guard<std::mutex> told(told_mutex_);
+                    done.swap(told_);
+                }
                 done.clear();
                 hold.lock();
+                continue;
+            }
+            if (!folders_.empty()) {
+                open_folders(hold);
                 continue;
             }
             // A few files at a time, the oldest first, so that the mutex is taken less often:
@@ -283,8 +298,8 @@ private:
             bool head_ready = false;
             for (std::size_t n = 0; n < taken; ++n) {
                 slots_[places[n]].read = std::move(reads[n]);
-                slots_[places[n]].ready = true;
-                head_ready = head_ready || places[n] == head_;
+                ready_[places[n]].store(true, std::memory_order_release);
+                head_ready = head_ready || places[n] == head();
             }
             if (head_ready) {
                 // Told past the mutex, so that the telling does not wake only to wait for it.
@@ -322,7 +337,7 @@ private:
         hold.lock();
     }
 
-    bool has_work() const { return !jobs_.empty() || !folders_.empty() || !told_.empty(); }
+    bool has_work() const { return !jobs_.empty() || !folders_.empty(); }
 
     static constexpr std::size_t files_a_turn = 4;
     static constexpr std::size_t told_batch = 16;
@@ -330,16 +345,21 @@ private:
 
     const FileReading& read_file_;
     std::vector<Slot> slots_;
-    std::size_t head_ = 0;   // the oldest slot, told next
-    std::size_t count_ = 0;  // the slots taken, from head_ on
+    std::vector<std::atomic<bool>> ready_;  // by slot: its read is done
+    std::atomic<std::size_t> head_{0};  // the oldest slot, told next; changed by the telling alone
+    std::size_t count_ = 0;  // the slots taken, from head_ on; the telling's
+    std::size_t head() const { return head_.load(std::memory_order_relaxed); }
     std::deque<std::size_t> jobs_;  // the slots whose files are still to be read, oldest first
     // Handed, still to be opened (or opened by the walk): not held, so that a folder the walk
     // has opened and walked is closed then, however far behind the workers are.
     std::deque<std::weak_ptr<TreeFolder>> folders_;
-    std::deque<FileRead> early_;  // the reads of the files of the folder finished last, in order
+    std::vector<FileRead> early_;  // the reads of the files of the folder finished last, in order
+    std::size_t early_next_ = 0;   // the first of them not yet taken
     const FolderListing* early_listing_ = nullptr;  // that folder's listing, which its files share
     std::shared_ptr<TreeFolder> walked_;  // the folder walked last, for the next slot
-    std::vector<Slot> told_;  // told, to be let go of by a worker
+    std::mutex told_mutex_;
+    std::vector<Slot> told_;  // told, to be let go of by a worker; under told_mutex_
+    std::atomic<bool> told_waiting_{false};  // told_ holds some
     std::vector<Slot> retiring_;  // told, to be handed to the workers with the next batch
     unsigned wanted_;
     unsigned files_ = 0;       // files added, counted up to the start of the workers
@@ -392,6 +412,8 @@ int read_pooled(TargetWalk& walk, std::ostringstream& walk_said, PoolSize size, 
         while (!pool.empty()) tell_oldest();
     };
     while (true) {
+        // Told as soon as read, so that the window empties and what follows is told at once.
+        while (pool.oldest_ready()) tell_oldest();
         if (pool.full()) tell_oldest();
         if (names_waiting && !pool.empty() && in.rdbuf()->in_avail() <= 0) tell_all();
         std::optional<Target> target;

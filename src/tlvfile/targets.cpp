@@ -2,7 +2,7 @@
 // folders on the current path held.
 #include "tlvfile/targets.hpp"
 
-#include <deque>
+#include <vector>
 #include <utility>
 
 #include "system/process_inputs.hpp"
@@ -23,11 +23,9 @@ public:
 
     std::optional<Target> next() {
         while (true) {
-            if (!pending_.empty()) {
-                Target target = std::move(pending_.front());
-                pending_.pop_front();
-                return target;
-            }
+            if (given_ < pending_.size()) return std::move(pending_[given_++]);
+            pending_.clear();
+            given_ = 0;
             if (tree_) {
                 if (!tree_->step(pending_)) tree_.reset();
                 continue;
@@ -70,9 +68,7 @@ private:
             tree_.emplace(path, folder, argument, identities_, pending_);
             tree_->hand_ahead(hands_, ahead_);
         } else {
-            std::vector<Target> targets;
-            add_folder_targets({path, listed(*folder).files, folder->fault, folder->route}, false, targets);
-            for (Target& target : targets) pending_.push_back(std::move(target));
+            add_folder_targets({path, listed(*folder).files, folder->fault, folder->route}, false, pending_);
         }
     }
 
@@ -88,7 +84,8 @@ private:
     bool recursive_;
     RouteIdentities identities_;
     FolderPlaces places_;           // the folders of the paths given, the latest few kept
-    std::deque<Target> pending_;    // the targets of the folder reached last, still to be given
+    std::vector<Target> pending_;   // the targets of the folder reached last, from given_ on still to be given
+    std::size_t given_ = 0;
     std::optional<TreeWalk> tree_;  // the tree being walked
     FolderHands* hands_ = nullptr;  // where its folders ahead are opened, if anywhere
     std::size_t ahead_ = 0;         // how many at most

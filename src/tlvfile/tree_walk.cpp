@@ -2,6 +2,7 @@
 // other threads where the walk is given them.
 #include "tlvfile/tree_walk.hpp"
 
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -55,11 +56,9 @@ bool TreeFolder::open_unless_taken(const FileReading* read_files) {
 }
 
 TreeWalk::TreeWalk(const std::filesystem::path& root, const std::shared_ptr<Place>& place, std::string argument,
-                   RouteIdentities identities, std::deque<Target>& targets)
+                   RouteIdentities identities, std::vector<Target>& targets)
     : root_(place), argument_(std::move(argument)), identities_(identities) {
-    std::vector<Target> found;
-    any_ = add_folder_targets({root, listed(*place).files, place->fault, place->route}, true, found);
-    for (Target& target : found) targets.push_back(std::move(target));
+    any_ = add_folder_targets({root, listed(*place).files, place->fault, place->route}, true, targets);
     path_.push_back(std::make_shared<TreeFolder>(root, *place, place->route));
 }
 
@@ -68,7 +67,7 @@ void TreeWalk::hand_ahead(FolderHands* hands, std::size_t ahead) {
     ahead_limit_ = hands_ == nullptr ? 0 : ahead;
 }
 
-void TreeWalk::add_no_file(std::deque<Target>& targets) const {
+void TreeWalk::add_no_file(std::vector<Target>& targets) const {
     const std::string given = argument_.empty() ? "." : argument_;
     TargetFile root{root_->files, "", escaped_text(given), given, root_->route};
     std::string line = root.shown + ": no " + std::string(configuration_name) + " in this folder or below";
@@ -120,7 +119,7 @@ void TreeWalk::let_go(std::shared_ptr<TreeFolder> folder) {
     if (hands_ != nullptr) hands_->let_go(std::move(folder));
 }
 
-bool TreeWalk::step(std::deque<Target>& targets) {
+bool TreeWalk::step(std::vector<Target>& targets) {
     while (!path_.empty()) {
         TreeFolder& top = *path_.back();
         std::shared_ptr<TreeFolder> below;
@@ -145,8 +144,14 @@ bool TreeWalk::step(std::deque<Target>& targets) {
         }
         if (below->failure) std::rethrow_exception(below->failure);
         any_ = below->any || any_;
-        for (Target& target : below->targets) targets.push_back(std::move(target));
-        below->targets.clear();
+        // Most often the walk has given every target before: the folder's are taken whole,
+        // and the room of those given goes with the folder.
+        if (targets.empty()) {
+            targets.swap(below->targets);
+        } else {
+            std::move(below->targets.begin(), below->targets.end(), std::back_inserter(targets));
+            below->targets.clear();
+        }
         if (!below->folders.empty()) {
             path_.push_back(std::move(below));
         } else {

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -78,13 +77,14 @@ public:
     // The tree at `root`, opened as `place`, as the argument named it; the root's targets
     // appended.
     TreeWalk(const std::filesystem::path& root, const std::shared_ptr<Place>& place, std::string argument,
-             RouteIdentities identities, std::deque<Target>& targets);
+             RouteIdentities identities, std::vector<Target>& targets);
 
     // The walk on to its next folder, each folder's folders in the order of their names (the
     // order of the paths, name by name), each opened from its parent, no symbolic link to a
-    // folder followed; that folder's targets appended. False once the tree is walked, a tree
+    // folder followed; that folder's targets appended (when there are none, `targets` may
+    // come back with the room of another vector). False once the tree is walked, a tree
     // without any configuration file given as a target of its own.
-    bool step(std::deque<Target>& targets);
+    bool step(std::vector<Target>& targets);
 
     // From now on at most `ahead` folders beyond the current path are opened ahead of the walk
     // by `hands`, in the order the walk reaches them; none (the default), each folder is opened
@@ -92,7 +92,7 @@ public:
     void hand_ahead(FolderHands* hands, std::size_t ahead);
 
 private:
-    void add_no_file(std::deque<Target>& targets) const;
+    void add_no_file(std::vector<Target>& targets) const;
     std::shared_ptr<TreeFolder> made_below(const std::shared_ptr<TreeFolder>& above);
     void look_ahead();
     void let_go(std::shared_ptr<TreeFolder> folder);

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
-#include <memory>
 #include <string>
 
 #include "system/posix/native_file.hpp"
@@ -59,15 +59,17 @@ Error read_entries(const Folder& folder, std::vector<FolderEntry>& entries) {
     const int fd = folder.fd.get();
     if (folder.listed && ::lseek(fd, 0, SEEK_SET) != 0) return static_cast<Error>(errno);
     folder.listed = true;
+    // On the stack: a buffer this size from the heap costs a walk of many small folders more
+    // than their reading (and makes the allocator gather its small blocks each time).
     constexpr std::size_t buffer_size = 32 * 1024;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(buffer_size);
+    alignas(dirent64) std::array<char, buffer_size> buffer;
     for (;;) {
-        const ssize_t length = ::getdents64(fd, buffer.get(), buffer_size);
+        const ssize_t length = ::getdents64(fd, buffer.data(), buffer_size);
         if (length < 0 && errno == EINTR) continue;
         if (length < 0) return static_cast<Error>(errno);
         if (length == 0) return 0;
         for (ssize_t at = 0; at < length;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
             const std::string_view name = entry->d_name;
             if (name != "." && name != "..") entries.push_back({std::string(name), kind_of(folder, *entry)});
             at += entry->d_reclen;

@@ -28,9 +28,14 @@ const FieldPlace& field_place(int p) {
     return field_places[index[static_cast<std::size_t>(p)]];
 }
 
-FieldList field_list() {
-    FieldList fields;
-    for (const auto& f : field_map) fields.emplace_back(std::string(f.name), f.width);
+const FieldList& field_list() {
+    // Made once: every file read maps its fields from it.
+    static const FieldList fields = [] {
+        FieldList made;
+        made.reserve(field_map.size());
+        for (const auto& f : field_map) made.emplace_back(std::string(f.name), f.width);
+        return made;
+    }();
     return fields;
 }
 

@@ -66,6 +66,6 @@ static_assert(field_places.back().offset + field_places.back().width == record_l
 const FieldPlace& field_place(int p);
 
 // The list that map_fields lays over the record buffer.
-FieldList field_list();
+const FieldList& field_list();
 
 }  // namespace tlv

@@ -464,6 +464,7 @@ void RecordFile::remove_created_if_empty() noexcept { remove_created_file(true);
 
 void RecordFile::map_fields(const FieldList& fields) {
     std::vector<Field> mapped;
+    mapped.reserve(fields.size());
     std::size_t offset = 0;
     for (const auto& [field_name, width] : fields) {
         if (width < 0 || offset + static_cast<std::size_t>(width) > buffer_.size()) {

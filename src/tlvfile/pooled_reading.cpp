@@ -240,7 +240,7 @@ private:
     // Whether a worker is to be woken for the folders waiting: one awake for every few, none
     // while one woken is not yet at work. Counts the woken one when so. Asked with the mutex held.
     bool worth_another() {
-        const std::size_t awake = workers_.size() - idle_;
+        const std::size_t awake = running_ - idle_;
         const std::size_t wanted = (folders_.size() + folders_a_worker - 1) / folders_a_worker;
         if (waking_ > 0 || idle_ == 0 || awake >= wanted) return false;
         ++waking_;
@@ -256,6 +256,7 @@ private:
     void work() {
         std::vector<Slot> done;  // told, let go of here; its room passed back and forth with told_'s
         std::unique_lock<std::mutex> hold(mutex_);
+        ++running_;
         while (true) {
             if (!stopping_ && !has_work()) {
                 ++idle_;
@@ -363,6 +364,7 @@ private:
     std::vector<Slot> retiring_;  // told, to be handed to the workers with the next batch
     unsigned wanted_;
     unsigned files_ = 0;       // files added, counted up to the start of the workers
+    unsigned running_ = 0;     // workers started and at work (the telling starts them)
     unsigned idle_ = 0;        // workers waiting for a job
     unsigned waking_ = 0;      // of those, woken for folders and not yet at work
     std::atomic<unsigned> folder_waits_{0};  // the walk waits for a folder a worker is opening

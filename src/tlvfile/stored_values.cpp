@@ -31,6 +31,7 @@ std::string length_note(long long file_length, std::string_view when_shorter, st
 }
 
 std::string length_note(const StoredRecord& stored) {
+    if (stored.file_length == record_length && stored.read_length <= stored.file_length) return "";
     const std::string when_shorter = "read as tlvconfig reads it, the missing bytes as zeros";
     const std::string when_longer = "only its first " + std::to_string(record_length) + " bytes are read";
     // A file whose size says less than reading gives (a file of /proc, say): described by what

@@ -7,6 +7,11 @@
 
 namespace tlv {
 
+long long json_number_value(int p, std::int16_t value) {
+    if (parameter(p).kind == Kind::hexadecimal) return static_cast<std::uint16_t>(value);
+    return value;
+}
+
 nlohmann::ordered_json json_number(int p, std::int16_t value) {
     if (parameter(p).kind == Kind::hexadecimal) return static_cast<std::uint16_t>(value);
     return value;

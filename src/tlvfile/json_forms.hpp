@@ -13,6 +13,8 @@ namespace tlv {
 // A stored number as the JSON forms hold it, so that an object printed can be given back to
 // set --json: the hexadecimal parameter as its 16-bit pattern.
 nlohmann::ordered_json json_number(int p, std::int16_t value);
+// The same number, for the JSON written without nlohmann.
+long long json_number_value(int p, std::int16_t value);
 
 // Parameter p's value: the stored number, the password as its glyphs, or its mask.
 nlohmann::ordered_json json_value(const ConfigRecord& record, int p, bool show_password);

@@ -1,15 +1,21 @@
 // The two printers of show, check and get.
 #include "tlvfile/read_report.hpp"
 
+#include <array>
 #include <nlohmann/json.hpp>
+#include <span>
+#include <string_view>
 
+#include "base/text_escaping.hpp"
 #include "model/answer_rules.hpp"
 #include "model/password_rule.hpp"
 #include "tlvfile/exit_status.hpp"
 #include "tlvfile/json_file_name.hpp"
 #include "tlvfile/json_forms.hpp"
+#include "tlvfile/json_line.hpp"
 #include "tlvfile/json_output.hpp"
 #include "tlvfile/parameter_listing.hpp"
+#include "tlvfile/password_glyphs.hpp"
 #include "tlvfile/stored_values.hpp"
 #include "tlvfile/target_reading.hpp"
 
@@ -123,6 +129,7 @@ public:
     ~JsonReport() override { close_json(writer(), form_); }
 
     void shown(ToldText& told, const TargetFile& file, const StoredRecord& stored) const override {
+        if (form_ == JsonForm::lines && shown_line(told, file, stored)) return;
         Json object = named(file);
         for (int p = options_.show_password ? 1 : 2; p <= parameter_count; ++p) {
             object[std::string(parameter(p).short_name)] = json_value(stored.record, p, true);
@@ -194,6 +201,28 @@ public:
 
 private:
     // An object that begins with the file's name.
+    // The JSON line of shown written straight, when its texts are valid UTF-8 (the others
+    // take nlohmann's replacements): false when they are not.
+    bool shown_line(ToldText& told, const TargetFile& file, const StoredRecord& stored) const {
+        const std::string glyphs = options_.show_password ? password_glyphs(stored.record.password()) : std::string();
+        if (!valid_utf8(file.given) || !valid_utf8(glyphs)) return false;
+        std::string& out = told.out();
+        JsonLine line(out);
+        line.text("file", file.given);
+        if (options_.show_password) line.text(parameter(1).short_name, glyphs);
+        for (int p = 2; p <= parameter_count; ++p) {
+            line.number(parameter(p).short_name, json_number_value(p, stored.record.number(p)));
+        }
+        std::array<std::string_view, parameter_count> outside{};
+        std::size_t count = 0;
+        for (const int p : out_of_bounds(stored)) outside[count++] = parameter(p).short_name;
+        line.texts("out_of_bounds", std::span(outside.data(), count));
+        line.close();
+        out += '\n';
+        told.entry();
+        return true;
+    }
+
     static Json named(const TargetFile& file) {
         Json object;
         put_file_name(object, file.given);

@@ -25,6 +25,11 @@ namespace {
 
 // One place of the window: a target given by the walk, and its read once it is done.
 struct Slot {
+    Slot() = default;
+    // A target told at once, made without a read of its own first.
+    Slot(Target&& told, FileRead&& its_read, std::shared_ptr<TreeFolder> folder)
+        : target(std::move(told)), read(std::move(its_read)), walked(std::move(folder)) {}
+
     std::string said;  // what the walk said reaching it
     std::optional<Target> target;
     FileRead read;
@@ -67,10 +72,7 @@ public:
     // A target with its read at hand told when nothing waits to be told before it: let go of
     // as a slot told is, without taking one.
     void told_at_once(Target&& target, FileRead&& read) {
-        Slot& slot = retiring_.emplace_back();
-        slot.target = std::move(target);
-        slot.read = std::move(read);
-        slot.walked = std::move(walked_);
+        retiring_.emplace_back(std::move(target), std::move(read), std::move(walked_));
         retired();
     }
 
@@ -101,9 +103,8 @@ public:
     // A target told, its folder closed and its memory (and its read's) given back by a worker,
     // which made most of it, a batch at a time, so that the telling does not spend its time on
     // them; by the telling itself when the workers are behind, so that the folders held stay
-    // bounded.
-    // The workers leave a slot alone once it is ready, and look at the head only to tell
-    // whether the telling may be waiting for it, under the mutex it waits with.
+    // bounded. No lock: the workers leave a slot alone once it is ready, and look at the head
+    // only to tell whether the telling may be waiting for it, under the mutex it waits with.
     void told() {
         const std::size_t place = head();
         Slot& head = slots_[place];
@@ -194,8 +195,9 @@ public:
 private:
     // A slot told, or a folder walked, to be let go of by a worker, handed over a batch at a
     // time under a lock of its own, so that the telling does not wait on the workers' lock; no
-    // worker is woken for it, the first one at hand takes it. Let go of here once as many wait
-    // as the window holds, or without workers.
+    // worker is woken for it, the first one at hand takes it. Let go of here when the workers'
+    // batches and the one being gathered would hold more than the window does (the open files
+    // counted for them), or without workers.
     void retire(Slot&& slot) {
         retiring_.push_back(std::move(slot));
         retired();
@@ -206,7 +208,7 @@ private:
         if (retiring_.size() < batch) return;
         if (!workers_.empty()) {
             const std::lock_guard<std::mutex> hold(told_mutex_);
-            if (told_.size() + retiring_.size() <= slots_.size()) {
+            if (told_.size() + 2 * retiring_.size() <= slots_.size()) {
                 if (told_.empty()) {
                     told_.swap(retiring_);
                 } else {

@@ -61,11 +61,15 @@ public:
     // The oldest target's read is done: it may be told without waiting.
     bool oldest_ready() const { return count_ > 0 && ready_[head()].load(std::memory_order_acquire); }
 
-    // The read of a target that needs no worker: the one made with its folder, or an empty one
-    // when it is not a file to read; none when its file is still to be read.
-    std::optional<FileRead> read_at_hand(const Target& target) {
+    // The read of a target that needs no worker, to be moved from: the one made with its
+    // folder, or an empty one when it is not a file to read; none when its file is still to
+    // be read.
+    FileRead* read_at_hand(const Target& target) {
         const FoundFile* found = std::get_if<FoundFile>(&target);
-        if (found == nullptr) return FileRead{};
+        if (found == nullptr) {
+            no_read_ = FileRead{};
+            return &no_read_;
+        }
         return early_read(*found);
     }
 
@@ -76,7 +80,7 @@ public:
         retired();
     }
 
-    void add(std::string said, Target target, std::optional<FileRead> early) {
+    void add(std::string said, Target&& target, FileRead* early) {
         const bool to_read = !early && std::holds_alternative<FoundFile>(target);
         if (to_read && ++files_ == 2) start_workers();
         // A slot past the taken ones is the telling's alone until it is made a job.
@@ -85,7 +89,7 @@ public:
         slot.said = std::move(said);
         slot.target = std::move(target);
         slot.walked = std::move(walked_);
-        if (early) slot.read = std::move(*early);
+        if (early != nullptr) slot.read = std::move(*early);
         ++count_;
         if (!to_read) {
             ready_[place].store(true, std::memory_order_relaxed);
@@ -223,13 +227,13 @@ private:
     // The read a worker made of the file with its folder: the next one kept, when the file is
     // of that folder (the walk gives the folder's targets in their order, its files read in
     // that order).
-    std::optional<FileRead> early_read(const FoundFile& found) {
-        if (early_next_ == early_.size()) return std::nullopt;
+    FileRead* early_read(const FoundFile& found) {
+        if (early_next_ == early_.size()) return nullptr;
         if (found.file.files.listing() != early_listing_) {
             early_next_ = early_.size();
-            return std::nullopt;
+            return nullptr;
         }
-        return std::move(early_[early_next_++]);
+        return &early_[early_next_++];
     }
 
     // Idle workers are woken for half a window of files at once, or whatever there is when
@@ -358,6 +362,7 @@ private:
     std::deque<std::weak_ptr<TreeFolder>> folders_;
     std::vector<FileRead> early_;  // the reads of the files of the folder finished last, in order
     std::size_t early_next_ = 0;   // the first of them not yet taken
+    FileRead no_read_;             // the read of a target that is not a file
     const FolderListing* early_listing_ = nullptr;  // that folder's listing, which its files share
     std::shared_ptr<TreeFolder> walked_;  // the folder walked last, for the next slot
     std::mutex told_mutex_;
@@ -420,28 +425,28 @@ int read_pooled(TargetWalk& walk, std::ostringstream& walk_said, PoolSize size, 
         while (pool.oldest_ready()) tell_oldest();
         if (pool.full()) tell_oldest();
         if (names_waiting && !pool.empty() && in.rdbuf()->in_avail() <= 0) tell_all();
-        std::optional<Target> target;
+        Target* target = nullptr;
         try {
-            target = walk.next();
+            target = walk.next_here();
         } catch (...) {
             tell_all();
             say(taken_text(walk_said));
             throw;
         }
         std::string said = taken_text(walk_said);
-        if (!target) {
+        if (target == nullptr) {
             tell_all();
             say(said);
             return status;
         }
-        std::optional<FileRead> read = pool.read_at_hand(*target);
-        if (read && pool.empty()) {
+        FileRead* read = pool.read_at_hand(*target);
+        if (read != nullptr && pool.empty()) {
             say(said);
             status = exit_status::worst(status, tell(*target, &*read));
             pool.told_at_once(std::move(*target), std::move(*read));
             continue;
         }
-        pool.add(std::move(said), std::move(*target), std::move(read));
+        pool.add(std::move(said), std::move(*target), read);
     }
 }
 

@@ -21,9 +21,9 @@ public:
     Walker(bool recursive, RouteIdentities identities, Given&&... given)
         : arguments_(std::forward<Given>(given)...), recursive_(recursive), identities_(identities), places_(identities) {}
 
-    std::optional<Target> next() {
+    Target* next_here() {
         while (true) {
-            if (given_ < pending_.size()) return std::move(pending_[given_++]);
+            if (given_ < pending_.size()) return &pending_[given_++];
             pending_.clear();
             given_ = 0;
             if (tree_) {
@@ -31,7 +31,7 @@ public:
                 continue;
             }
             const std::optional<std::string> argument = arguments_.next();
-            if (!argument) return std::nullopt;
+            if (!argument) return nullptr;
             begin(*argument);
         }
     }
@@ -100,7 +100,12 @@ TargetWalk::TargetWalk(std::vector<std::string> arguments, bool recursive)
     : walker_(std::make_unique<Walker>(recursive, RouteIdentities::left_out, std::move(arguments), false)) {}
 
 TargetWalk::~TargetWalk() = default;
-std::optional<Target> TargetWalk::next() { return walker_->next(); }
+std::optional<Target> TargetWalk::next() {
+    Target* target = walker_->next_here();
+    if (target == nullptr) return std::nullopt;
+    return std::move(*target);
+}
+Target* TargetWalk::next_here() { return walker_->next_here(); }
 int TargetWalk::status() const { return walker_->status(); }
 void TargetWalk::hand_folders(FolderHands* hands, std::size_t ahead) { walker_->hand_folders(hands, ahead); }
 

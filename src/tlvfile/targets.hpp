@@ -44,6 +44,9 @@ public:
 
     // The next target; none once the selection is walked.
     std::optional<Target> next();
+    // The same, left in the walk until the next call (which lets go of it), to be moved from
+    // or not; null once the selection is walked.
+    Target* next_here();
     // The status of what could not be taken as a target so far: 0 when there was none.
     int status() const;
     // From now on at most `ahead` folders of a tree beyond the walk's path are opened and

@@ -94,6 +94,15 @@ void TreeWalk::look_ahead() {
     for (auto level = path_.rbegin(); level != path_.rend(); ++level) {
         if (!expand(*level, order, handed)) break;
     }
+    // And the folder after each one on the path, one a level while the whole allowance lasts,
+    // so that it is opened and listed (and those below it made in turn) before the walk leaves
+    // the folder before it: a wide folder's last folders do not then find nothing ahead.
+    for (std::size_t level = 0; level + 1 < path_.size() && ahead_ < ahead_limit_; ++level) {
+        TreeFolder& above = *path_[level];
+        if (above.walked < above.below.size() || above.next == above.folders.size()) continue;
+        above.below.push_back(made_below(path_[level]));
+        handed.push_back(above.below.back());
+    }
     walked_ = 0;
     if (!handed.empty()) hands_->hand(handed);
 }

@@ -115,6 +115,7 @@ private:
                 if (called_ > 0) --called_;
             }
             if (stopping_) return;
+            if (jobs_.empty()) continue;  // called for jobs that others took meanwhile
             // A few files at a time, the oldest first, so that the mutex is taken less often:
             // a share of those waiting, so that the others have theirs.
             std::array<std::size_t, files_a_turn> places{};

@@ -1,6 +1,7 @@
 // Writing the files of set that their reading planned to write.
 #include "tlvfile/set_writing.hpp"
 
+#include <algorithm>
 #include <variant>
 
 #include "system/thread_room.hpp"
@@ -10,6 +11,26 @@
 #include "tlvfile/write_status.hpp"
 
 namespace tlv {
+
+namespace {
+
+// The writers of the files kept: none beside the caller for a single file or with -j 1, and
+// never more than the files, as a writer started for no file costs its start for nothing.
+// The writing lists no folders ahead and keeps none told, so its window takes their room of
+// open files (each file in the window holds its folder): a longer window, waited on and
+// refilled less often.
+PoolSize writers(unsigned asked, std::size_t files) {
+    if (asked == 1 || files < 2) return {};
+    const ThreadRoom room = thread_room();
+    const std::size_t wanted = std::min<std::size_t>(asked != 0 ? asked : std::max(1u, room.processors), files);
+    PoolSize size = pool_size(static_cast<unsigned>(wanted), room);
+    if (size.workers < 2) return {};
+    size.window = 2 * size.window + size.folders;
+    size.folders = 0;
+    return size;
+}
+
+}  // namespace
 
 int write_set(const SetReading& reading, const GivenValues& given, const WriteOptions& options, unsigned workers,
               WriteReport& report) {
@@ -21,7 +42,7 @@ int write_set(const SetReading& reading, const GivenValues& given, const WriteOp
     }
     const bool writing = !reading.refused && !options.output.dry_run;
     KeptWriting writer(given, options.force, options.wait_seconds, reading.key);
-    WritingPool pool(workers == 1 || reading.kept.size() < 2 ? PoolSize{} : pool_size(workers, thread_room()));
+    WritingPool pool(writers(workers, reading.kept.size()));
     int worst = exit_status::done;
     bool any_written = false;
     const auto tell_oldest = [&] {

@@ -25,7 +25,9 @@ struct Slot {
     std::exception_ptr failure;
 };
 
-void run(Slot& slot, WritingPool::Work& work) {
+// The work is let go of here, outside the mutex: it holds its file's folder, and the last
+// hold of a folder closes it, a system call the other threads would wait on the mutex for.
+void run(Slot& slot, WritingPool::Work work) {
     try {
         slot.state = work();
     } catch (...) {
@@ -52,20 +54,20 @@ public:
 
     void add(ResultNames names, Work work, std::optional<WriteOutcome::State> known) {
         const bool to_do = static_cast<bool>(work);
-        bool wake = false;
+        std::size_t called = 0;
         {
             const std::lock_guard<std::mutex> hold(mutex_);
             const std::size_t place = (head_ + count_) % slots_.size();
             slots_[place] = Slot{std::move(names), std::move(work), std::move(known), {}};
             ++count_;
             if (to_do) jobs_.push_back(place);
-            // Idle workers are woken for half a window of work at once: a wake a file would
+            // Idle workers are called for half a window of work at once: a wake a file would
             // cost more system calls than the file.
-            wake = to_do && idle_ > 0 && jobs_.size() * 2 >= slots_.size();
+            if (to_do && jobs_.size() * 2 >= slots_.size()) called = call_workers();
         }
         if (!to_do || wanted_ < 2) return;
         if (++works_ == 2) start_workers();
-        if (wake) wake_workers();
+        wake(called);
     }
 
     WriteOutcome take() {
@@ -76,13 +78,13 @@ public:
                 // The oldest job is the head's: every one before it was taken.
                 jobs_.pop_front();
                 hold.unlock();
-                run(head, head.work);
+                run(head, std::exchange(head.work, nullptr));
                 hold.lock();
                 continue;
             }
-            if (idle_ > 0 && !jobs_.empty()) {
+            if (const std::size_t called = call_workers(); called > 0) {
                 hold.unlock();
-                wake_workers();
+                wake(called);
                 hold.lock();
             }
             // Woken once half a window from the oldest on is done, and those taken then without
@@ -108,10 +110,12 @@ private:
         while (true) {
             if (!stopping_ && jobs_.empty()) {
                 ++idle_;
-                work_.wait(hold, [&] { return stopping_ || !jobs_.empty(); });
+                work_.wait(hold, [&] { return stopping_ || called_ > 0; });
                 --idle_;
+                if (called_ > 0) --called_;
             }
             if (stopping_) return;
+            if (jobs_.empty()) continue;  // called for jobs that others took meanwhile
             // A few files at a time, the oldest first, so that the mutex is taken less often:
             // a share of those waiting, so that the others have theirs.
             std::array<std::size_t, files_a_turn> places{};
@@ -128,24 +132,34 @@ private:
             }
             hold.unlock();
             std::array<Slot, files_a_turn> done;
-            for (std::size_t n = 0; n < taken; ++n) run(done[n], works[n]);
+            for (std::size_t n = 0; n < taken; ++n) run(done[n], std::exchange(works[n], nullptr));
             hold.lock();
             for (std::size_t n = 0; n < taken; ++n) {
                 slots_[places[n]].state = std::move(done[n].state);
                 slots_[places[n]].failure = done[n].failure;
             }
-            if (waited_run_ > 0 && done_from_head(waited_run_)) done_.notify_one();
+            if (waited_run_ > 0 && done_from_head(waited_run_)) {
+                // Told past the mutex, so that the taking does not wake only to wait for it.
+                hold.unlock();
+                done_.notify_one();
+                hold.lock();
+            }
         }
     }
 
-    // As many idle workers woken as the work waiting needs, a turn each, rather than all.
-    void wake_workers() {
-        std::size_t wake = 0;
-        {
-            const std::lock_guard<std::mutex> hold(mutex_);
-            wake = std::min<std::size_t>(idle_, (jobs_.size() + files_a_turn - 1) / files_a_turn);
-        }
-        for (std::size_t n = 0; n < wake; ++n) work_.notify_one();
+    // As many idle workers called as the jobs waiting need, a turn each, counting those called
+    // already and not yet awake: however long they take to wake, the jobs are not called for
+    // twice. A worker leaves its wait only when called (or at the end), and one that is not idle
+    // takes the next jobs itself before it waits, so that while jobs wait some worker comes to
+    // them. Asked with the mutex held; the calls are made past it, by `wake`.
+    std::size_t call_workers() {
+        const std::size_t needed = (jobs_.size() + files_a_turn - 1) / files_a_turn;
+        const std::size_t called = needed > called_ ? std::min<std::size_t>(idle_ - called_, needed - called_) : 0;
+        called_ += called;
+        return called;
+    }
+    void wake(std::size_t called) {
+        for (std::size_t n = 0; n < called; ++n) work_.notify_one();
     }
 
     static bool done(const Slot& slot) { return slot.state || slot.failure; }
@@ -166,6 +180,7 @@ private:
     unsigned wanted_;
     unsigned works_ = 0;  // work added, counted up to the start of the workers
     unsigned idle_ = 0;   // workers waiting for work
+    unsigned called_ = 0;  // of those, the ones called to work and not yet awake
     std::size_t waited_run_ = 0;  // the oldest slots the taking waits to be done, 0 while it does not wait
     bool stopping_ = false;
     std::mutex mutex_;

@@ -3,8 +3,8 @@
 # the same bytes on standard output and standard error, the same status and the same files
 # afterwards, over a tree of good, short, long, out-of-bounds and refused files, faults, other
 # spellings, a folder skipped, names that are not UTF-8 and files named twice, in every form
-# (text, --diff, JSON Lines, a dry run, a value refused for some file, --force); under a limit
-# of 64 open files; and one file is written without a thread.
+# (text, --diff, JSON Lines, a dry run, a value refused for some file, --force); under limits
+# of open files; and one file is written without a thread.
 set -euo pipefail
 tlvfile="$(realpath "$1")"
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -90,14 +90,17 @@ run 6 names.bin --files0-from=names.bin tgi=9 --json-lines
 [ "$(grep -c "\"file\":\"${sites[20]}/config.tlv\"" out.6)" = 1 ] || fail "a file named three times was not said once: $(grep -c "${sites[20]}" out.6)"
 echo "compared $compared runs"
 
-# Under a limit of 64 open files, a pool asked for still writes every site.
+# Under a limit of 64 open files, a pool asked for still writes every site; under 200, two
+# workers with the longest window the limit leaves (each file in it holding its folder) do.
 run 1 names.bin tgi=9 -r tree
-fresh copy.limited
-status=0
-(cd copy.limited && ulimit -n 64 && exec "${as_user[@]}" "$tlvfile" set tgi=9 -r tree -j 8 > ../out.limited 2> ../err.limited) || status=$?
-holdings copy.limited > files.limited
-cmp -s out.1 out.limited && cmp -s err.1 err.limited && cmp -s files.1 files.limited && [ "$status" = "$(cat status.1)" ] ||
-  fail "set -r -j 8 under ulimit -n 64 differs from -j 1: $(diff err.1 err.limited | head -5)"
+for limit in 64 200; do
+  fresh copy.limited
+  status=0
+  (cd copy.limited && ulimit -n "$limit" && exec "${as_user[@]}" "$tlvfile" set tgi=9 -r tree -j 8 > ../out.limited 2> ../err.limited) || status=$?
+  holdings copy.limited > files.limited
+  cmp -s out.1 out.limited && cmp -s err.1 err.limited && cmp -s files.1 files.limited && [ "$status" = "$(cat status.1)" ] ||
+    fail "set -r -j 8 under ulimit -n $limit differs from -j 1: $(diff err.1 err.limited | head -5)"
+done
 
 # One file starts no thread; a tree does, unless -j 1. (A build under the sanitizers checks
 # for leaks with a thread of its own, and not under a tracer.)

@@ -8,9 +8,10 @@
 # the file, opens it, takes its status, locks it twice, looks at its name again, reads it,
 # takes its generation, writes, syncs and closes both (13); on a file system that draws no
 # generations (tmpfs) the two asks for them fall out (21). With a pool of workers the
-# hand-offs between the passes' thread and the workers come on top, as many as the workers
-# wait (a few a file where the files are written faster than they are reached). Skipped (77)
-# where nothing may be traced, and for a build under the sanitizers.
+# hand-offs between the passes' thread and the workers come on top, well under one a file:
+# the workers take a few files a turn and are called only for many, the writing's window is
+# waited on once half of it is written, and nothing is let go of under the pool's lock.
+# Skipped (77) where nothing may be traced, and for a build under the sanitizers.
 set -euo pipefail
 tlvfile="$(realpath "$1")"
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -38,16 +39,17 @@ calls() {
   awk '$NF == "total" { print $4 }' count.txt
 }
 value=5
-for run in "-j 1:23.25" "-j 4:26" ":28"; do
+for run in "-j 1:23.25" "-j 4:24.5" ":24.5"; do
   jobs="${run%%:*}" bound="${run#*:}"
+  named="${jobs:-with a worker a processor}"
   value=$((value % 15 + 1))
   # shellcheck disable=SC2086
   few="$(calls "$tlvfile" set -q -r small tgi=$value $jobs)"
   # shellcheck disable=SC2086
   many="$(calls "$tlvfile" set -q -r large tgi=$value $jobs)"
-  [ "$("$tlvfile" get -r -f large tgi | grep -c ": $value\$")" = "$large" ] || fail "set $jobs did not change every file"
+  [ "$("$tlvfile" get -r -f large tgi | grep -c ": $value\$")" = "$large" ] || fail "set $named did not change every file"
   per_file="$(awk -v a="$few" -v b="$many" -v n=$((large - small)) 'BEGIN { printf "%.2f", (b - a) / n }')"
-  echo "set -r $jobs: $few calls for $small changed files, $many for $large: $per_file a file"
+  echo "set -r $named: $few calls for $small changed files, $many for $large: $per_file a file"
   awk -v per="$per_file" -v bound="$bound" 'BEGIN { exit !(per > 0 && per <= bound) }' ||
-    fail "set $jobs makes $per_file system calls a changed file, more than $bound"
+    fail "set $named makes $per_file system calls a changed file, more than $bound"
 done

@@ -17,8 +17,9 @@ constexpr std::uint64_t folders_per_worker = 6;
 
 }  // namespace
 
-PoolSize pool_size(unsigned asked, const ThreadRoom& room) {
+PoolSize pool_size(unsigned asked, const ThreadRoom& room, std::size_t files) {
     std::uint64_t workers = asked == 0 ? std::max(1u, room.processors) : asked;
+    workers = std::min<std::uint64_t>(workers, files);
     // Each worker: its open file, the folders of its results in the window and of as many told
     // and not yet let go of, those listed ahead.
     const std::uint64_t spare_files = room.open_files > walk_files ? (room.open_files - walk_files) / 4 : 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "system/thread_room.hpp"
 
@@ -21,6 +22,7 @@ struct PoolSize {
 // they take at most a quarter of the open files beyond those the walk keeps for itself: the
 // walk still reaches the depth it reaches alone. The threads take at most half of the processes and a quarter of the memory
 // left; too little room for two workers is one.
-PoolSize pool_size(unsigned asked, const ThreadRoom& room);
+// No more workers than `files`, the files there are to read at most.
+PoolSize pool_size(unsigned asked, const ThreadRoom& room, std::size_t files = SIZE_MAX);
 
 }  // namespace tlv

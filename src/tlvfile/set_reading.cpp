@@ -110,7 +110,7 @@ SetReading read_set(const TargetSelection& targets, const GivenValues& given, bo
     };
     // Values refused whatever the file read none; one file, or one worker asked for: no thread.
     const PoolSize size = workers == 1 || !reading.several || !given.refusals.empty() ? PoolSize{}
-                                                                                      : pool_size(workers, thread_room());
+                                                                                      : pool_size(workers, thread_room(), most_targets(targets));
     if (size.workers > 1) {
         std::ostringstream walk_said;
         TargetWalk walk(targets, streams.in, walk_said, RouteIdentities::taken);

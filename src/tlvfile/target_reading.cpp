@@ -94,7 +94,8 @@ int read_each_target(const TargetSelection& selection, unsigned workers, std::is
         return tell_target(use, writer, here, target, read);
     };
     // One file, or one worker asked for: no thread.
-    const PoolSize size = workers == 1 || !several_targets(selection) ? PoolSize{} : pool_size(workers, thread_room());
+    const std::size_t files = most_targets(selection);
+    const PoolSize size = workers == 1 || files < 2 ? PoolSize{} : pool_size(workers, thread_room(), files);
     if (size.workers > 1) {
         std::ostringstream walk_said;
         TargetWalk walk(selection, in, walk_said);

@@ -2,6 +2,7 @@
 // folders on the current path held.
 #include "tlvfile/targets.hpp"
 
+#include <limits>
 #include <vector>
 #include <utility>
 
@@ -109,12 +110,14 @@ Target* TargetWalk::next_here() { return walker_->next_here(); }
 int TargetWalk::status() const { return walker_->status(); }
 void TargetWalk::hand_folders(FolderHands* hands, std::size_t ahead) { walker_->hand_folders(hands, ahead); }
 
-bool several_targets(const TargetSelection& selection) {
-    if (selection.recursive || !selection.files0_from.empty()) return true;
+std::size_t most_targets(const TargetSelection& selection) {
+    if (selection.recursive || !selection.files0_from.empty()) return std::numeric_limits<std::size_t>::max();
     std::size_t count = 0;
     for (const std::string& argument : selection.files) count += wildcard_matches(argument).size();
-    return count > 1;
+    return count;
 }
+
+bool several_targets(const TargetSelection& selection) { return most_targets(selection) > 1; }
 
 TargetFile target_file(const std::string& argument) {
     TargetWalk walk({argument});

@@ -62,6 +62,8 @@ private:
 // Whether the selection gives the forms of several files, whatever it holds: more than one
 // file (a wildcard counted by its matches), a tree, or a list of names.
 bool several_targets(const TargetSelection& selection);
+// How many files the selection gives at most: its files counted, or no bound (a tree, a list).
+std::size_t most_targets(const TargetSelection& selection);
 
 // The one target of one argument, for the command that makes a file: for an empty argument
 // config.tlv here, for a folder the configuration file in it (to be made there when it has

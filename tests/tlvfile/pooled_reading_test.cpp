@@ -29,6 +29,7 @@ TEST(PoolSize, IsWhatIsAskedCutToTheLimits) {
         unsigned workers;
         std::size_t window;
         std::size_t folders;
+        std::size_t files = SIZE_MAX;  // at most
     };
     const std::vector<Case> cases = {
         {"one a processor", 0, {12, none, none, none}, 12, 48, 72},
@@ -44,9 +45,11 @@ TEST(PoolSize, IsWhatIsAskedCutToTheLimits) {
         {"half of the processes", 16, {16, none, 10, none}, 5, 20, 30},
         {"a quarter of the memory, a stack each", 16, {16, none, none, 96ull << 20, 8ull << 20}, 3, 12, 18},
         {"memory for no second stack", 16, {16, none, none, 32ull << 20, 8ull << 20}, 1, 1, 0},
+        {"no more than the files", 0, {12, none, none, none}, 3, 12, 18, 3},
+        {"one file", 0, {12, none, none, none}, 1, 1, 0, 1},
     };
     for (const Case& each : cases) {
-        const PoolSize size = pool_size(each.asked, each.room);
+        const PoolSize size = pool_size(each.asked, each.room, each.files);
         EXPECT_EQ(size.workers, each.workers) << each.what;
         EXPECT_EQ(size.window, each.window) << each.what;
         EXPECT_EQ(size.folders, each.folders) << each.what;

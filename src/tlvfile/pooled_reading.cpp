@@ -212,6 +212,7 @@ private:
         if (retiring_.size() < batch) return;
         if (!workers_.empty()) {
             const std::lock_guard<std::mutex> hold(told_mutex_);
+            shells_.swap(returned_);
             if (told_.size() + 2 * retiring_.size() <= slots_.size()) {
                 if (told_.empty()) {
                     told_.swap(retiring_);
@@ -222,6 +223,7 @@ private:
             }
         }
         retiring_.clear();  // its room kept; what the workers did not take let go of here
+        returned_.clear();
     }
 
     // The read a worker made of the file with its folder: the next one kept, when the file is
@@ -261,6 +263,7 @@ private:
 
     void work() {
         std::vector<Slot> done;  // told, let go of here; its room passed back and forth with told_'s
+        std::vector<std::shared_ptr<TreeFolder>> shells;  // the walked folders of those, emptied
         std::unique_lock<std::mutex> hold(mutex_);
         ++running_;
         while (true) {
@@ -280,7 +283,17 @@ private:
                     const std::lock_guard<std::mutex> told(told_mutex_);
                     done.swap(told_);
                 }
+                for (Slot& slot : done) {
+                    if (slot.walked == nullptr) continue;
+                    slot.walked->let_go_of_contents();
+                    shells.push_back(std::move(slot.walked));
+                }
                 done.clear();
+                {
+                    const std::lock_guard<std::mutex> told(told_mutex_);
+                    std::move(shells.begin(), shells.end(), std::back_inserter(shells_));
+                }
+                shells.clear();
                 hold.lock();
                 continue;
             }
@@ -369,6 +382,10 @@ private:
     std::vector<Slot> told_;  // told, to be let go of by a worker; under told_mutex_
     std::atomic<bool> told_waiting_{false};  // told_ holds some
     std::vector<Slot> retiring_;  // told, to be handed to the workers with the next batch
+    // The folders the walk made and walked, emptied by the workers and let go of by the walk,
+    // so that the walk's room for folders is its own and never meets the workers' frees.
+    std::vector<std::shared_ptr<TreeFolder>> shells_;  // under told_mutex_
+    std::vector<std::shared_ptr<TreeFolder>> returned_;
     unsigned wanted_;
     unsigned files_ = 0;       // files added, counted up to the start of the workers
     unsigned running_ = 0;     // workers started and at work (the telling starts them)

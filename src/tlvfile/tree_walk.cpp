@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "base/fault.hpp"
@@ -53,6 +54,15 @@ bool TreeFolder::open_unless_taken(const FileReading* read_files) {
     // In one order with what waits for it (see the pool's workers).
     state_.store(State::opened, std::memory_order_seq_cst);
     return true;
+}
+
+void TreeFolder::let_go_of_contents() {
+    // Each taken by a temporary, which lets go of its room too (assigning {} would keep a
+    // vector's).
+    [[maybe_unused]] const auto gone = std::make_tuple(std::move(folder), std::move(place), std::move(route),
+                                                       std::move(folders), std::move(targets), std::move(reads),
+                                                       std::move(failure), std::move(below));
+    place.reset();
 }
 
 TreeWalk::TreeWalk(const std::filesystem::path& root, const std::shared_ptr<Place>& place, std::string argument,

@@ -48,6 +48,11 @@ public:
     std::vector<std::shared_ptr<TreeFolder>> below;
     std::size_t walked = 0;
 
+    // Once walked: what it holds let go of, the folder itself left, so that the thread that
+    // made most of what it holds may let go of that, and the walk, which made the folder, of
+    // the folder.
+    void let_go_of_contents();
+
 private:
     enum class State { waiting, taken, opened };
     // Not held: the walk holds it while this one may be walked, and a walk ended early lets

@@ -2,7 +2,8 @@
 # Measures the built tlvconfig beside dialog's input box in an 80 x 25 pseudo-terminal, and
 # tlvfile over a fleet of files beside cat and its parallel peers, and set over a fleet beside
 # dd, and writes the tables of the run into bench/README.md (a tracked file). `--fleet`
-# measures and writes only the fleet figures (no dialog needed). What it needs is checked
+# measures and writes only the fleet figures (no dialog needed); the fleets are made under
+# TMPDIR (/tmp by default: TMPDIR=/dev/shm measures on tmpfs). What it needs is checked
 # first: a run that cannot measure stops with a message and status 2 and writes nothing.
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -63,19 +64,19 @@ echo "$sets"
   echo
   echo "## Fleet"
   echo
-  echo "$(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores, $(df -PT /tmp | awk 'NR == 2 { print $2 }') under /tmp."
+  echo "$(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores, $(df -PT "${TMPDIR:-/tmp}" | awk 'NR == 2 { print $2 }') under ${TMPDIR:-/tmp}."
   echo
   echo "$fleet"
   echo
   echo "## Fleet walk"
   echo
-  echo "$(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores, $(df -PT /tmp | awk 'NR == 2 { print $2 }') under /tmp."
+  echo "$(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores, $(df -PT "${TMPDIR:-/tmp}" | awk 'NR == 2 { print $2 }') under ${TMPDIR:-/tmp}."
   echo
   echo "$walk"
   echo
   echo "## Fleet beside its peers"
   echo
-  echo "$(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores, $(df -PT /tmp | awk 'NR == 2 { print $2 }') under /tmp."
+  echo "$(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores, $(df -PT "${TMPDIR:-/tmp}" | awk 'NR == 2 { print $2 }') under ${TMPDIR:-/tmp}."
   echo
   echo "$peers"
   echo

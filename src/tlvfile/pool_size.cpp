@@ -12,8 +12,10 @@ namespace {
 constexpr std::uint64_t walk_files = 64;
 // The results each worker may have read ahead of the printing.
 constexpr std::uint64_t window_per_worker = 4;
-// The folders of a tree each worker may have opened and listed ahead of the walk.
-constexpr std::uint64_t folders_per_worker = 6;
+// The folders of a tree each worker may have opened and listed ahead of the walk: enough that
+// the walk seldom comes to a folder a worker is still opening (eight measured faster than six
+// even with the fewer workers they leave under 1,024 open files).
+constexpr std::uint64_t folders_per_worker = 8;
 
 }  // namespace
 

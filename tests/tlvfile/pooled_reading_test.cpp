@@ -32,20 +32,20 @@ TEST(PoolSize, IsWhatIsAskedCutToTheLimits) {
         std::size_t files = SIZE_MAX;  // at most
     };
     const std::vector<Case> cases = {
-        {"one a processor", 0, {12, none, none, none}, 12, 48, 72},
-        {"as asked, beyond the processors", 20, {4, none, none, none}, 20, 80, 120},
+        {"one a processor", 0, {12, none, none, none}, 12, 48, 96},
+        {"as asked, beyond the processors", 20, {4, none, none, none}, 20, 80, 160},
         {"one processor", 0, {1, none, none, none}, 1, 1, 0},
         {"one asked", 1, {8, none, none, none}, 1, 1, 0},
-        // A quarter of what is left past the walk's 64 open files, fifteen a worker: its
-        // file, four results of the window, four told, six folders listed ahead.
-        {"1024 open files", 0, {64, 1024, none, none}, 16, 64, 96},
+        // A quarter of what is left past the walk's 64 open files, seventeen a worker: its
+        // file, four results of the window, four told, eight folders listed ahead.
+        {"1024 open files", 0, {64, 1024, none, none}, 14, 56, 112},
         {"the 64 open files of ulimit -n 64", 8, {8, 64, none, none}, 1, 1, 0},
-        {"too few open files for two", 8, {8, 183, none, none}, 1, 1, 0},
-        {"just enough for two", 8, {8, 184, none, none}, 2, 8, 12},
-        {"half of the processes", 16, {16, none, 10, none}, 5, 20, 30},
-        {"a quarter of the memory, a stack each", 16, {16, none, none, 96ull << 20, 8ull << 20}, 3, 12, 18},
+        {"too few open files for two", 8, {8, 199, none, none}, 1, 1, 0},
+        {"just enough for two", 8, {8, 200, none, none}, 2, 8, 16},
+        {"half of the processes", 16, {16, none, 10, none}, 5, 20, 40},
+        {"a quarter of the memory, a stack each", 16, {16, none, none, 96ull << 20, 8ull << 20}, 3, 12, 24},
         {"memory for no second stack", 16, {16, none, none, 32ull << 20, 8ull << 20}, 1, 1, 0},
-        {"no more than the files", 0, {12, none, none, none}, 3, 12, 18, 3},
+        {"no more than the files", 0, {12, none, none, none}, 3, 12, 24, 3},
         {"one file", 0, {12, none, none, none}, 1, 1, 0, 1},
     };
     for (const Case& each : cases) {

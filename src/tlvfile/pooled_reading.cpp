@@ -51,7 +51,6 @@ public:
         {
             const std::lock_guard<std::mutex> hold(mutex_);
             stopping_ = true;
-            handed_.fetch_add(1, std::memory_order_release);  // ends the looks
         }
         work_.notify_all();
         workers_.clear();  // each joined
@@ -100,7 +99,6 @@ public:
         {
             const std::lock_guard<std::mutex> hold(mutex_);
             jobs_.push_back(place);
-            handed_.fetch_add(1, std::memory_order_release);
             wake = worth_waking(false);
         }
         if (wake) work_.notify_all();
@@ -157,7 +155,6 @@ public:
         {
             const std::lock_guard<std::mutex> hold(mutex_);
             folders_.insert(folders_.end(), folders.begin(), folders.end());
-            handed_.fetch_add(1, std::memory_order_release);
             wake = started_ && worth_another();
         }
         start_workers();
@@ -258,19 +255,6 @@ private:
         return true;
     }
 
-    // A worker out of work looks for more a short while before it sleeps: the walk hands
-    // folders every few it walks, and waking a sleeping worker costs the walk more than the
-    // look costs a worker. The processor is given up now and then, for the walk and the other
-    // workers that may share it.
-    void look_for_work(std::unique_lock<std::mutex>& hold) {
-        const unsigned seen = handed_.load(std::memory_order_relaxed);
-        hold.unlock();
-        for (unsigned look = 1; look <= looks_before_sleep && handed_.load(std::memory_order_acquire) == seen; ++look) {
-            if (look % looks_a_yield == 0) std::this_thread::yield();
-        }
-        hold.lock();
-    }
-
     void start_workers() {
         if (started_) return;
         started_ = true;
@@ -283,7 +267,6 @@ private:
         std::unique_lock<std::mutex> hold(mutex_);
         ++running_;
         while (true) {
-            if (!stopping_ && !has_work()) look_for_work(hold);
             if (!stopping_ && !has_work()) {
                 ++idle_;
                 work_.wait(hold, [&] { return stopping_ || has_work(); });
@@ -292,8 +275,7 @@ private:
             }
             if (stopping_) return;
             // What was told is let go of first, so that the telling does not come to let go of
-            // it itself.
-            // One worker takes it; another finds it empty when more came meanwhile.
+            // it itself: by one worker (another finds it empty when more came meanwhile).
             if (told_waiting_.load(std::memory_order_relaxed) && told_waiting_.exchange(false, std::memory_order_relaxed)) {
                 hold.unlock();
                 {
@@ -377,8 +359,6 @@ private:
     bool has_work() const { return !jobs_.empty() || !folders_.empty(); }
 
     static constexpr std::size_t files_a_turn = 4;
-    static constexpr unsigned looks_before_sleep = 64 * 48;
-    static constexpr unsigned looks_a_yield = 64;
     static constexpr std::size_t told_batch = 16;
     static constexpr std::size_t folders_a_worker = 4;
 
@@ -407,7 +387,6 @@ private:
     std::vector<std::shared_ptr<TreeFolder>> returned_;
     unsigned wanted_;
     unsigned files_ = 0;       // files added, counted up to the start of the workers
-    std::atomic<unsigned> handed_{0};  // counts the handings of folders and files, for a worker looking
     unsigned running_ = 0;     // workers started and at work (the telling starts them)
     unsigned idle_ = 0;        // workers waiting for a job
     unsigned waking_ = 0;      // of those, woken for folders and not yet at work

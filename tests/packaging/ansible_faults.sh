@@ -239,9 +239,12 @@ EOF
   player=$!
   # The module names waited by its folder; once its tlvfile runs, a second lets it reach the
   # held lock, and the lock is let go. Written after the mark, the file was not written while held.
+  # The mark is made a little before the lock is let go: a file's time moves in the clock's
+  # ticks (a few milliseconds), and a write in the mark's own tick would look no newer.
   for _ in $(seq 600); do grep -qxF -- "$sites/waited" "$tmp/command lines" && break; sleep 0.1; done
   sleep 1
   : > "$tmp/released"
+  sleep 0.05
   echo > "$tmp/release"
   wait "$holder" "$player"
   expect "a file longer than the record fails unless forced, left as it was" options long_plain \

@@ -1,5 +1,5 @@
 // A compact JSON object written straight into a text, for the JSON Lines of a fleet's files:
-// byte for byte what nlohmann's compact dump gives for the same object, as long as every text
+// byte for byte what json_line_text gives for the same object, as long as every text
 // in it is valid UTF-8 (one that is not is left to that dump and its replacements), without
 // building the object first.
 #pragma once

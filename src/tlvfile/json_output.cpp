@@ -38,7 +38,7 @@ void put_json(ToldText& told, JsonForm form, const nlohmann::ordered_json& objec
             return;
         case JsonForm::lines: {
             std::string& out = told.out();
-            out += object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+            out += json_line_text(object);
             out += '\n';
             break;
         }
@@ -64,7 +64,7 @@ bool JsonOutput::put(const nlohmann::ordered_json& object) {
             break;
         }
         case JsonForm::lines:
-            out_ << object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+            out_ << json_line_text(object) << '\n';
             break;
     }
     any_ = true;

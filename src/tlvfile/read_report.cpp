@@ -45,13 +45,7 @@ public:
             told.out(ToldWhen::later, "\n");
             told.entry();
             std::string& out = told.out();
-            if (options_.null_names) {
-                out += file.given;
-                out += '\0';
-            } else {
-                out += file.shown;
-                out += ':';
-            }
+            put_name(out, file, ":");
             out += '\n';
         } else {
             told.entry();
@@ -99,14 +93,15 @@ public:
     }
 
 private:
-    // The name before each line of a file: as messages name it, or raw and ended by a NUL.
-    void put_name(std::string& out, const TargetFile& file) const {
+    // The name before each line of a file (or above its block, `after` ":"): as messages name
+    // it, or raw and ended by a NUL.
+    void put_name(std::string& out, const TargetFile& file, std::string_view after = ": ") const {
         if (options_.null_names) {
             out += file.given;
             out += '\0';
         } else {
             out += file.shown;
-            out += ": ";
+            out += after;
         }
     }
     void note(ToldText& told, const TargetFile& file, const StoredRecord& stored) const {

@@ -1,7 +1,6 @@
 // Writing the files of set that their reading planned to write.
 #include "tlvfile/set_writing.hpp"
 
-#include <algorithm>
 #include <variant>
 
 #include "system/thread_room.hpp"
@@ -21,9 +20,7 @@ namespace {
 // refilled less often.
 PoolSize writers(unsigned asked, std::size_t files) {
     if (asked == 1 || files < 2) return {};
-    const ThreadRoom room = thread_room();
-    const std::size_t wanted = std::min<std::size_t>(asked != 0 ? asked : std::max(1u, room.processors), files);
-    PoolSize size = pool_size(static_cast<unsigned>(wanted), room);
+    PoolSize size = pool_size(asked, thread_room(), files);
     if (size.workers < 2) return {};
     size.window = 2 * size.window + size.folders;
     size.folders = 0;

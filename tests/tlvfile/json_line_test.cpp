@@ -12,6 +12,7 @@
 #include "support/temp_dir.hpp"
 #include "support/tlvfile_run.hpp"
 #include "tlvfile/json_line.hpp"
+#include "tlvfile/json_text.hpp"
 
 namespace tlv {
 namespace {
@@ -21,9 +22,7 @@ using testing::TempDir;
 using testing::record_with;
 using testing::tlvfile;
 
-std::string dumped(const nlohmann::ordered_json& value) {
-    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
+std::string dumped(const nlohmann::ordered_json& value) { return json_line_text(value); }
 
 std::string written(const std::string& text) {
     std::string out;
